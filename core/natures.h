@@ -1,0 +1,55 @@
+// Natures, personality values and the colour-variant test shared by the lists.
+// Names are CP932 bytes (the sources are compiled with a CP932 execution charset).
+#pragma once
+
+#include <cstdint>
+
+namespace quillmarsh {
+
+inline constexpr int text_buffer_size = 256;
+
+// The one buffer a command composes names and labels in.
+struct TextBuffer {
+    char text[text_buffer_size];
+};
+
+// Every name is five double-byte characters, padded with full-width spaces, so the
+// nature column is always 10 bytes wide.
+inline constexpr const char* NatureTable[25] = {
+    "がんばりや", "さみしがり", "ゆうかん　", "いじっぱり", "やんちゃ　",
+    "ずぶとい　", "すなお　　", "のんき　　", "わんぱく　", "のうてんき",
+    "おくびょう", "せっかち　", "まじめ　　", "ようき　　", "むじゃき　",
+    "ひかえめ　", "おっとり　", "れいせい　", "てれや　　", "うっかりや",
+    "おだやか　", "おとなしい", "なまいき　", "しんちょう", "きまぐれ　",
+};
+
+// One of n choices from the upper half of value × n, never from a remainder.
+constexpr std::uint32_t scale_to(std::uint32_t value, std::uint32_t n) {
+    return static_cast<std::uint32_t>((static_cast<std::uint64_t>(value) * n) >> 32);
+}
+
+constexpr int nature_index(std::uint32_t value) {
+    return static_cast<int>(scale_to(value, 25));
+}
+
+void copy_nature_name(int index, TextBuffer& buffer);
+// Copies a name with its terminating zero, bounded by the buffer.
+void copy_name(const char* name, TextBuffer& buffer);
+
+constexpr std::uint32_t adjust_personality_value(std::uint32_t raw) {
+    const bool bits_equal = (raw >> 31) == (raw & 1);
+    return raw ^ (bits_equal ? 0x00010000u : 0x80010000u);
+}
+
+constexpr std::uint32_t apply_id_correction(std::uint32_t pv, std::int32_t omote_id, std::int32_t ura_id) {
+    const std::uint32_t parity = (pv ^ static_cast<std::uint32_t>(omote_id) ^ static_cast<std::uint32_t>(ura_id)) & 1;
+    return parity ? (pv | 0x80000000u) : (pv & 0x7FFFFFFFu);
+}
+
+constexpr bool is_colour_variant(std::uint32_t pv, std::int32_t omote_id, std::int32_t ura_id) {
+    const std::uint32_t t =
+        ((pv >> 16) ^ pv ^ static_cast<std::uint32_t>(omote_id) ^ static_cast<std::uint32_t>(ura_id)) & 0xFFFF;
+    return t <= 7;
+}
+
+}  // namespace quillmarsh

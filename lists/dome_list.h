@@ -1,0 +1,37 @@
+// The dome line-up: six different trainers of 52, drawn from six consecutive values.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "core/natures.h"
+#include "core/random_table.h"
+
+namespace quillmarsh {
+
+inline constexpr int trainer_count = 52;
+
+// The game's own order, which every draw depends on (50 and 51 come last on purpose).
+inline constexpr const char* TrainerTable[trainer_count] = {
+    "OLのアツコ", "ウエーターのヒサシ", "ウエートレスのナナ", "エリートトレーナーのタツヤ",
+    "エリートトレーナーのルーシー", "おじょうさまのソフィー", "おぼっちゃまのアンソニー", "おまわりさんのジェフ",
+    "カラテおうのフミヒト", "クラウンのチャーリー", "げいじゅつかのピエール", "けんきゅういんのヨシノリ",
+    "けんきゅういんのイクミ", "サイキッカーのツカサ", "サイキッカーのヤヨイ", "さぎょういんのマシュー",
+    "さぎょういんのコウジ", "ジェントルマンのマサオミ", "じゅくがえりのマナブ", "じゅくがえりのコズエ",
+    "スキンヘッズのテツヤ", "せいそういんのノブシゲ", "だいすきクラブのヒロシ", "だいすきクラブのケサコ",
+    "ダンサーのデヴィット", "たんぱんこぞうのカズキ", "つりびとのカズトモ", "てつどういんのカズマサ",
+    "ドクターのリョウイチ", "ナースのユキエ", "パイロットのマサフミ", "バックパッカーのヒロム",
+    "バックパッカーのパティ", "バトルガールのユウキ", "パラソルおねえさんのヒヅキ", "ビジネスマンのトシオ",
+    "ビジネスマンのアツヤ", "ベーカリーのユリエ", "ベテラントレーナーのアレン", "ベテラントレーナーのサユリ",
+    "ほいくしのナナコ", "ポケモンブリーダーのヒロユキ", "ポケモンブリーダーのユキエ", "ポケモンレンジャーのアラン",
+    "ポケモンレンジャーのマキコ", "マダムのエミリア", "ミニスカートのリカ", "ミュージシャンのショウイチ",
+    "メイドのアリカ", "やまおとこのダイサク", "えんじのモトヤス", "えんじのマユコ",
+};
+
+void copy_trainer_name(int index, TextBuffer& buffer);
+
+using DomeLineup = std::array<int, 6>;
+// Reads values[index] to values[index + 5].
+DomeLineup draw_dome_lineup(const RandomTable& table, std::int32_t index);
+
+}  // namespace quillmarsh

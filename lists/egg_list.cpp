@@ -1,0 +1,181 @@
+#include "lists/egg_list.h"
+
+#include "lists/lists.h"
+#include "lists/table_blocks.h"
+
+namespace quillmarsh {
+namespace {
+
+constexpr char kawarazu_name[] = "変わらず　";
+
+// The final view's table: a block that extends on demand as a row draws further. A row
+// that would run past the table's end (only after thousands of repeated stats) goes on
+// stepping the generator from the table's last seed, so every row comes out right.
+class DrawTable {
+public:
+    void rebase(std::uint64_t seed, std::int64_t position, std::int64_t eager_bound) {
+        start_ = position;
+        table_.reset(seed);
+        table_.fill_through(static_cast<std::int32_t>(std::min<std::int64_t>(eager_bound, table_capacity - 1)));
+        stream_position_ = -1;
+    }
+
+    std::int64_t start() const { return start_; }
+
+    std::uint32_t value(std::int64_t position) {
+        const std::int64_t index = position - start_;
+        if (index < table_capacity) {
+            table_.extend_to(static_cast<std::int32_t>(index));
+            return table_.values[index];
+        }
+        if (stream_position_ < 0 || position < stream_position_) {
+            table_.extend_to(table_capacity - 1);
+            stream_seed_ = table_.seeds[table_capacity - 1];
+            stream_position_ = start_ + table_capacity - 1;
+        }
+        for (; stream_position_ < position; ++stream_position_) stream_seed_ = advance_seed(stream_seed_);
+        return high_half(stream_seed_);
+    }
+
+private:
+    RandomTable table_;
+    std::int64_t start_ = 0;
+    std::uint64_t stream_seed_ = 0;
+    std::int64_t stream_position_ = -1;
+};
+
+void write_egg_headers(const ListRequest& request, ListOutput& out) {
+    out.either(request.with_metamon, "＜メタモン有り・", "＜メタモン無し・");
+    out.either(request.with_kawarazu, "変わらず有り＞", "変わらず無し＞");
+    out.line_end();
+    if (request.final_only)
+        out.literal("消費数,性格,遺伝1,遺伝2,遺伝3,性別,特性,性格値,性別値");
+    else if (request.with_metamon)
+        out.literal("消費数,乱数,性格,遺伝箇所,性別特性,性格値,性別値");
+    else
+        out.literal("消費数,乱数,性格,夢遺伝,遺伝箇所,性別特性,性格値,性別値");
+    out.literal(",色違い");
+    out.line_end();
+}
+
+bool has_stat(const InheritancePick* picks, int count, int stat) {
+    for (int k = 0; k < count; ++k)
+        if (picks[k].stat == stat) return true;
+    return false;
+}
+
+// Rows this close to the block's end start a new block, so that ordinary rows never
+// leave the table.
+constexpr std::int64_t rebase_margin = 256;
+
+void write_final_rows(const ListRequest& request, ListOutput& out) {
+    const PositionRange rows = row_positions(request);
+    if (rows.first > rows.last) return;
+    TextBuffer buffer;
+    DrawTable t;
+    t.rebase(seed_at(request, rows.first), rows.first, rows.last + 10 - rows.first);
+    for (std::int64_t i = rows.first; i <= rows.last; ++i) {
+        if (i - t.start() > table_capacity - rebase_margin) t.rebase(seed_at(request, i), i, rows.last + 10 - i);
+        copy_nature_name(nature_index(t.value(i)), buffer);
+        std::int64_t r = i + 1;
+        if (request.with_kawarazu) {
+            if (kawarazu_test(t.value(i + 1))) copy_name(kawarazu_name, buffer);
+            r = i + 2;
+        }
+        out.decimal(i - request.offset);
+        out.comma();
+        out.text(buffer.text);
+        out.comma();
+        bool dream = false;
+        if (request.with_metamon) {
+            r += 2;
+        } else {
+            dream = dream_test(t.value(r));
+            r += 1;
+        }
+        InheritancePick picks[3];
+        for (int k = 0; k < 3; r += 2) {
+            const int stat = stat_index(t.value(r));
+            const int parent = later_parent(t.value(r + 1));
+            if (!has_stat(picks, k, stat)) picks[k++] = {stat, parent};
+        }
+        for (const InheritancePick& pick : picks) {
+            out.text(StatLabelTable[pick.stat]);
+            out.either(pick.parent == 1, "後,", "先,");
+        }
+        const std::uint32_t pv = egg_personality_value(t.value(r));
+        const int gender = gender_value(pv);
+        out.either(is_female(gender), "♀,", "♂,");
+        if (dream) {
+            out.literal("夢特性,");
+        } else {
+            out.literal("特性");
+            out.decimal(ability_number(pv));
+            out.comma();
+        }
+        out.hex8(pv);
+        out.comma();
+        out.decimal(gender);
+        out.colour_end(pv, request);
+    }
+}
+
+// The per-step view reads a fixed pattern through a ten-entry window that slides one
+// position per row. It starts at the first row: the rows are the same as if it had
+// stepped there from position 0.
+void write_per_step_rows(const ListRequest& request, ListOutput& out) {
+    const PositionRange rows = row_positions(request);
+    if (rows.first > rows.last) return;
+    TextBuffer buffer;
+    RandomTable window;
+    window.reset(seed_at(request, rows.first));
+    window.fill_through(10);
+    for (std::int64_t s = rows.first; s <= rows.last; ++s, window.slide()) {
+        const std::uint32_t* v = window.values;
+        copy_nature_name(nature_index(v[0]), buffer);
+        int r = 1;
+        if (request.with_kawarazu) {
+            if (kawarazu_test(v[1])) copy_name(kawarazu_name, buffer);
+            r = 2;
+        }
+        out.decimal(s - request.offset);
+        out.comma();
+        out.hex8(v[0]);
+        out.comma();
+        out.text(buffer.text);
+        out.comma();
+        if (request.with_metamon) {
+            r += 2;
+        } else {
+            out.either(dream_test(v[r]), "夢,", "×,");
+            r += 1;
+        }
+        out.text(StatLabelTable[stat_index(v[r])]);
+        out.either(later_parent(v[r + 1]) == 1, "後,", "先,");
+        const std::uint32_t pv = egg_personality_value(v[r + 2]);
+        const int gender = gender_value(pv);
+        out.either(is_female(gender), "♀-", "♂-");
+        out.decimal(ability_number(pv));
+        out.comma();
+        out.hex8(pv);
+        out.comma();
+        out.decimal(gender);
+        out.colour_end(pv, request);
+    }
+}
+
+}  // namespace
+
+void write_egg_rows(const ListRequest& request, ListOutput& out) {
+    write_egg_headers(request, out);
+    if (request.final_only)
+        write_final_rows(request, out);
+    else
+        write_per_step_rows(request, out);
+}
+
+ListResult write_egg_list(const ListRequest& request, const char* path) {
+    return write_list_file(path, request, write_egg_rows);
+}
+
+}  // namespace quillmarsh

@@ -1,0 +1,29 @@
+#include "core/natures.h"
+#include "lists/lists.h"
+#include "lists/table_blocks.h"
+
+namespace quillmarsh {
+
+void write_fixed_rows(const ListRequest& request, ListOutput& out) {
+    out.literal("消費数,性格,シンクロ,性格値,色違い");
+    out.line_end();
+    TextBuffer buffer;
+    for_each_row(request, 2, [&](const TableBlock& t, std::int64_t p) {
+        std::uint32_t pv = adjust_personality_value(t.value(p + 1));
+        if (request.id_correction) pv = apply_id_correction(pv, request.omote_id, request.ura_id);
+        copy_nature_name(nature_index(t.value(p + 2)), buffer);
+        out.decimal(p - request.offset);
+        out.comma();
+        out.text(buffer.text);
+        out.comma();
+        out.either(t.value(p) >= 0x80000000u, "○,", "×,");
+        out.hex8(pv);
+        out.colour_end(pv, request);
+    });
+}
+
+ListResult write_fixed_list(const ListRequest& request, const char* path) {
+    return write_list_file(path, request, write_fixed_rows);
+}
+
+}  // namespace quillmarsh

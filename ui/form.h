@@ -1,0 +1,102 @@
+// The window front end. This header is the platform-neutral description of the form
+// that the Win32 and the FLTK builds both read; the logic beside it (list command,
+// start-up settings) touches a window only through MainWindow's five operations.
+#pragma once
+
+#include <cstdint>
+
+namespace quillmarsh {
+
+inline constexpr const char* window_class_name = "quillmarsh";
+inline constexpr const char* window_title = "quillmarsh ver1.04b";
+inline constexpr int window_outer_width = 640;
+inline constexpr int window_outer_height = 480;
+
+enum ControlId : int {
+    seed_edit_id = 100,
+    offset_edit_id = 102,
+    first_edit_id = 103,
+    last_edit_id = 104,
+    omote_id_edit_id = 105,
+    ura_id_edit_id = 106,
+    fixed_button_id = 200,
+    egg_button_id = 201,
+    wild_button_id = 202,
+    delivery_button_id = 203,
+    dome_button_id = 204,
+    metamon_box_id = 300,
+    kawarazu_box_id = 301,
+    id_correction_box_id = 302,
+    final_only_box_id = 303,
+};
+
+enum class ControlKind { edit, push_button, check_box };
+
+// Win32 style bits of each kind (the numbers are the system's, kept here so that every
+// build reads the same description).
+constexpr std::uint32_t control_style(ControlKind kind) {
+    switch (kind) {
+        case ControlKind::edit: return 0x50810000;        // WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP
+        case ControlKind::push_button: return 0x50000000; // WS_CHILD | WS_VISIBLE
+        case ControlKind::check_box: return 0x50010003;   // ... | WS_TABSTOP | BS_AUTOCHECKBOX
+    }
+    return 0;
+}
+inline constexpr std::uint32_t main_window_style = 0x00CA0000;  // caption, system menu, minimise box
+inline constexpr std::uint32_t tab_stop_style = 0x00010000;
+
+constexpr const char* control_class(ControlKind kind) {
+    return kind == ControlKind::edit ? "Edit" : "Button";
+}
+
+constexpr bool is_tab_stop(ControlKind kind) {
+    return (control_style(kind) & tab_stop_style) != 0;
+}
+
+struct ControlSpec {
+    ControlKind kind;
+    const char* initial_text;
+    int x, y, width, height;
+    int id;
+};
+
+// In creation order, which is also the Tab order.
+inline constexpr ControlSpec form_controls[15] = {
+    {ControlKind::edit, "", 100, 8, 200, 25, seed_edit_id},
+    {ControlKind::edit, "", 98, 48, 50, 25, offset_edit_id},
+    {ControlKind::edit, "0", 236, 48, 50, 25, first_edit_id},
+    {ControlKind::edit, "1000", 302, 48, 50, 25, last_edit_id},
+    {ControlKind::push_button, "固定リスト", 400, 310, 100, 30, fixed_button_id},
+    {ControlKind::push_button, "タマゴリスト", 200, 310, 100, 30, egg_button_id},
+    {ControlKind::push_button, "野生リスト", 200, 350, 100, 30, wild_button_id},
+    {ControlKind::push_button, "配達員リスト", 400, 350, 100, 30, delivery_button_id},
+    {ControlKind::push_button, "ドームリスト", 200, 390, 100, 30, dome_button_id},
+    {ControlKind::check_box, "メタモン", 40, 115, 100, 30, metamon_box_id},
+    {ControlKind::check_box, "変わらず", 180, 115, 100, 30, kawarazu_box_id},
+    {ControlKind::check_box, "最終結果のみを出力", 320, 115, 200, 30, final_only_box_id},
+    {ControlKind::check_box, "ID補正", 40, 235, 90, 30, id_correction_box_id},
+    {ControlKind::edit, "", 80, 203, 80, 22, omote_id_edit_id},
+    {ControlKind::edit, "", 230, 203, 80, 22, ura_id_edit_id},
+};
+
+// Painted in this order; a frame comes before the caption drawn across its top edge.
+struct PaintedItem {
+    const char* text;  // nullptr for a rectangle
+    int x, y;          // a text's top-left corner, or a rectangle's left and top
+    int right, bottom; // rectangles only
+};
+
+inline constexpr PaintedItem painted_items[10] = {
+    {"初期seed:0x", 10, 10, 0, 0},
+    {"オフセット:", 10, 50, 0, 0},
+    {"消費数:", 180, 50, 0, 0},
+    {"～", 286, 50, 0, 0},
+    {nullptr, 25, 98, 540, 160},
+    {"タマゴ用", 10, 90, 0, 0},
+    {nullptr, 25, 188, 320, 275},
+    {"色違い判定用", 10, 180, 0, 0},
+    {"表ID:", 40, 205, 0, 0},
+    {"裏ID:", 190, 205, 0, 0},
+};
+
+}  // namespace quillmarsh
