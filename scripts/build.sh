@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds everything: the Linux programs and tests (build/), the same tests with
+# AddressSanitizer and UndefinedBehaviorSanitizer (build-sanitize/), and the Windows
+# programs and tests cross-built with MinGW-w64 (build-windows/).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+cmake --build build -j "$jobs"
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMARSH_SANITIZE=ON
+cmake --build build-sanitize -j "$jobs"
+cmake -S . -B build-windows -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
+cmake --build build-windows -j "$jobs"
