@@ -8,42 +8,6 @@ namespace {
 
 constexpr char kawarazu_name[] = "変わらず　";
 
-// The final view's table: a block that extends on demand as a row draws further. A row
-// that would run past the table's end (only after thousands of repeated stats) goes on
-// stepping the generator from the table's last seed, so every row comes out right.
-class DrawTable {
-public:
-    void rebase(std::uint64_t seed, std::int64_t position, std::int64_t eager_bound) {
-        start_ = position;
-        table_.reset(seed);
-        table_.fill_through(static_cast<std::int32_t>(std::min<std::int64_t>(eager_bound, table_capacity - 1)));
-        stream_position_ = -1;
-    }
-
-    std::int64_t start() const { return start_; }
-
-    std::uint32_t value(std::int64_t position) {
-        const std::int64_t index = position - start_;
-        if (index < table_capacity) {
-            table_.extend_to(static_cast<std::int32_t>(index));
-            return table_.values[index];
-        }
-        if (stream_position_ < 0 || position < stream_position_) {
-            table_.extend_to(table_capacity - 1);
-            stream_seed_ = table_.seeds[table_capacity - 1];
-            stream_position_ = start_ + table_capacity - 1;
-        }
-        for (; stream_position_ < position; ++stream_position_) stream_seed_ = advance_seed(stream_seed_);
-        return high_half(stream_seed_);
-    }
-
-private:
-    RandomTable table_;
-    std::int64_t start_ = 0;
-    std::uint64_t stream_seed_ = 0;
-    std::int64_t stream_position_ = -1;
-};
-
 void write_egg_headers(const ListRequest& request, ListOutput& out) {
     out.either(request.with_metamon, "＜メタモン有り・", "＜メタモン無し・");
     out.either(request.with_kawarazu, "変わらず有り＞", "変わらず無し＞");

@@ -1,9 +1,11 @@
 // The egg value rules, shared by the final-results and the per-step views.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "core/natures.h"
+#include "core/random_table.h"
 
 namespace quillmarsh {
 
@@ -22,5 +24,41 @@ constexpr std::uint32_t egg_personality_value(std::uint32_t value) { return valu
 constexpr int gender_value(std::uint32_t pv) { return static_cast<int>(pv & 0xFF); }
 constexpr bool is_female(int gender) { return gender <= 126; }
 constexpr int ability_number(std::uint32_t pv) { return static_cast<int>((pv >> 16) & 1) + 1; }
+
+// The final view's table: a block that extends on demand as a row draws further. A row
+// that would run past the table's end (only after thousands of repeated stats) goes on
+// stepping the generator from the table's last seed, so every row comes out right.
+class DrawTable {
+public:
+    void rebase(std::uint64_t seed, std::int64_t position, std::int64_t eager_bound) {
+        start_ = position;
+        table_.reset(seed);
+        table_.fill_through(static_cast<std::int32_t>(std::min<std::int64_t>(eager_bound, table_capacity - 1)));
+        stream_position_ = -1;
+    }
+
+    std::int64_t start() const { return start_; }
+
+    std::uint32_t value(std::int64_t position) {
+        const std::int64_t index = position - start_;
+        if (index < table_capacity) {
+            table_.extend_to(static_cast<std::int32_t>(index));
+            return table_.values[index];
+        }
+        if (stream_position_ < 0 || position < stream_position_) {
+            table_.extend_to(table_capacity - 1);
+            stream_seed_ = table_.seeds[table_capacity - 1];
+            stream_position_ = start_ + table_capacity - 1;
+        }
+        for (; stream_position_ < position; ++stream_position_) stream_seed_ = advance_seed(stream_seed_);
+        return high_half(stream_seed_);
+    }
+
+private:
+    RandomTable table_;
+    std::int64_t start_ = 0;
+    std::uint64_t stream_seed_ = 0;
+    std::int64_t stream_position_ = -1;
+};
 
 }  // namespace quillmarsh

@@ -11,11 +11,8 @@ TextLineReader::~TextLineReader() {
 }
 
 int TextLineReader::next_byte() {
-    if (has_pending_) {
-        has_pending_ = false;
-        return pending_;
-    }
-    const int byte = std::fgetc(file_);
+    const int byte = has_pending_ ? pending_ : std::fgetc(file_);
+    has_pending_ = false;
     if (byte != '\r') return byte;
     const int after = std::fgetc(file_);
     if (after == '\n') return '\n';

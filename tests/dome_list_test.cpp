@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+
+#include "lists/dome_list.h"
+#include "lists/lists.h"
+#include "test_support.h"
+
+namespace quillmarsh {
+namespace {
+
+using testing::crlf_lines;
+using testing::example_request;
+using testing::list_bytes;
+
+TEST(DomeList, WorkedExamples) {
+    EXPECT_SAME_LIST(
+        list_bytes(write_dome_rows, example_request(0x0123456789ABCDEF, 0, 0, 3)),
+        crlf_lines({"消費数,1,2,3,4,5,6",
+                    "0,OLのアツコ,おぼっちゃまのアンソニー,ベーカリーのユリエ,ポケモンブリーダーのヒロユキ,ポケモンブリーダーのユキエ,パラソルおねえさんのヒヅキ",
+                    "1,おぼっちゃまのアンソニー,ベーカリーのユリエ,ポケモンブリーダーのヒロユキ,ポケモンブリーダーのユキエ,パラソルおねえさんのヒヅキ,ビジネスマンのトシオ",
+                    "2,ベーカリーのユリエ,ポケモンブリーダーのヒロユキ,ポケモンブリーダーのユキエ,バトルガールのユウキ,ビジネスマンのトシオ,エリートトレーナーのタツヤ",
+                    "3,ほいくしのナナコ,ポケモンブリーダーのヒロユキ,パラソルおねえさんのヒヅキ,ビジネスマンのトシオ,エリートトレーナーのタツヤ,OLのアツコ"}));
+    EXPECT_SAME_LIST(
+        list_bytes(write_dome_rows, example_request(0x0123456789ABCDEF, 5, 0, 1)),
+        crlf_lines({"消費数,1,2,3,4,5,6",
+                    "0,ビジネスマンのトシオ,ベーカリーのユリエ,エリートトレーナーのタツヤ,OLのアツコ,パラソルおねえさんのヒヅキ,やまおとこのダイサク",
+                    "1,ベーカリーのユリエ,エリートトレーナーのタツヤ,OLのアツコ,パラソルおねえさんのヒヅキ,やまおとこのダイサク,スキンヘッズのテツヤ"}));
+    EXPECT_SAME_LIST(list_bytes(write_dome_rows, example_request(0x0123456789ABCDEF, 0, 1, 0)),
+                     crlf_lines({"消費数,1,2,3,4,5,6"}));
+}
+
+RandomTable table_of(std::uint32_t value) {
+    RandomTable table;
+    table.reset(std::uint64_t{value} << 32);
+    for (int k = 1; k < 6; ++k) {
+        table.seeds[k] = std::uint64_t{value} << 32;
+        table.values[k] = value;
+    }
+    table.filled_through = 5;
+    return table;
+}
+
+TEST(DrawDomeLineup, EndsOfTheValueRangeDrawTheEndsOfThePool) {
+    EXPECT_EQ(draw_dome_lineup(table_of(0), 0), (DomeLineup{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(draw_dome_lineup(table_of(0xFFFFFFFF), 0), (DomeLineup{51, 50, 49, 48, 47, 46}));
+}
+
+TEST(DrawDomeLineup, EachPoolSizeSplitsTheRangeAtItsOwnValue) {
+    // Smallest values that draw place 1 instead of place 0, for pools of 52 down to 47.
+    const std::uint32_t first_of_place_one[] = {0x04EC4EC5, 0x05050506, 0x051EB852, 0x0539782A, 0x05555556, 0x0572620B};
+    for (int j = 0; j < 6; ++j) {
+        const std::uint32_t n = 52 - static_cast<std::uint32_t>(j);
+        EXPECT_EQ(scale_to(first_of_place_one[j] - 1, n), 0u) << n;
+        EXPECT_EQ(scale_to(first_of_place_one[j], n), 1u) << n;
+    }
+    EXPECT_EQ(scale_to(0xFFFFFFFF, 52), 51u);
+}
+
+TEST(TrainerTable, SixDifferentNamesWithoutCommasInEveryRow) {
+    for (const char* name : TrainerTable) {
+        EXPECT_EQ(std::strchr(name, ','), nullptr) << name;
+        EXPECT_GE(std::strlen(name), 10u) << name;
+        EXPECT_LE(std::strlen(name), 28u) << name;
+    }
+    RandomTable table;
+    table.reset(0x9E3779B97F4A7C15);
+    table.fill_through(2000);
+    for (int p = 0; p < 1990; ++p) {
+        const DomeLineup lineup = draw_dome_lineup(table, p);
+        ASSERT_EQ(std::set<int>(lineup.begin(), lineup.end()).size(), 6u) << p;
+    }
+}
+
+TEST(CopyTrainerName, IgnoresIndicesOutsideTheTable) {
+    TextBuffer buffer;
+    copy_trainer_name(51, buffer);
+    EXPECT_STREQ(buffer.text, "えんじのマユコ");
+    for (int index : {52, -1, 1000}) {
+        copy_trainer_name(index, buffer);
+        EXPECT_STREQ(buffer.text, "えんじのマユコ") << index;
+    }
+}
+
+}  // namespace
+}  // namespace quillmarsh

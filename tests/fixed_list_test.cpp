@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include "lists/lists.h"
+#include "test_support.h"
+
+namespace quillmarsh {
+namespace {
+
+using testing::crlf_lines;
+using testing::list_bytes;
+
+ListRequest fixed_example(std::int32_t ura_id, bool id_correction = false) {
+    ListRequest request = testing::example_request(0x0123456789ABCDEF, 0, 0, 3);
+    request.omote_id = 12345;
+    request.ura_id = ura_id;
+    request.id_correction = id_correction;
+    return request;
+}
+
+TEST(FixedList, WorkedExampleAndItsVariations) {
+    constexpr const char* header = "消費数,性格,シンクロ,性格値,色違い";
+    ListRequest offset_two = fixed_example(54321);
+    offset_two.offset = 2;
+    offset_two.last = 1;
+    struct Case {
+        ListRequest request;
+        std::string file;
+    };
+    const Case cases[] = {
+        {fixed_example(54321), crlf_lines({header, "0,れいせい　,×,1DB80D64,", "1,うっかりや,×,B6627069,",
+                                            "2,おだやか　,○,C970BCEF,", "3,れいせい　,○,4CD6158A,"})},
+        {fixed_example(54320, true), crlf_lines({header, "0,れいせい　,×,9DB80D64,", "1,うっかりや,×,36627069,",
+                                                  "2,おだやか　,○,4970BCEF,", "3,れいせい　,○,CCD6158A,"})},
+        {fixed_example(17830), crlf_lines({header, "0,れいせい　,×,1DB80D64,", "1,うっかりや,×,B6627069,",
+                                            "2,おだやか　,○,C970BCEF,★", "3,れいせい　,○,4CD6158A,"})},
+        {offset_two, crlf_lines({header, "0,おだやか　,○,C970BCEF,", "1,れいせい　,○,4CD6158A,"})},
+    };
+    for (const Case& c : cases) EXPECT_SAME_LIST(list_bytes(write_fixed_rows, c.request), c.file);
+}
+
+TEST(FixedList, FirstRowTakesItsMarkFromTheInitialSeed) {
+    ListRequest request = testing::example_request(0x8000000000000000, 0, 0, 0);
+    EXPECT_EQ(testing::split_crlf(list_bytes(write_fixed_rows, request)).at(1).substr(12, 4), ",○,");
+}
+
+TEST(FixedList, IdCorrectionWithIdentifiersOfEqualParityChangesNothing) {
+    ListRequest plain = fixed_example(54321);
+    plain.last = 300;
+    ListRequest corrected = plain;
+    corrected.id_correction = true;
+    EXPECT_EQ(list_bytes(write_fixed_rows, plain), list_bytes(write_fixed_rows, corrected));
+    corrected.ura_id = 54320;
+    EXPECT_NE(list_bytes(write_fixed_rows, plain), list_bytes(write_fixed_rows, corrected));
+}
+
+}  // namespace
+}  // namespace quillmarsh

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "lists/list_commands.h"
+#include "lists/lists.h"
+#include "test_support.h"
+
+namespace quillmarsh {
+namespace {
+
+using testing::InScratchFolder;
+using testing::read_file;
+
+class ListFile : public InScratchFolder {};
+
+TEST_F(ListFile, EveryCommandWritesItsFileInTheWorkingFolder) {
+    const ListRequest request = testing::example_request(0x0123456789ABCDEF, 0, 0, 3);
+    const char* const names[] = {"koteilist.txt", "egglist.txt", "yaseilist.txt", "haitatulist.txt", "domelist.txt"};
+    for (int id = 200; id <= 204; ++id) {
+        const ListCommand* command = find_list_command(id);
+        ASSERT_NE(command, nullptr) << id;
+        EXPECT_STREQ(command->file_name, names[id - 200]);
+        const ListResult result = command->writer(request, command->file_name);
+        EXPECT_TRUE(result.ok()) << id;
+        EXPECT_STREQ(result.file_name, names[id - 200]);
+        const std::string bytes = read_file(names[id - 200]);
+        EXPECT_EQ(testing::split_crlf(bytes).size(), id == 201 ? 6u : 5u) << id;
+        EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+    }
+    EXPECT_EQ(find_list_command(199), nullptr);
+    EXPECT_EQ(find_list_command(205), nullptr);
+    EXPECT_EQ(find_list_command("wild")->button_id, 202);
+    EXPECT_EQ(find_list_command("window"), nullptr);
+}
+
+TEST_F(ListFile, ASecondRunReplacesTheWholeFile) {
+    testing::write_file("koteilist.txt", std::string(100000, 'z'));
+    ASSERT_TRUE(write_fixed_list(testing::example_request(1, 0, 0, 0), "koteilist.txt").ok());
+    const std::string bytes = read_file("koteilist.txt");
+    EXPECT_EQ(testing::split_crlf(bytes).size(), 2u);
+    EXPECT_EQ(bytes.find('z'), std::string::npos);
+}
+
+TEST_F(ListFile, AFolderInTheWayIsReportedWithTheSystemsReason) {
+    std::filesystem::create_directory("domelist.txt");
+    const ListResult result = write_dome_list(testing::example_request(1, 0, 0, 3), "domelist.txt");
+    EXPECT_FALSE(result.ok());
+    EXPECT_STREQ(result.file_name, "domelist.txt");
+    EXPECT_NE(result.error, 0);
+    EXPECT_TRUE(std::filesystem::is_directory("domelist.txt"));
+}
+
+#ifndef _WIN32
+TEST_F(ListFile, ADiskThatFillsUpIsReportedNotSwallowed) {
+    std::filesystem::create_symlink("/dev/full", "haitatulist.txt");
+    for (std::int32_t last : {0, 9990}) {  // one small write at the close, many on the way
+        const ListResult result = write_delivery_list(testing::example_request(1, 0, 0, last), "haitatulist.txt");
+        EXPECT_FALSE(result.ok()) << last;
+        EXPECT_EQ(result.error, ENOSPC) << last;
+    }
+}
+#endif
+
+}  // namespace
+}  // namespace quillmarsh

@@ -1,0 +1,149 @@
+// A second, deliberately plain writer of every list: values from a step-by-step
+// generator in a vector, one snprintf per row. The engine's blocks, jumps and
+// on-demand fills must give exactly these bytes.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/natures.h"
+#include "lists/dome_list.h"
+#include "lists/egg_list.h"
+#include "lists/wild_list.h"
+#include "test_support.h"
+
+namespace quillmarsh::testing {
+
+struct PlainValues {
+    std::int64_t from;
+    std::vector<std::uint32_t> values;
+    std::uint32_t at(std::int64_t position) const { return values.at(static_cast<std::size_t>(position - from)); }
+};
+
+// Values for every row of the request, with `reach` positions to spare after the last.
+inline PlainValues values_for(const ListRequest& request, std::int64_t reach) {
+    const std::int64_t first = std::max<std::int64_t>(std::int64_t{request.first} + request.offset, 0);
+    const std::int64_t last = std::int64_t{request.last} + request.offset;
+    const std::int64_t count = std::max<std::int64_t>(last - first + 1, 0) + reach;
+    return {first, plain_values(request.initial_seed, first, count)};
+}
+
+template <class Row>
+std::string plain_list(const ListRequest& request, std::int64_t reach, const std::string& header, Row row) {
+    const PlainValues v = values_for(request, reach);
+    std::string bytes = header;
+    char line[1024];
+    for (std::int64_t p = v.from; p <= std::int64_t{request.last} + request.offset; ++p) {
+        row(v, p, line);
+        bytes += line;
+    }
+    return bytes;
+}
+
+inline const char* colour(std::uint32_t pv, const ListRequest& r) {
+    return is_colour_variant(pv, r.omote_id, r.ura_id) ? ",★\r\n" : ",\r\n";
+}
+
+inline std::uint32_t encounter_pv(std::uint32_t raw, const ListRequest& r) {
+    const std::uint32_t pv = adjust_personality_value(raw);
+    return r.id_correction ? apply_id_correction(pv, r.omote_id, r.ura_id) : pv;
+}
+
+inline std::string plain_fixed_list(const ListRequest& r) {
+    return plain_list(r, 3, "消費数,性格,シンクロ,性格値,色違い\r\n", [&](const PlainValues& v, std::int64_t p, char* line) {
+        const std::uint32_t pv = encounter_pv(v.at(p + 1), r);
+        std::snprintf(line, 1024, "%d,%s,%s,%08X%s", static_cast<int>(p - r.offset), NatureTable[nature_index(v.at(p + 2))],
+                      v.at(p) >> 31 ? "○" : "×", static_cast<unsigned>(pv), colour(pv, r));
+    });
+}
+
+inline std::string plain_wild_list(const ListRequest& r, const SlotNameTable& names) {
+    return plain_list(r, 5, "消費数,出現,性格,シンクロ,性格値,色違い\r\n", [&](const PlainValues& v, std::int64_t p, char* line) {
+        const std::uint32_t pv = encounter_pv(v.at(p + 3), r);
+        std::snprintf(line, 1024, "%d,%s,%s,%s,%08X%s", static_cast<int>(p - r.offset),
+                      names.names[appearance_slot(v.at(p + 1))], NatureTable[nature_index(v.at(p + 4))],
+                      p == 0 ? "" : (v.at(p) >> 31 ? "○" : "×"), static_cast<unsigned>(pv), colour(pv, r));
+    });
+}
+
+inline std::string plain_delivery_list(const ListRequest& r) {
+    return plain_list(r, 11, "消費数,性格,H,A,B,C,D,S\r\n", [&](const PlainValues& v, std::int64_t p, char* line) {
+        std::snprintf(line, 1024, "%d,%s,%u,%u,%u,%u,%u,%u\r\n", static_cast<int>(p - r.offset),
+                      NatureTable[nature_index(v.at(p + 10))], v.at(p) >> 27, v.at(p + 1) >> 27, v.at(p + 2) >> 27,
+                      v.at(p + 3) >> 27, v.at(p + 4) >> 27, v.at(p + 5) >> 27);
+    });
+}
+
+inline std::string plain_dome_list(const ListRequest& r) {
+    return plain_list(r, 6, "消費数,1,2,3,4,5,6\r\n", [&](const PlainValues& v, std::int64_t p, char* line) {
+        std::vector<int> pool;
+        for (int i = 0; i < 52; ++i) pool.push_back(i);
+        int used = std::snprintf(line, 1024, "%d", static_cast<int>(p - r.offset));
+        for (int j = 0; j < 6; ++j) {
+            const auto place = static_cast<std::size_t>((std::uint64_t{v.at(p + j)} * pool.size()) >> 32);
+            used += std::snprintf(line + used, 1024 - used, ",%s", TrainerTable[pool[place]]);
+            pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(place));
+        }
+        std::snprintf(line + used, 1024 - used, "\r\n");
+    });
+}
+
+inline std::string plain_egg_header(const ListRequest& r) {
+    std::string header = r.with_metamon ? "＜メタモン有り・" : "＜メタモン無し・";
+    header += r.with_kawarazu ? "変わらず有り＞\r\n" : "変わらず無し＞\r\n";
+    if (r.final_only) header += "消費数,性格,遺伝1,遺伝2,遺伝3,性別,特性,性格値,性別値,色違い\r\n";
+    else if (r.with_metamon) header += "消費数,乱数,性格,遺伝箇所,性別特性,性格値,性別値,色違い\r\n";
+    else header += "消費数,乱数,性格,夢遺伝,遺伝箇所,性別特性,性格値,性別値,色違い\r\n";
+    return header;
+}
+
+// `reach` must cover the longest row's draws; the vector's bounds check says when not.
+inline std::string plain_final_egg_list(const ListRequest& r, std::int64_t reach = 400) {
+    return plain_list(r, reach, plain_egg_header(r), [&](const PlainValues& v, std::int64_t i, char* line) {
+        const char* nature = NatureTable[nature_index(v.at(i))];
+        std::int64_t at = i + 1;
+        if (r.with_kawarazu && v.at(at++) >> 31) nature = "変わらず　";
+        bool dream = false;
+        if (r.with_metamon) at += 2;
+        else dream = v.at(at++) >= 0x66666667u;
+        int stats[3], parents[3], found = 0;
+        for (; found < 3; at += 2) {
+            const int stat = static_cast<int>((std::uint64_t{v.at(at)} * 6) >> 32);
+            bool seen = false;
+            for (int k = 0; k < found; ++k) seen = seen || stats[k] == stat;
+            if (!seen) {
+                stats[found] = stat;
+                parents[found++] = static_cast<int>(v.at(at + 1) >> 31);
+            }
+        }
+        const std::uint32_t pv = v.at(at) == 0 ? 0 : v.at(at) - 1;
+        const unsigned gender = pv & 0xFF;
+        char ability[16];
+        std::snprintf(ability, sizeof ability, "特性%u", ((pv >> 16) & 1) + 1);
+        std::snprintf(line, 1024, "%d,%s,%s%s,%s%s,%s%s,%s,%s,%08X,%u%s", static_cast<int>(i - r.offset), nature,
+                      StatLabelTable[stats[0]], parents[0] ? "後" : "先", StatLabelTable[stats[1]], parents[1] ? "後" : "先",
+                      StatLabelTable[stats[2]], parents[2] ? "後" : "先", gender <= 126 ? "♀" : "♂",
+                      dream ? "夢特性" : ability, static_cast<unsigned>(pv), gender, colour(pv, r));
+    });
+}
+
+inline std::string plain_per_step_egg_list(const ListRequest& r) {
+    return plain_list(r, 8, plain_egg_header(r), [&](const PlainValues& v, std::int64_t s, char* line) {
+        const char* nature = NatureTable[nature_index(v.at(s))];
+        std::int64_t at = s + 1;
+        if (r.with_kawarazu && v.at(at++) >> 31) nature = "変わらず　";
+        std::string dream;
+        if (r.with_metamon) at += 2;
+        else dream = v.at(at++) >= 0x66666667u ? "夢," : "×,";
+        const int stat = static_cast<int>((std::uint64_t{v.at(at)} * 6) >> 32);
+        const std::uint32_t pv = v.at(at + 2) == 0 ? 0 : v.at(at + 2) - 1;
+        const unsigned gender = pv & 0xFF;
+        std::snprintf(line, 1024, "%d,%08X,%s,%s%s%s,%s%u,%08X,%u%s", static_cast<int>(s - r.offset),
+                      static_cast<unsigned>(v.at(s)), nature, dream.c_str(), StatLabelTable[stat],
+                      v.at(at + 1) >> 31 ? "後" : "先", gender <= 126 ? "♀-" : "♂-", ((pv >> 16) & 1) + 1,
+                      static_cast<unsigned>(pv), gender, colour(pv, r));
+    });
+}
+
+}  // namespace quillmarsh::testing

@@ -1,0 +1,116 @@
+// Helpers shared by the engine tests: lists in memory, line-by-line comparison, a
+// scratch working folder, and a plain step-by-step generator to compare against.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "lists/list_output.h"
+#include "lists/list_request.h"
+
+namespace quillmarsh::testing {
+
+inline int append_to_string(void* context, const char* bytes, std::size_t size) {
+    static_cast<std::string*>(context)->append(bytes, size);
+    return 0;
+}
+
+inline std::string list_bytes(RowWriter write_rows, const ListRequest& request) {
+    std::string bytes;
+    ListOutput out(append_to_string, &bytes);
+    write_rows(request, out);
+    out.flush();
+    return bytes;
+}
+
+// Lines as they must stand in a file: each ended by CR LF.
+inline std::string crlf_lines(std::initializer_list<const char*> lines) {
+    std::string bytes;
+    for (const char* line : lines) bytes.append(line).append("\r\n");
+    return bytes;
+}
+
+inline std::vector<std::string> split_crlf(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::size_t begin = 0;
+    for (std::size_t end; (end = bytes.find("\r\n", begin)) != std::string::npos; begin = end + 2)
+        lines.push_back(bytes.substr(begin, end - begin));
+    if (begin != bytes.size()) lines.push_back(bytes.substr(begin) + "<no CR LF>");
+    return lines;
+}
+
+// Says which line differs, not just that the files do.
+#define EXPECT_SAME_LIST(actual, expected)                                                       \
+    do {                                                                                          \
+        const auto actual_lines = ::quillmarsh::testing::split_crlf(actual);                     \
+        const auto expected_lines = ::quillmarsh::testing::split_crlf(expected);                 \
+        for (std::size_t line = 0; line < std::min(actual_lines.size(), expected_lines.size()); ++line) \
+            ASSERT_EQ(actual_lines[line], expected_lines[line]) << "line " << line + 1;          \
+        ASSERT_EQ(actual_lines.size(), expected_lines.size()) << "number of lines";              \
+        EXPECT_EQ(actual, expected);                                                              \
+    } while (0)
+
+inline std::string read_file(const std::filesystem::path& path) {
+    std::string bytes;
+    if (std::FILE* file = std::fopen(path.string().c_str(), "rb")) {
+        char chunk[4096];
+        for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) != 0;) bytes.append(chunk, n);
+        std::fclose(file);
+    }
+    return bytes;
+}
+
+inline void write_file(const std::filesystem::path& path, const std::string& bytes) {
+    std::FILE* file = std::fopen(path.string().c_str(), "wb");
+    ASSERT_NE(file, nullptr) << path;
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+}
+
+// Runs each test in an empty folder of its own, as the window runs in its working folder.
+class InScratchFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("quillmarsh-" + std::string(info->test_suite_name()) + "-" + info->name());
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(folder_);
+    }
+    void TearDown() override {
+        std::filesystem::current_path(previous_);
+        std::filesystem::remove_all(folder_);
+    }
+    std::filesystem::path folder_;
+    std::filesystem::path previous_;
+};
+
+inline ListRequest example_request(std::uint64_t seed, std::int32_t offset, std::int32_t first, std::int32_t last) {
+    ListRequest request;
+    request.initial_seed = seed;
+    request.offset = offset;
+    request.first = first;
+    request.last = last;
+    return request;
+}
+
+// The generator stepped one position at a time, nothing clever: values[k] is position from + k.
+inline std::vector<std::uint32_t> plain_values(std::uint64_t seed, std::int64_t from, std::int64_t count) {
+    for (std::int64_t k = 0; k < from; ++k) seed = seed * 0x5D588B656C078965 + 0x269EC3;
+    std::vector<std::uint32_t> values;
+    values.reserve(static_cast<std::size_t>(count));
+    for (std::int64_t k = 0; k < count; ++k) {
+        values.push_back(static_cast<std::uint32_t>(seed >> 32));
+        seed = seed * 0x5D588B656C078965 + 0x269EC3;
+    }
+    return values;
+}
+
+}  // namespace quillmarsh::testing

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "lists/list_commands.h"
+#include "lists/lists.h"
+#include "lists/wild_list.h"
+#include "test_support.h"
+
+namespace quillmarsh {
+namespace {
+
+using testing::crlf_lines;
+using testing::InScratchFolder;
+using testing::write_file;
+
+struct SlotCase {
+    std::uint32_t value;
+    int slot;
+};
+constexpr SlotCase slot_edges[] = {
+    {0x00000000, 0}, {0x335C28F5, 0}, {0x335C28F6, 1}, {0x668F5C28, 1}, {0x668F5C29, 2},  {0x8028F5C2, 2},
+    {0x8028F5C3, 3}, {0x99C28F5C, 3}, {0x99C28F5D, 4}, {0xB35C28F5, 4}, {0xB35C28F6, 5},  {0xCCD7158A, 5},
+    {0xCCF5C28F, 5}, {0xCCF5C290, 6}, {0xD9C28F5C, 6}, {0xD9C28F5D, 7}, {0xE68F5C28, 7},  {0xE68F5C29, 8},
+    {0xF0CCCCCC, 8}, {0xF0CCCCCD, 9}, {0xFB0A3D70, 9}, {0xFB0A3D71, 10}, {0xFD999999, 10}, {0xFD99999A, 11},
+    {0xFFFFFFFF, 11},
+};
+
+TEST(AppearanceSlot, BoundsAreInclusive) {
+    for (auto c : slot_edges) EXPECT_EQ(appearance_slot(c.value), c.slot) << std::hex << c.value;
+}
+
+SlotNameTable numbered_slots() {
+    SlotNameTable table;
+    for (int slot = 0; slot < slot_count; ++slot) std::snprintf(table.names[slot], 256, "s%d", slot);
+    return table;
+}
+
+std::string wild_bytes(const ListRequest& request, const SlotNameTable& names) {
+    std::string bytes;
+    ListOutput out(testing::append_to_string, &bytes);
+    write_wild_rows(request, names, out);
+    out.flush();
+    return bytes;
+}
+
+ListRequest wild_example(std::int32_t offset, std::int32_t last) {
+    ListRequest request = testing::example_request(0x0123456789ABCDEF, offset, 0, last);
+    request.omote_id = 12345;
+    request.ura_id = 54321;
+    return request;
+}
+
+constexpr const char* wild_header = "消費数,出現,性格,シンクロ,性格値,色違い";
+
+TEST(WildList, WorkedExamples) {
+    EXPECT_SAME_LIST(wild_bytes(wild_example(0, 3), numbered_slots()),
+                     crlf_lines({wild_header, "0,s0,おだやか　,,C970BCEF,", "1,s5,れいせい　,×,4CD6158A,",
+                                 "2,s5,れいせい　,○,3052DB82,", "3,s5,さみしがり,○,36D30EA2,"}));
+    // The row of count 0 lies at position 2 and so has its mark.
+    EXPECT_SAME_LIST(wild_bytes(wild_example(2, 1), numbered_slots()),
+                     crlf_lines({wild_header, "0,s5,れいせい　,○,3052DB82,", "1,s5,さみしがり,○,36D30EA2,"}));
+    EXPECT_SAME_LIST(wild_bytes(wild_example(0, 0), SlotNameTable{}),
+                     crlf_lines({wild_header, "0,,おだやか　,,C970BCEF,"}));
+}
+
+TEST(WildList, NamesArePassedOnAsBytesCommasIncluded) {
+    SlotNameTable names = numbered_slots();
+    std::snprintf(names.names[5], 256, "%s", "a,b,\x83\x5C");
+    EXPECT_SAME_LIST(wild_bytes(wild_example(1, 0), names), crlf_lines({wild_header, "0,a,b,\x83\x5C,れいせい　,×,4CD6158A,"}));
+}
+
+TEST(WildList, IdCorrectionWithIdentifiersOfEqualParityChangesNothing) {
+    ListRequest plain = wild_example(0, 500);
+    ListRequest corrected = plain;
+    corrected.id_correction = true;
+    EXPECT_EQ(wild_bytes(plain, numbered_slots()), wild_bytes(corrected, numbered_slots()));
+}
+
+class SlotNames : public InScratchFolder {};
+
+std::string names_of(const SlotNameTable& table) {
+    std::string joined;
+    for (const auto& name : table.names) joined.append(name).append("|");
+    return joined;
+}
+
+// The names the table should hold, the slots not listed empty.
+std::string slots(std::initializer_list<std::string> names) {
+    std::string joined;
+    for (const std::string& name : names) joined.append(name).append("|");
+    return joined + std::string(slot_count - names.size(), '|');
+}
+
+TEST_F(SlotNames, ReadAsTextLinesOfAtMost255Bytes) {
+    struct Case {
+        const char* what;
+        std::string file;
+        std::string names;
+    };
+    const Case cases[] = {
+        {"LF", "a\nb\n", slots({"a", "b"})},
+        {"CR LF", "a\r\nb\r\n", slots({"a", "b"})},
+        {"lone CR stays", "a\rb\r\r\nc\n", slots({"a\rb\r", "c"})},
+        {"empty line", "a\n\nc\n", slots({"a", "", "c"})},
+        {"last line without a break", "a\nabc", slots({"a", "ab"})},
+        {"300-byte line", std::string(300, 'x') + "\nnext\n", slots({std::string(254, 'x'), std::string(45, 'x'), "next"})},
+        {"255 bytes then LF", std::string(255, 'y') + "\nz\n", slots({std::string(254, 'y'), "", "z"})},
+        {"CR LF at the end of a full read", std::string(254, 'w') + "\r\nv\n", slots({std::string(254, 'w'), "v"})},
+        {"14 lines", "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n",
+         slots({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"})},
+        {"NUL ends a name", std::string("ab\0cd\n", 6), slots({"ab"})},
+        {"empty file", "", slots({})},
+    };
+    for (const Case& c : cases) {
+        write_file("yasei.txt", c.file);
+        SlotNameTable table;
+        load_slot_names(table);
+        EXPECT_EQ(names_of(table), c.names) << c.what;
+    }
+}
+
+TEST_F(SlotNames, ALoadReplacesOnlyTheSlotsTheFileHas) {
+    SlotNameTable table;
+    write_file("yasei.txt", "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n");
+    load_slot_names(table);
+    write_file("yasei.txt", "a\nb\nc\n");
+    load_slot_names(table);
+    load_slot_names(table);
+    EXPECT_EQ(names_of(table), "a|b|c|4|5|6|7|8|9|10|11|12|");
+    std::remove("yasei.txt");
+    load_slot_names(table);
+    EXPECT_EQ(names_of(table), "a|b|c|4|5|6|7|8|9|10|11|12|");
+}
+
+TEST_F(SlotNames, TheWildCommandLoadsThemForTheWholeRun) {
+    write_file("yasei.txt", "s0\ns1\ns2\ns3\ns4\ns5\ns6\ns7\ns8\ns9\ns10\ns11\n");
+    const ListCommand* wild = find_list_command(202);
+    ASSERT_NE(wild, nullptr);
+    ASSERT_TRUE(wild->writer(wild_example(0, 1), wild->file_name).ok());
+    std::remove("yasei.txt");  // the names of the last load stay
+    ASSERT_TRUE(wild->writer(wild_example(0, 1), wild->file_name).ok());
+    EXPECT_SAME_LIST(testing::read_file("yaseilist.txt"),
+                     crlf_lines({wild_header, "0,s0,おだやか　,,C970BCEF,", "1,s5,れいせい　,×,4CD6158A,"}));
+}
+
+}  // namespace
+}  // namespace quillmarsh
