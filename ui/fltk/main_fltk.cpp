@@ -1,0 +1,291 @@
+// quillmarsh on Linux: the form of ui/form.h in an FLTK window. Every text of the system
+// is CP932; FLTK wants UTF-8, so display_text() and form_text() below are the only place
+// where the two meet.
+#include <FL/Enumerations.H>
+#include <FL/Fl.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Check_Button.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Input.H>
+#include <FL/Fl_Widget.H>
+#include <FL/fl_ask.H>
+#include <FL/fl_draw.H>
+
+#include <iconv.h>
+#include <signal.h>
+#include <spawn.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+#include "ui/form.h"
+#include "ui/main_window.h"
+#include "ui/startup_settings.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace quillmarsh;
+
+// The client area of the 640 x 480 outer window with a caption (23 pixels) and a fixed
+// frame (3 pixels a side) that the controls were laid out in.
+constexpr int frame_width = 3;
+constexpr int caption_height = 23;
+constexpr int client_width = window_outer_width - 2 * frame_width;
+constexpr int client_height = window_outer_height - 2 * frame_width - caption_height;
+
+// The labels are placed for a 16-pixel font whose half-width glyphs are 8 pixels wide
+// ("初期seed:0x" ends where the seed edit starts). The leading blank keeps FLTK from
+// reading the "I" as its italic prefix.
+constexpr const char* form_font = " IPAGothic";
+constexpr int form_font_size = 16;
+
+// ---- The one edge between CP932 and UTF-8 ----
+
+std::size_t utf8_sequence_length(unsigned char lead) {
+    if (lead >= 0xF0) return 4;
+    if (lead >= 0xE0) return 3;
+    if (lead >= 0xC0) return 2;
+    return 1;
+}
+
+// A character the target cannot hold becomes "?", as the system's own conversion does.
+std::string convert(const char* to, const char* from, std::string_view text,
+                    std::size_t (*unconvertible_length)(unsigned char lead)) {
+    const iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(text);
+    std::string converted;
+    char* in = const_cast<char*>(text.data());
+    std::size_t in_left = text.size();
+    while (in_left > 0) {
+        char buffer[256];
+        char* out = buffer;
+        std::size_t out_left = sizeof buffer;
+        const bool stopped = iconv(cd, &in, &in_left, &out, &out_left) == static_cast<std::size_t>(-1);
+        converted.append(buffer, out - buffer);
+        if (stopped && errno != E2BIG) {
+            const std::size_t skipped = std::min(in_left, unconvertible_length(static_cast<unsigned char>(*in)));
+            converted += '?';
+            in += skipped;
+            in_left -= skipped;
+        }
+    }
+    iconv_close(cd);
+    return converted;
+}
+
+std::string display_text(std::string_view cp932) {
+    return convert("UTF-8", "CP932", cp932, [](unsigned char) -> std::size_t { return 1; });
+}
+
+std::string form_text(std::string_view utf8) {
+    return convert("CP932", "UTF-8", utf8, utf8_sequence_length);
+}
+
+// ---- Drawing ----
+
+// The labels and frames painted on the white client area. Text is drawn on its own white
+// cell, so a frame's caption breaks the frame's top edge where it crosses it.
+class PaintedItems : public Fl_Widget {
+public:
+    PaintedItems(int width, int height) : Fl_Widget(0, 0, width, height) {
+        for (std::size_t i = 0; i < std::size(painted_items); ++i)
+            if (painted_items[i].text != nullptr) texts_[i] = display_text(painted_items[i].text);
+    }
+
+    void draw() override {
+        fl_color(FL_WHITE);
+        fl_rectf(x(), y(), w(), h());
+        fl_font(FL_HELVETICA, form_font_size);
+        for (std::size_t i = 0; i < std::size(painted_items); ++i) {
+            const PaintedItem& item = painted_items[i];
+            if (item.text == nullptr)
+                draw_frame(item);
+            else
+                draw_text(texts_[i], item.x, item.y);
+        }
+    }
+
+private:
+    // Right and bottom are outside the rectangle, and its inside is filled white.
+    static void draw_frame(const PaintedItem& item) {
+        const int width = item.right - item.x;
+        const int height = item.bottom - item.y;
+        fl_color(FL_WHITE);
+        fl_rectf(item.x, item.y, width, height);
+        fl_color(FL_BLACK);
+        fl_rect(item.x, item.y, width, height);
+    }
+
+    static void draw_text(const std::string& text, int left, int top) {
+        fl_color(FL_WHITE);
+        fl_rectf(left, top, static_cast<int>(fl_width(text.c_str())), fl_height());
+        fl_color(FL_BLACK);
+        fl_draw(text.c_str(), left, top + fl_height() - fl_descent());
+    }
+
+    std::array<std::string, std::size(painted_items)> texts_;
+};
+
+// Focus moves by Tab and Shift+Tab only; FLTK would move it with the arrow keys as well.
+class FormWindow : public Fl_Double_Window {
+public:
+    using Fl_Double_Window::Fl_Double_Window;
+
+    int handle(int event) override {
+        if (event == FL_KEYBOARD && is_arrow_key(Fl::event_key())) return 1;
+        return Fl_Double_Window::handle(event);
+    }
+
+private:
+    static bool is_arrow_key(int key) {
+        return key == FL_Left || key == FL_Right || key == FL_Up || key == FL_Down;
+    }
+};
+
+// FLTK calls the window's callback for Escape too; only a close request ends the program.
+void on_window_callback(Fl_Widget* window, void*) {
+    if (Fl::event() == FL_CLOSE) window->hide();
+}
+
+// ---- The form ----
+
+class FltkForm : public MainWindow {
+public:
+    FltkForm() : window_(client_width, client_height) {
+        window_.copy_label(display_text(window_title).c_str());
+        window_.xclass(window_class_name);
+        window_.color(FL_WHITE);
+        window_.size_range(client_width, client_height, client_width, client_height);
+        window_.callback(on_window_callback);
+        new PaintedItems(client_width, client_height);
+        for (std::size_t i = 0; i < std::size(form_controls); ++i) controls_[i] = create_control(form_controls[i]);
+        window_.end();
+    }
+
+    void show() { window_.show(); }
+
+    std::string control_text(int id, std::size_t max_chars) const override {
+        const Fl_Input* edit = find_edit(id);
+        if (edit == nullptr) return {};
+        return form_text(edit->value()).substr(0, max_chars);
+    }
+
+    bool is_ticked(int id) const override {
+        const Fl_Check_Button* box = find_box(id);
+        return box != nullptr && box->value() != 0;
+    }
+
+    void set_control_text(int id, const char* text) override {
+        if (Fl_Input* edit = find_edit(id)) edit->value(display_text(text).c_str());
+    }
+
+    void set_ticked(int id) override {
+        if (Fl_Check_Button* box = find_box(id)) box->value(1);
+    }
+
+    // The shell's answer is not awaited: SIGCHLD is ignored, so the child needs no reaping.
+    void open_in_shell(const char* file_name) override {
+        char program[] = "xdg-open";
+        char* arguments[] = {program, const_cast<char*>(file_name), nullptr};
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGCHLD);  // xdg-open waits for its own children
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+        pid_t child;
+        posix_spawnp(&child, program, nullptr, &attributes, arguments, environ);
+        posix_spawnattr_destroy(&attributes);
+    }
+
+private:
+    Fl_Widget* create_control(const ControlSpec& spec) {
+        switch (spec.kind) {
+            case ControlKind::edit: {
+                auto* edit = new Fl_Input(spec.x, spec.y, spec.width, spec.height);
+                edit->box(FL_BORDER_BOX);
+                edit->value(display_text(spec.initial_text).c_str());
+                return edit;
+            }
+            case ControlKind::push_button: {
+                auto* button = new Fl_Button(spec.x, spec.y, spec.width, spec.height);
+                button->copy_label(display_text(spec.initial_text).c_str());
+                button->visible_focus(0);  // reached by the mouse only
+                button->callback(on_list_button, this);
+                button->argument(spec.id);
+                return button;
+            }
+            case ControlKind::check_box: {
+                auto* box = new Fl_Check_Button(spec.x, spec.y, spec.width, spec.height);
+                box->copy_label(display_text(spec.initial_text).c_str());
+                box->box(FL_FLAT_BOX);
+                box->color(FL_WHITE);
+                return box;
+            }
+        }
+        return nullptr;
+    }
+
+    static void on_list_button(Fl_Widget* button, void* form) {
+        static_cast<FltkForm*>(form)->run_list(static_cast<int>(button->argument()));
+    }
+
+    // A list that could not be written is said so, and nothing is handed to the shell.
+    void run_list(int id) {
+        const auto result = run_list_command(*this, id);
+        if (!result || result->ok()) return;
+        fl_message_title(display_text(failure_title).c_str());
+        fl_alert("%s", display_text(failure_message(*result)).c_str());
+    }
+
+    Fl_Widget* find_control(int id, ControlKind kind) const {
+        for (std::size_t i = 0; i < std::size(form_controls); ++i)
+            if (form_controls[i].id == id && form_controls[i].kind == kind) return controls_[i];
+        return nullptr;
+    }
+    Fl_Input* find_edit(int id) const { return static_cast<Fl_Input*>(find_control(id, ControlKind::edit)); }
+    Fl_Check_Button* find_box(int id) const {
+        return static_cast<Fl_Check_Button*>(find_control(id, ControlKind::check_box));
+    }
+
+    FormWindow window_;
+    std::array<Fl_Widget*, std::size(form_controls)> controls_{};
+};
+
+// A window that cannot be made (no display) ends the program with exit code 0, as a window
+// that cannot be created does on the other platform.
+void on_fatal(const char* format, ...) {
+    std::va_list arguments;
+    va_start(arguments, format);
+    std::fputs("quillmarsh: ", stderr);
+    std::vfprintf(stderr, format, arguments);
+    std::fputc('\n', stderr);
+    va_end(arguments);
+    std::exit(0);
+}
+
+}  // namespace
+
+int main() {
+    signal(SIGCHLD, SIG_IGN);
+    Fl::fatal = on_fatal;
+    Fl::set_font(FL_HELVETICA, form_font);
+    FL_NORMAL_SIZE = form_font_size;
+    fl_message_font(FL_HELVETICA, form_font_size);
+
+    FltkForm form;
+    if (const auto settings = read_startup_settings()) apply_startup_settings(form, *settings);
+    form.show();
+    Fl::run();
+    return 0;
+}
