@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "test_support.h"
+#include "ui/form.h"
+#include "ui/memory_form.h"
+#include "ui/startup_settings.h"
+
+namespace quillmarsh {
+namespace {
+
+class StartupSettingsFile : public testing::InScratchFolder {};
+
+// The form after start-up with this config.txt: seed|offset|ticked boxes.
+std::string form_after(const std::string& config) {
+    testing::write_file("config.txt", config);
+    MemoryForm form;
+    if (const auto settings = read_startup_settings()) apply_startup_settings(form, *settings);
+    std::string state = form.control_text(seed_edit_id, 1000) + "|" + form.control_text(offset_edit_id, 1000) + "|";
+    for (int box : {metamon_box_id, kawarazu_box_id, final_only_box_id, id_correction_box_id})
+        if (form.is_ticked(box)) state += std::to_string(box) + " ";
+    return state + "|" + form.control_text(first_edit_id, 8) + "|" + form.control_text(last_edit_id, 8);
+}
+
+TEST_F(StartupSettingsFile, Cases) {
+    struct Case {
+        const char* what;
+        std::string config;
+        std::string form;
+    };
+    const Case cases[] = {
+        {"five lines", "0123456789ABCDEF\n5\n1\n0\n1\n", "0123456789ABCDEF|5|300 303 |0|1000"},
+        {"CR LF", "0123456789ABCDEF\r\n5\r\n1\r\n0\r\n1\r\n", "0123456789ABCDEF|5|300 303 |0|1000"},
+        {"empty lines", "\n\n1\n1\n1\n", "||300 301 303 |0|1000"},
+        {"ones that count", "a\nb\n  1\n01\n+1x\n", "a|b|300 301 303 |0|1000"},
+        {"not one", "a\nb\n2\n-1\n10\n", "a|b||0|1000"},
+        {"a word, an empty line", "a\nb\nyes\n\n1", "a|b|303 |0|1000"},
+        {"eight blanks and a 1 still count", "a\nb\n        1\n0\n0\n", "a|b|300 |0|1000"},
+        {"lines after the fifth", "a\nb\n0\n0\n0\n1\n1\n", "a|b||0|1000"},
+        {"two lines", "a\nb\n", "a|b||0|1000"},
+        {"empty file", "", "|||0|1000"},
+        {"last line 12 without a break", "s\n12", "s|1||0|1000"},
+        {"blanks stay", " 12 \n 3\n", " 12 | 3||0|1000"},
+        {"300-character first line", std::string(300, 'f') + "\n", std::string(254, 'f') + "|" + std::string(45, 'f') + "||0|1000"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(form_after(c.config), c.form) << c.what;
+}
+
+TEST_F(StartupSettingsFile, NoFileLeavesTheFormAsCreated) {
+    EXPECT_FALSE(read_startup_settings().has_value());
+    MemoryForm form;
+    form.set_control_text(offset_edit_id, "kept");
+    testing::write_file("config.txt", "only a seed\n");
+    apply_startup_settings(form, *read_startup_settings());
+    EXPECT_EQ(form.control_text(seed_edit_id, 100), "only a seed");
+    EXPECT_EQ(form.control_text(offset_edit_id, 100), "kept");  // a missing line changes nothing
+}
+
+}  // namespace
+}  // namespace quillmarsh
