@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# quillmarsh-cli as a user types it: the form's cut and parse rules, where lists go,
+# exit codes and messages.
+set -u
+cli=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+failures=0
+passes=0
+check() {  # check NAME COMMAND...: the command must succeed
+  if "${@:2}"; then passes=$((passes + 1)); else echo "FAIL: $1"; failures=$((failures + 1)); fi
+}
+list() { "$cli" "$@" --output=- 2>/dev/null; }
+same_list() { cmp -s <(list $1) <(list $2); }
+sjis() { printf '%s\r\n' "$@" | iconv -f UTF-8 -t CP932; }
+
+# Texts typed into the form and texts that must mean the same.
+while IFS='|' read -r name a b; do
+  [[ -z $name || $name == \#* ]] && continue
+  check "$name" same_list "$a" "$b"
+done <<'CASES'
+seed with prefix keeps 14 digits|fixed --seed=0x0123456789ABCDEF|fixed --seed=0123456789ABCD
+seed of 20 digits|delivery --seed=0123456789ABCDEF0123|delivery --seed=0123456789ABCDEF
+seed stops at a non-digit|fixed --seed=12g4|fixed --seed=12
+minus one as a separate value|dome --seed -1 --last=2|dome --seed=FFFFFFFFFFFFFFFF --last=2
+empty seed is 0|delivery --seed= --last=2|delivery --seed=0 --last=2
+offset of nine digits|fixed --offset=123456789 --last=2|fixed --offset=12345678 --last=2
+offset with sign and fraction|delivery --offset=+7.5 --last=2|delivery --offset=7 --last=2
+offset of letters is 0|delivery --offset=abc --last=2|delivery --last=2
+last above the clamp|dome --first=9985 --last=20000|dome --first=9985 --last=9990
+identifier cut to eight|fixed --ura-id=543210000 --omote-id=12345|fixed --ura-id=54321000 --omote-id=12345
+negative value as separate argument|fixed --first -5 --last 3|fixed --first=0 --last=3
+CASES
+
+check "seed behind blanks" cmp -s <(list dome "--seed=  ab" --last=3) <(list dome --seed=AB --last=3)
+check "lists differ when they should" bash -c "! cmp -s <('$cli' fixed --output=-) <('$cli' fixed --offset=1 --output=-)"
+
+# The first dome row of the worked seed, to the byte.
+check "dome row bytes" cmp -s <(list dome --seed=0123456789ABCDEF --last=0) \
+  <(sjis "消費数,1,2,3,4,5,6" "0,OLのアツコ,おぼっちゃまのアンソニー,ベーカリーのユリエ,ポケモンブリーダーのヒロユキ,ポケモンブリーダーのユキエ,パラソルおねえさんのヒヅキ")
+
+# Lists go to their own names in the working folder, and the name is printed.
+for pair in fixed:koteilist.txt egg:egglist.txt wild:yaseilist.txt delivery:haitatulist.txt dome:domelist.txt; do
+  check "${pair%%:*} prints its file" test "$("$cli" "${pair%%:*}" --last=5)" = "${pair#*:}"
+  check "${pair%%:*} writes its file" test -s "${pair#*:}"
+done
+check "--output=PATH" test "$("$cli" dome --output=elsewhere.txt)" = "elsewhere.txt"
+check "--output PATH" test "$("$cli" dome --output other.txt)" = "other.txt"
+check "--output=- prints only the list" test "$("$cli" dome --last=0 --output=- | head -c 6 | od -An -tx1 | tr -d ' ')" = "8fc194ef9094"
+
+# config.txt pre-fills the form before the options apply.
+list egg --seed=0123456789ABCDEF --offset=2 --final-only --last=4 >typed.txt
+list delivery --seed=5 --last=4 >plain.txt
+printf '0123456789ABCDEF\r\n2\r\n0\r\n0\r\n1\r\n' >config.txt
+check "config.txt fills seed, offset, final-only" cmp -s <(list egg --last=4) typed.txt
+check "options override config.txt" cmp -s <(list delivery --seed=5 --offset=0 --last=4) plain.txt
+rm -f config.txt
+
+# yasei.txt names the slots of the wild list.
+printf 's0\ns1\ns2\ns3\ns4\ns5\ns6\ns7\ns8\ns9\ns10\ns11\n' >yasei.txt
+check "wild list reads yasei.txt" cmp -s <(list wild --seed=0123456789ABCDEF --last=1 --omote-id=12345 --ura-id=54321) \
+  <(sjis "消費数,出現,性格,シンクロ,性格値,色違い" "0,s0,おだやか　,,C970BCEF," "1,s5,れいせい　,×,4CD6158A,")
+rm -f yasei.txt
+
+# Usage errors: exit 2 and the usage on standard error.
+usage_error() { "$cli" "$@" >out.txt 2>err.txt; [[ $? -eq 2 && ! -s out.txt ]] && grep -q '^usage:' err.txt; }
+check "unknown list" usage_error window
+check "unknown option" usage_error fixed --colour
+check "missing value" usage_error fixed --seed
+check "flag with a value" usage_error fixed --metamon=1
+check "two lists" usage_error fixed dome
+check "no list" usage_error
+check "--help" bash -c "'$cli' --help | grep -q '^usage:'"
+
+# Write failures: exit 1, one line naming the file and the reason.
+mkdir failures && cd failures
+mkdir domelist.txt
+"$cli" dome >out.txt 2>err.txt
+check "folder in the way exits 1" test $? -eq 1
+check "folder in the way says why" grep -qx 'quillmarsh-cli: cannot write domelist.txt: Is a directory' err.txt
+check "folder in the way prints no name" test ! -s out.txt
+ln -s /dev/full haitatulist.txt
+"$cli" delivery --last=9990 2>err.txt >/dev/null
+check "full disk exits 1" test $? -eq 1
+check "full disk says why" grep -qx 'quillmarsh-cli: cannot write haitatulist.txt: No space left on device' err.txt
+check "one line of message" test "$(wc -l <err.txt)" -eq 1
+
+echo "$passes passed, $failures failed"
+[[ $failures -eq 0 ]]
