@@ -1,9 +1,34 @@
 #include "lists/egg_list.h"
 
+#include <algorithm>
+
 #include "lists/lists.h"
 #include "lists/table_blocks.h"
 
 namespace quillmarsh {
+
+void DrawTable::rebase(std::uint64_t seed, std::int64_t position, std::int64_t eager_bound) {
+    start_ = position;
+    table_.reset(seed);
+    table_.fill_through(static_cast<std::int32_t>(std::min<std::int64_t>(eager_bound, table_capacity - 1)));
+    stream_position_ = -1;
+}
+
+std::uint32_t DrawTable::value(std::int64_t position) {
+    const std::int64_t index = position - start_;
+    if (index < table_capacity) {
+        table_.extend_to(static_cast<std::int32_t>(index));
+        return table_.values[index];
+    }
+    if (stream_position_ < 0 || position < stream_position_) {
+        table_.extend_to(table_capacity - 1);
+        stream_seed_ = table_.seeds[table_capacity - 1];
+        stream_position_ = start_ + table_capacity - 1;
+    }
+    for (; stream_position_ < position; ++stream_position_) stream_seed_ = advance_seed(stream_seed_);
+    return high_half(stream_seed_);
+}
+
 namespace {
 
 constexpr char kawarazu_name[] = "変わらず　";

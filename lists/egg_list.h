@@ -1,7 +1,6 @@
 // The egg value rules, shared by the final-results and the per-step views.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 
 #include "core/natures.h"
@@ -30,29 +29,9 @@ constexpr int ability_number(std::uint32_t pv) { return static_cast<int>((pv >> 
 // stepping the generator from the table's last seed, so every row comes out right.
 class DrawTable {
 public:
-    void rebase(std::uint64_t seed, std::int64_t position, std::int64_t eager_bound) {
-        start_ = position;
-        table_.reset(seed);
-        table_.fill_through(static_cast<std::int32_t>(std::min<std::int64_t>(eager_bound, table_capacity - 1)));
-        stream_position_ = -1;
-    }
-
+    void rebase(std::uint64_t seed, std::int64_t position, std::int64_t eager_bound);
     std::int64_t start() const { return start_; }
-
-    std::uint32_t value(std::int64_t position) {
-        const std::int64_t index = position - start_;
-        if (index < table_capacity) {
-            table_.extend_to(static_cast<std::int32_t>(index));
-            return table_.values[index];
-        }
-        if (stream_position_ < 0 || position < stream_position_) {
-            table_.extend_to(table_capacity - 1);
-            stream_seed_ = table_.seeds[table_capacity - 1];
-            stream_position_ = start_ + table_capacity - 1;
-        }
-        for (; stream_position_ < position; ++stream_position_) stream_seed_ = advance_seed(stream_seed_);
-        return high_half(stream_seed_);
-    }
+    std::uint32_t value(std::int64_t position);
 
 private:
     RandomTable table_;
