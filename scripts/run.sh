@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
-# Sets everything up, builds the Linux programs and opens the window in the current folder.
+# Sets everything up, builds the Linux programs and opens the window in the current folder
+# (where the lists are written and config.txt and yasei.txt are read).
 set -euo pipefail
-here=$(pwd)
-cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
-cmake --build build -j "$(nproc)"
-cd "$here"
-exec "$OLDPWD/build/quillmarsh" "$@"
+repo=$(cd "$(dirname "$0")/.." && pwd)
+bash "$repo/scripts/install-deps.sh"
+cmake -S "$repo" -B "$repo/build" -DCMAKE_BUILD_TYPE=Release
+cmake --build "$repo/build" -j "$(nproc)" --target quillmarsh quillmarsh-cli
+exec "$repo/build/quillmarsh" "$@"
