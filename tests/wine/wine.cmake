@@ -1,0 +1,61 @@
+# Tests of the Windows programs, run under Wine. Every test that starts a .exe uses the
+# one fresh prefix the wine_prefix fixture makes for this test run, with a Japanese
+# locale (code page 932), and is stopped with it.
+set(QUILLMARSH_WINE_PREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+set(QUILLMARSH_WINE_ENV
+  WINEPREFIX=${QUILLMARSH_WINE_PREFIX}
+  LANG=ja_JP.UTF-8
+  WINEDEBUG=-all
+  "WINEDLLOVERRIDES=mscoree=d\\;mshtml=d\\;winemenubuilder.exe=d")
+set(QUILLMARSH_WINE_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+add_test(NAME wine_prefix COMMAND bash ${QUILLMARSH_WINE_DIR}/make-prefix.sh ${QUILLMARSH_WINE_PREFIX})
+set_tests_properties(wine_prefix PROPERTIES
+  FIXTURES_SETUP wine_prefix TIMEOUT 600 ENVIRONMENT "${QUILLMARSH_WINE_ENV}")
+# Leaves no server behind, and none holding the prefix the next run deletes.
+add_test(NAME wine_prefix_stop COMMAND bash -c "wineserver -k 2>/dev/null || true")
+set_tests_properties(wine_prefix_stop PROPERTIES
+  FIXTURES_CLEANUP wine_prefix ENVIRONMENT "${QUILLMARSH_WINE_ENV}")
+
+# Runs the named tests in this run's prefix.
+function(quillmarsh_wine_tests)
+  set_tests_properties(${ARGN} PROPERTIES
+    FIXTURES_REQUIRED wine_prefix ENVIRONMENT "${QUILLMARSH_WINE_ENV}" TIMEOUT 300)
+endfunction()
+
+# One CTest test per test of a GoogleTest program, found by reading its sources when
+# configuring. Discovering them by running the program would start Wine while building,
+# before this run's prefix exists. Two checks keep the source reading honest: a
+# registered test the program does not hold (one left out by the preprocessor for
+# Windows) shows as skipped rather than passing on zero tests, and <target>_registered
+# fails when the program holds a test that was not registered.
+function(quillmarsh_add_wine_gtests target)
+  gtest_add_tests(TARGET ${target} TEST_LIST tests)
+  # Each test starts in an empty folder of its own, made anew for every test run.
+  set(scratch ${CMAKE_CURRENT_BINARY_DIR}/wine-scratch/${target})
+  set(folders)
+  set(filters)
+  foreach(test IN LISTS tests)
+    string(MAKE_C_IDENTIFIER "${test}" folder)
+    while(folder IN_LIST folders)
+      string(APPEND folder _)
+    endwhile()
+    list(APPEND folders ${folder})
+    get_test_property(${test} DISABLED disabled)
+    if(NOT disabled)
+      list(APPEND filters ${test})
+    endif()
+    quillmarsh_wine_tests(${test})
+    set_tests_properties(${test} PROPERTIES
+      WORKING_DIRECTORY ${scratch}/${folder}
+      FIXTURES_REQUIRED "wine_prefix;${target}_scratch"
+      SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\];\\[  PASSED  \\] 0 tests\\.")
+  endforeach()
+
+  add_test(NAME ${target}_scratch COMMAND bash ${QUILLMARSH_WINE_DIR}/make-scratch.sh ${scratch} ${folders})
+  set_tests_properties(${target}_scratch PROPERTIES FIXTURES_SETUP ${target}_scratch)
+
+  add_test(NAME ${target}_registered
+    COMMAND bash ${QUILLMARSH_WINE_DIR}/check-registered.sh $<TARGET_FILE:${target}> ${filters})
+  quillmarsh_wine_tests(${target}_registered)
+endfunction()
