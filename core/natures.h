@@ -52,4 +52,11 @@ constexpr bool is_colour_variant(std::uint32_t pv, std::int32_t omote_id, std::i
     return t <= 7;
 }
 
+// The personality value of the fixed and wild lists: adjusted, then corrected when asked.
+constexpr std::uint32_t encounter_personality_value(std::uint32_t raw, bool id_correction, std::int32_t omote_id,
+                                                    std::int32_t ura_id) {
+    const std::uint32_t pv = adjust_personality_value(raw);
+    return id_correction ? apply_id_correction(pv, omote_id, ura_id) : pv;
+}
+
 }  // namespace quillmarsh

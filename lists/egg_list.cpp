@@ -47,6 +47,14 @@ void write_egg_headers(const ListRequest& request, ListOutput& out) {
     out.line_end();
 }
 
+// 性格値, 性別値 and 色違い, the end of a row in both views.
+void write_pv_to_row_end(std::uint32_t pv, const ListRequest& request, ListOutput& out) {
+    out.hex8(pv);
+    out.comma();
+    out.decimal(gender_value(pv));
+    out.colour_end(pv, request);
+}
+
 bool has_stat(const InheritancePick* picks, int count, int stat) {
     for (int k = 0; k < count; ++k)
         if (picks[k].stat == stat) return true;
@@ -93,8 +101,7 @@ void write_final_rows(const ListRequest& request, ListOutput& out) {
             out.either(pick.parent == 1, "後,", "先,");
         }
         const std::uint32_t pv = egg_personality_value(t.value(r));
-        const int gender = gender_value(pv);
-        out.either(is_female(gender), "♀,", "♂,");
+        out.either(is_female(gender_value(pv)), "♀,", "♂,");
         if (dream) {
             out.literal("夢特性,");
         } else {
@@ -102,10 +109,7 @@ void write_final_rows(const ListRequest& request, ListOutput& out) {
             out.decimal(ability_number(pv));
             out.comma();
         }
-        out.hex8(pv);
-        out.comma();
-        out.decimal(gender);
-        out.colour_end(pv, request);
+        write_pv_to_row_end(pv, request, out);
     }
 }
 
@@ -142,14 +146,10 @@ void write_per_step_rows(const ListRequest& request, ListOutput& out) {
         out.text(StatLabelTable[stat_index(v[r])]);
         out.either(later_parent(v[r + 1]) == 1, "後,", "先,");
         const std::uint32_t pv = egg_personality_value(v[r + 2]);
-        const int gender = gender_value(pv);
-        out.either(is_female(gender), "♀-", "♂-");
+        out.either(is_female(gender_value(pv)), "♀-", "♂-");
         out.decimal(ability_number(pv));
         out.comma();
-        out.hex8(pv);
-        out.comma();
-        out.decimal(gender);
-        out.colour_end(pv, request);
+        write_pv_to_row_end(pv, request, out);
     }
 }
 

@@ -9,8 +9,8 @@ void write_fixed_rows(const ListRequest& request, ListOutput& out) {
     out.line_end();
     TextBuffer buffer;
     for_each_row(request, 2, [&](const TableBlock& t, std::int64_t p) {
-        std::uint32_t pv = adjust_personality_value(t.value(p + 1));
-        if (request.id_correction) pv = apply_id_correction(pv, request.omote_id, request.ura_id);
+        const std::uint32_t pv =
+            encounter_personality_value(t.value(p + 1), request.id_correction, request.omote_id, request.ura_id);
         copy_nature_name(nature_index(t.value(p + 2)), buffer);
         out.decimal(p - request.offset);
         out.comma();

@@ -26,8 +26,8 @@ void write_wild_rows(const ListRequest& request, const SlotNameTable& names, Lis
     out.line_end();
     TextBuffer buffer;
     for_each_row(request, 4, [&](const TableBlock& t, std::int64_t p) {
-        std::uint32_t pv = adjust_personality_value(t.value(p + 3));
-        if (request.id_correction) pv = apply_id_correction(pv, request.omote_id, request.ura_id);
+        const std::uint32_t pv =
+            encounter_personality_value(t.value(p + 3), request.id_correction, request.omote_id, request.ura_id);
         copy_nature_name(nature_index(t.value(p + 4)), buffer);
         out.decimal(p - request.offset);
         out.comma();
