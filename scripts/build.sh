@@ -9,5 +9,7 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j "$jobs"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMARSH_SANITIZE=ON
 cmake --build build-sanitize -j "$jobs"
-cmake -S . -B build-windows -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
+# The Windows tests compare quillmarsh-cli.exe with the Linux program built above.
+cmake -S . -B build-windows -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+  -DQUILLMARSH_NATIVE_CLI="$PWD/build/quillmarsh-cli"
 cmake --build build-windows -j "$jobs"

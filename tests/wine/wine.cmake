@@ -59,3 +59,16 @@ function(quillmarsh_add_wine_gtests target)
     COMMAND bash ${QUILLMARSH_WINE_DIR}/check-registered.sh $<TARGET_FILE:${target}> ${filters})
   quillmarsh_wine_tests(${target}_registered)
 endfunction()
+
+# quillmarsh-cli.exe against the Linux quillmarsh-cli, list by list; skipped when no
+# Linux program is given.
+set(QUILLMARSH_NATIVE_CLI "" CACHE FILEPATH
+  "The Linux quillmarsh-cli whose files and messages quillmarsh-cli.exe must match")
+foreach(group fixed egg egg-final wild delivery dome messages)
+  add_test(NAME cli_same_bytes.${group}
+    COMMAND bash ${QUILLMARSH_WINE_DIR}/cli_same_bytes.sh ${group} "${QUILLMARSH_NATIVE_CLI}"
+      $<TARGET_FILE:quillmarsh-cli> ${QUILLMARSH_WINE_DIR}/data
+      ${CMAKE_CURRENT_BINARY_DIR}/wine-scratch/cli_same_bytes/${group})
+  quillmarsh_wine_tests(cli_same_bytes.${group})
+  set_tests_properties(cli_same_bytes.${group} PROPERTIES SKIP_RETURN_CODE 77)
+endforeach()
