@@ -1,0 +1,224 @@
+#!/usr/bin/env bash
+# quillmarsh.exe under Wine, driven through X like a user: typed edits, Tab, clicked buttons
+# and boxes. Every list it writes must hold the bytes quillmarsh-cli.exe writes for the same
+# form, and reach the shell's "open" command; Enter and Escape must write nothing;
+# config.txt must pre-fill the form; a list that cannot be written must bring up a message
+# box and open nothing; Alt+F4 must end the program with 0.
+#
+# usage: window_test.sh QUILLMARSH_EXE CLI_EXE RECORD_OPEN_EXE UI_DIR WINEPREFIX WORK_DIR
+# With QUILLMARSH_E2E_SCREENSHOTS=DIR it leaves screenshots of the window there.
+set -euo pipefail
+
+(($# == 6)) || { sed -n 's/^# usage: //p' "$0" >&2; exit 2; }
+app=$(realpath "$1") cli=$(realpath "$2") recorder=$(realpath "$3") ui_dir=$(realpath "$4")
+prefix=$(realpath "$5") work=$6
+export WINEPREFIX=$prefix LANG=ja_JP.UTF-8 WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree=d;mshtml=d;winemenubuilder.exe=d"
+shots=${QUILLMARSH_E2E_SCREENSHOTS:-}
+
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+die() { echo "FAIL: $*" >&2; exit 1; }
+
+# ---- The form, as ui/form.h and ui/main_window.h describe it ----
+
+header_string() { sed -n -E "s/.*$1 = \"([^\"]*)\".*/\1/p" "$2"; }
+title=$(header_string window_title "$ui_dir/form.h")
+box_title=$(header_string failure_title "$ui_dir/main_window.h")
+[[ -n $title && -n $box_title ]] || die "no window or message box title in $ui_dir"
+
+# Centre of a control, in client coordinates, from its row in form_controls.
+declare -A centre
+while read -r x y w h id; do
+  centre[$id]="$((x + w / 2)) $((y + h / 2))"
+done < <(sed -n -E 's/^ *\{ControlKind::[a-z_]+, "[^"]*", ([0-9]+), ([0-9]+), ([0-9]+), ([0-9]+), ([a-z_]+)\},.*/\1 \2 \3 \4 \5/p' \
+  "$ui_dir/form.h")
+((${#centre[@]} == 15)) || die "read ${#centre[@]} controls from form.h, not 15"
+
+# ---- Display, prefix and folders ----
+
+rm -rf "$work"
+mkdir -p "$work"
+work=$(realpath "$work")
+exec {display_fd}>"$work/display"
+Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+app_pid=
+cleanup() {
+  [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null
+  wineserver -k 2>/dev/null
+  kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  return 0
+}
+trap cleanup EXIT
+
+# Polls until the command succeeds; false after about 60 seconds.
+eventually() {
+  for _ in $(seq 1 240); do
+    "$@" && return 0
+    sleep 0.25
+  done
+  return 1
+}
+eventually test -s "$work/display" || die "Xvfb did not start: $(cat "$work/xvfb.log")"
+DISPLAY=:$(cat "$work/display")
+export DISPLAY
+
+# The stand-in viewer: every .txt the shell opens is appended to open.log. Wine's
+# HKEY_CLASSES_ROOT does not look into HKCU\Software\Classes, hence the machine-wide key.
+open_log=$work/open.log
+wine reg add 'HKCR\.txt' /ve /d quillmarsh_e2e.txt /f >/dev/null
+wine reg add 'HKCR\quillmarsh_e2e.txt\shell\open\command' /ve /f \
+  /d "\"$(winepath -w "$recorder")\" \"$(winepath -w "$open_log")\" \"%1\"" >/dev/null
+
+yasei_names=$'ポッポ\nコラッタ\nオタチ\nホーホー\nイトマル\nレディバ\nキャタピー\nビードル\nマダツボミ\nニドラン♀\nニドラン♂\nトランセル\n'
+
+# ---- Driving the window ----
+
+# Without a window manager Wine's X window is the client area, so client coordinates from
+# form.h are window coordinates.
+window=
+find_window() {
+  window=$(xdotool search --onlyvisible --name "^${title//./\\.}\$" 2>/dev/null | head -1)
+  [[ -n $window ]]
+}
+start_app() {  # folder
+  (cd "$1" && exec wine "$app") >"$work/app.log" 2>&1 &
+  app_pid=$!
+  eventually find_window || die "no window named '$title' appeared"
+}
+box_gone() { ! find_box; }
+app_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
+box=
+find_box() {
+  box=$(xdotool search --onlyvisible --name "^${box_title}\$" 2>/dev/null | head -1)
+  [[ -n $box ]]
+}
+
+click() {  # control id name from form.h
+  local xy
+  read -r -a xy <<<"${centre[$1]}"
+  xdotool mousemove --window "$window" "${xy[0]}" "${xy[1]}" click 1
+}
+
+opened_count() { [[ -f $open_log ]] && wc -l <"$open_log" || echo 0; }
+opened_more_than() { (($(opened_count) > $1)); }
+
+# Presses a list button and waits for the shell to be handed the file.
+press_list() {  # button id name
+  local before
+  before=$(opened_count)
+  click "$1"
+  eventually opened_more_than "$before" || { fail "$1: the shell was asked to open nothing"; return 1; }
+}
+
+# The file the shell opened last, as a Linux path.
+last_opened() { winepath -u "$(tail -n 1 "$open_log" | tr -d '\r')" 2>/dev/null; }
+
+# Runs quillmarsh-cli.exe in a folder of its own and compares its list with the window's.
+expect_same_list() {  # folder list_file cli_list cli_options...
+  local folder=$1 file=$2 list=$3
+  shift 3
+  local expected=$work/expected-${folder##*/}
+  rm -rf "$expected"
+  mkdir -p "$expected"
+  [[ -f $folder/yasei.txt ]] && cp "$folder/yasei.txt" "$expected/"
+  (cd "$expected" && wine "$cli" "$list" "$@" >/dev/null 2>&1) || { fail "$file: quillmarsh-cli.exe $list $* failed"; return; }
+  [[ $(last_opened) == "$folder/$file" ]] || fail "$file: the shell opened '$(tail -n 1 "$open_log")'"
+  cmp "$expected/$file" "$folder/$file" || fail "$file: differs from quillmarsh-cli.exe $list $*"
+  (($(wc -l <"$folder/$file") > 36)) || fail "$file: only $(wc -l <"$folder/$file") lines"
+}
+
+screenshot() {  # name window
+  [[ -n $shots ]] || return 0
+  mkdir -p "$shots"
+  import -window "$2" "$shots/$1.png"
+}
+
+close_and_expect_exit_0() {
+  click seed_edit_id
+  xdotool key alt+F4
+  eventually app_ended || { fail "Alt+F4 did not end the program"; return; }
+  local rc=0
+  wait "$app_pid" || rc=$?
+  app_pid=
+  ((rc == 0)) || fail "the program ended with $rc, not 0"
+}
+
+# ---- Run 1: a fresh, empty folder ----
+
+run1=$work/run1
+mkdir -p "$run1"
+start_app "$run1"
+screenshot win32-window-initial "$window"
+
+# Enter and Escape go to the dialog navigation as IDOK and IDCANCEL. The list pressed after
+# them is processed after them, so once it is opened they had their chance to write.
+click seed_edit_id
+xdotool key Return Escape
+press_list fixed_button_id
+files=$(cd "$run1" && ls)
+[[ $files == koteilist.txt ]] || fail "Enter and Escape in an edit: the folder holds '$files'"
+(($(opened_count) == 1)) || fail "Enter and Escape in an edit: $(opened_count) files opened"
+expect_same_list "$run1" koteilist.txt fixed
+
+# The whole form through Tab order: the six edits and four boxes, buttons skipped.
+# Texts longer than their edits count are cut by the window, not by the typing.
+iconv -f UTF-8 -t CP932 <<<"$yasei_names" >"$run1/yasei.txt"
+click seed_edit_id
+xdotool type --delay 20 1A2B3C4D5E6F708192
+xdotool key Tab && xdotool type --delay 20 3
+xdotool key Tab && xdotool type --delay 20 5
+xdotool key Tab && xdotool type --delay 20 40
+xdotool key Tab space Tab space Tab Tab space
+xdotool key Tab && xdotool type --delay 20 12345
+xdotool key Tab && xdotool type --delay 20 987654321
+form=(--seed=1A2B3C4D5E6F708192 --offset=3 --first=5 --last=40 --omote-id=12345 --ura-id=987654321
+  --metamon --kawarazu --id-correction)
+rm "$run1/koteilist.txt"
+
+press_list fixed_button_id && expect_same_list "$run1" koteilist.txt fixed "${form[@]}"
+press_list egg_button_id && expect_same_list "$run1" egglist.txt egg "${form[@]}"
+press_list wild_button_id && expect_same_list "$run1" yaseilist.txt wild "${form[@]}"
+press_list delivery_button_id && expect_same_list "$run1" haitatulist.txt delivery "${form[@]}"
+press_list dome_button_id && expect_same_list "$run1" domelist.txt dome "${form[@]}"
+screenshot win32-window-filled "$window"
+
+# A click on a box ticks it; the same button again writes its list afresh.
+click final_only_box_id
+press_list egg_button_id && expect_same_list "$run1" egglist.txt egg "${form[@]}" --final-only
+
+# A folder in the list's place: a message box, and nothing for the shell.
+rm "$run1/domelist.txt"
+mkdir "$run1/domelist.txt"
+opened_before=$(opened_count)
+click dome_button_id
+if eventually find_box; then
+  screenshot win32-message-box root
+  xdotool key Return
+  eventually box_gone || fail "Return did not close the message box"
+else
+  fail "blocked domelist.txt: no message box appeared"
+fi
+# The list pressed next is opened after anything the dome button could have opened.
+press_list delivery_button_id && expect_same_list "$run1" haitatulist.txt delivery "${form[@]}"
+opened_since=$(tail -n +"$((opened_before + 1))" "$open_log")
+[[ $opened_since != *domelist* ]] || fail "blocked domelist.txt was handed to the shell"
+[[ -d $run1/domelist.txt ]] || fail "the folder domelist.txt is gone"
+close_and_expect_exit_0
+
+# ---- Run 2: config.txt pre-fills seed, offset, メタモン and 最終結果のみを出力 ----
+
+run2=$work/run2
+mkdir -p "$run2"
+printf '0123456789ABCDEF\n5\n1\n0\n1\n' >"$run2/config.txt"
+start_app "$run2"
+screenshot win32-window-config "$window"
+settings=(--seed=0123456789ABCDEF --offset=5 --metamon --final-only)
+press_list egg_button_id && expect_same_list "$run2" egglist.txt egg "${settings[@]}"
+press_list fixed_button_id && expect_same_list "$run2" koteilist.txt fixed "${settings[@]}"
+close_and_expect_exit_0
+
+((failures == 0)) || die "$failures check(s) failed"
+echo "all window checks passed"
