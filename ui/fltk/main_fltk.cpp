@@ -222,7 +222,6 @@ private:
                 button->copy_label(display_text(spec.initial_text).c_str());
                 button->visible_focus(0);  // reached by the mouse only
                 button->callback(on_list_button, this);
-                button->argument(spec.id);
                 return button;
             }
             case ControlKind::check_box: {
@@ -236,8 +235,15 @@ private:
         return nullptr;
     }
 
+    // FLTK keeps a widget's argument() and user_data() in one field, so the id is looked up.
     static void on_list_button(Fl_Widget* button, void* form) {
-        static_cast<FltkForm*>(form)->run_list(static_cast<int>(button->argument()));
+        static_cast<FltkForm*>(form)->run_list(static_cast<FltkForm*>(form)->id_of(button));
+    }
+
+    int id_of(const Fl_Widget* control) const {
+        for (std::size_t i = 0; i < std::size(form_controls); ++i)
+            if (controls_[i] == control) return form_controls[i].id;
+        return 0;
     }
 
     // A list that could not be written is said so, and nothing is handed to the shell.

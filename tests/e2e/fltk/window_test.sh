@@ -1,0 +1,243 @@
+#!/usr/bin/env bash
+# The FLTK window driven under Xvfb: forms typed into it give the same list files, byte
+# for byte, as quillmarsh-cli given the same texts; each written list is handed to
+# xdg-open; Enter and Escape in an edit write nothing and leave the window open; Tab
+# visits the edits and boxes in creation order; config.txt pre-fills the form; a list
+# that cannot be written gives a message box and nothing to open; a close request ends
+# the program with exit code 0.
+#
+# usage: window_test.sh QUILLMARSH QUILLMARSH-CLI SEND-CLOSE-REQUEST FORM-HEADER
+set -euo pipefail
+
+app=$1 cli=$2 send_close=$3 form_header=$4
+
+for tool in Xvfb xdotool iconv; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+
+root=$(mktemp -d)
+xvfb_pid=
+app_pid=
+cleanup() {
+    if [[ -n $app_pid ]]; then kill "$app_pid" 2>/dev/null || true; fi
+    if [[ -n $xvfb_pid ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    rm -rf "$root"
+}
+trap cleanup EXIT
+
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+die() { echo "FAIL: $*" >&2; exit 1; }
+
+# Waits up to 20 s for a command to succeed.
+poll() {
+    local i
+    for ((i = 0; i < 200; i++)); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# ---- The X server, the stand-in shell and the folders ----
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$root/display" >"$root/xvfb.log" 2>&1 &
+xvfb_pid=$!
+poll test -s "$root/display" || die "Xvfb did not start: $(cat "$root/xvfb.log")"
+export DISPLAY=":$(head -n 1 "$root/display")"
+
+mkdir "$root/bin"
+opened_log=$root/opened.log
+: >"$opened_log"
+cat >"$root/bin/xdg-open" <<EOF
+#!/bin/sh
+printf '%s\n' "\$1" >>"$opened_log"
+EOF
+chmod +x "$root/bin/xdg-open"
+
+# The cli runs in a folder of its own without config.txt, with the same yasei.txt.
+mkdir "$root/typed" "$root/configured" "$root/cli" "$root/expected"
+printf 'コラッタ\nポッポ\nオタチ\nホーホー\nキャタピー\nビードル\nイトマル\nレディバ\nマダツボミ\nニドラン♀\nニドラン♂\nピカチュウ\n' |
+    iconv -f UTF-8 -t CP932 >"$root/cli/yasei.txt"
+cp "$root/cli/yasei.txt" "$root/typed/yasei.txt"
+
+# ---- What the form looks like, from its description ----
+
+header_text() {  # the quoted text of the first line of the header holding $1
+    sed -n "s/.*$1 = \"\\([^\"]*\\)\".*/\\1/p" "$form_header" | head -n 1
+}
+exact_name() {  # a --name pattern for exactly this title
+    printf '^%s$' "$(printf '%s' "$1" | sed 's/[].[\*^$]/\\&/g')"
+}
+title_pattern=$(exact_name "$(header_text window_title)")
+message_pattern=$(exact_name "$(sed -n 's/.*failure_title = "\([^"]*\)".*/\1/p' "$(dirname "$form_header")/main_window.h")")
+[[ $title_pattern != '^$' && $message_pattern != '^$' ]] || die "no window title or message title in the headers"
+
+control_centre() {  # client coordinates of the middle of the control with this id name
+    local x y width height
+    read -r x y width height < <(sed -n "s/.*\", *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *$1}.*/\1 \2 \3 \4/p" "$form_header")
+    [[ -n $height ]] || die "no control $1 in $form_header"
+    echo "$((x + width / 2)) $((y + height / 2))"
+}
+
+# ---- Driving the window ----
+
+window=
+start_app() {  # in folder $1
+    (cd "$1" && PATH="$root/bin:$PATH" exec "$app") </dev/null >>"$root/app.log" 2>&1 &
+    app_pid=$!
+    find_window() { window=$(xdotool search --onlyvisible --name "$title_pattern" 2>/dev/null | head -n 1); [[ -n $window ]]; }
+    poll find_window || die "no window named $title_pattern appeared"
+}
+
+window_is_open() { xdotool search --name "$title_pattern" 2>/dev/null | grep -qx "$window"; }
+
+click() {  # the control with this id name
+    xdotool mousemove --window "$window" $(control_centre "$1") click 1
+}
+
+fill_edit() {  # id name, text
+    click "$1"
+    xdotool key ctrl+a BackSpace
+    [[ -z $2 ]] || xdotool type --delay 20 -- "$2"
+}
+
+key_then_type() {  # key, text
+    xdotool key "$1"
+    xdotool type --delay 20 -- "$2"
+}
+
+opened_count=0
+has_opened_count() { [[ $(wc -l <"$opened_log") -ge $1 ]]; }
+
+# Presses a list button and waits until the stand-in has been asked to open the file.
+press_list() {  # button id name, file name
+    click "$1"
+    opened_count=$((opened_count + 1))
+    if ! poll has_opened_count "$opened_count"; then
+        die "pressing $1 asked for no file to be opened"
+    fi
+    local last
+    last=$(tail -n 1 "$opened_log")
+    [[ $last == "$2" ]] || fail "pressing $1 opened '$last', not $2"
+    [[ $(wc -l <"$opened_log") -eq $opened_count ]] || fail "more open requests than lists: $(tr '\n' ' ' <"$opened_log")"
+}
+
+# Compares a list the window wrote with the one the cli writes for the same form.
+expect_same_list() {  # folder, file, cli list name, cli options...
+    local folder=$1 file=$2 list=$3
+    shift 3
+    (cd "$root/cli" && "$cli" "$list" "$@" --output="$root/expected/$file" >/dev/null) ||
+        die "quillmarsh-cli $list $* failed"
+    if cmp -s "$folder/$file" "$root/expected/$file"; then
+        echo "ok: $file as quillmarsh-cli $list $*"
+    else
+        fail "$file differs from quillmarsh-cli $list $*: $(cmp "$folder/$file" "$root/expected/$file" 2>&1 | head -n 1)"
+    fi
+}
+
+close_and_expect_exit_zero() {
+    "$send_close" "$window" || die "the close request could not be sent"
+    app_gone() { ! kill -0 "$app_pid" 2>/dev/null; }
+    poll app_gone || die "the window did not end after a close request"
+    local status=0
+    wait "$app_pid" || status=$?
+    app_pid=
+    [[ $status -eq 0 ]] || fail "closing the window ended the program with exit code $status"
+    echo "ok: a close request ends the program with exit code $status"
+}
+
+# ---- A form typed in, no config.txt ----
+
+start_app "$root/typed"
+
+# Enter and Escape in an edit write nothing; the dome list pressed afterwards is the
+# first and only file.
+fill_edit seed_edit_id 12
+xdotool key Return Escape Tab Return Escape
+press_list dome_button_id domelist.txt
+window_is_open || die "Enter or Escape closed the window"
+written=$(cd "$root/typed" && ls | grep -vx yasei.txt | tr '\n' ' ' || true)
+[[ $written == "domelist.txt " ]] || fail "after Enter, Escape and one list the folder holds: $written"
+[[ $(cat "$opened_log") == domelist.txt ]] || fail "open requests after Enter, Escape and one list: $(cat "$opened_log")"
+expect_same_list "$root/typed" domelist.txt dome --seed=12
+
+# Every edit filled by clicking into it; the seed is one character too long.
+typed=(--seed=0123456789ABCDEF0 "--offset= 7" --first=3 --last=60 --omote-id=12345 --ura-id=54321)
+fill_edit seed_edit_id 0123456789ABCDEF0
+fill_edit offset_edit_id " 7"
+fill_edit first_edit_id 3
+fill_edit last_edit_id 60
+fill_edit omote_id_edit_id 12345
+fill_edit ura_id_edit_id 54321
+press_list fixed_button_id koteilist.txt
+press_list egg_button_id egglist.txt
+press_list wild_button_id yaseilist.txt
+press_list delivery_button_id haitatulist.txt
+press_list dome_button_id domelist.txt
+expect_same_list "$root/typed" koteilist.txt fixed "${typed[@]}"
+expect_same_list "$root/typed" egglist.txt egg "${typed[@]}"
+expect_same_list "$root/typed" yaseilist.txt wild "${typed[@]}"
+expect_same_list "$root/typed" haitatulist.txt delivery "${typed[@]}"
+expect_same_list "$root/typed" domelist.txt dome "${typed[@]}"
+
+# The same form reached by Tab alone: seed, offset, first, last, メタモン, 変わらず,
+# 最終結果のみを出力, ID補正, 表ID, 裏ID; the buttons are not on the way. Tab into an
+# edit selects its text, so typing replaces it; Space ticks a box.
+fill_edit seed_edit_id fedcba98
+key_then_type Tab 2
+key_then_type Tab 0
+key_then_type Tab 25
+xdotool key Tab space Tab Tab space Tab space
+key_then_type Tab 4660
+key_then_type Tab 22136
+key_then_type shift+Tab 39612
+tabbed=(--seed=fedcba98 --offset=2 --first=0 --last=25 --omote-id=39612 --ura-id=22136)
+press_list egg_button_id egglist.txt
+press_list fixed_button_id koteilist.txt
+press_list wild_button_id yaseilist.txt
+expect_same_list "$root/typed" egglist.txt egg "${tabbed[@]}" --metamon --final-only --id-correction
+expect_same_list "$root/typed" koteilist.txt fixed "${tabbed[@]}" --metamon --final-only --id-correction
+expect_same_list "$root/typed" yaseilist.txt wild "${tabbed[@]}" --metamon --final-only --id-correction
+
+# Clicks on boxes toggle them: 変わらず on, 最終結果のみを出力 off, so the per-step view.
+click kawarazu_box_id
+click final_only_box_id
+press_list egg_button_id egglist.txt
+expect_same_list "$root/typed" egglist.txt egg "${tabbed[@]}" --metamon --kawarazu --id-correction
+
+close_and_expect_exit_zero
+
+# ---- A form pre-filled by config.txt ----
+
+printf '0123456789ABCDEF\r\n5\r\n1\r\n0\r\n1\r\n' >"$root/configured/config.txt"
+start_app "$root/configured"
+press_list egg_button_id egglist.txt
+expect_same_list "$root/configured" egglist.txt egg --seed=0123456789ABCDEF --offset=5 --metamon --final-only
+
+# A folder in the way of koteilist.txt: a message box, and nothing to open.
+mkdir "$root/configured/koteilist.txt"
+click fixed_button_id
+find_message() { message=$(xdotool search --onlyvisible --name "$message_pattern" 2>/dev/null | head -n 1); [[ -n $message ]]; }
+if poll find_message; then
+    echo "ok: a list that cannot be written gives a message box"
+    xdotool mousemove --window "$message" 10 10
+    xdotool key Return
+    message_gone() { ! find_message; }
+    poll message_gone || die "the message box did not close on Return"
+else
+    fail "no message box named $message_pattern when koteilist.txt is a folder"
+fi
+window_is_open || die "the window ended after a list could not be written"
+press_list delivery_button_id haitatulist.txt
+[[ $(tail -n 2 "$opened_log" | tr '\n' ' ') == "egglist.txt haitatulist.txt " ]] ||
+    fail "open requests around the list that could not be written: $(tail -n 2 "$opened_log" | tr '\n' ' ')"
+expect_same_list "$root/configured" haitatulist.txt delivery --seed=0123456789ABCDEF --offset=5
+
+close_and_expect_exit_zero
+
+if ((failures > 0)); then
+    echo "$failures check(s) failed" >&2
+    exit 1
+fi
+echo "all window checks passed"
