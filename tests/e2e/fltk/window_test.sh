@@ -7,7 +7,8 @@
 # the program with exit code 0.
 #
 # usage: window_test.sh QUILLMARSH QUILLMARSH-CLI SEND-CLOSE-REQUEST FORM-HEADER
-set -euo pipefail
+set -Eeuo pipefail
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
 
 app=$1 cli=$2 send_close=$3 form_header=$4
 
@@ -27,7 +28,11 @@ trap cleanup EXIT
 
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-die() { echo "FAIL: $*" >&2; exit 1; }
+die() {
+    echo "FAIL: $*" >&2
+    if [[ -s $root/app.log ]]; then sed 's/^/quillmarsh: /' "$root/app.log" >&2; fi
+    exit 1
+}
 
 # Waits up to 20 s for a command to succeed.
 poll() {
@@ -86,13 +91,17 @@ window=
 start_app() {  # in folder $1
     (cd "$1" && PATH="$root/bin:$PATH" exec "$app") </dev/null >>"$root/app.log" 2>&1 &
     app_pid=$!
-    find_window() { window=$(xdotool search --onlyvisible --name "$title_pattern" 2>/dev/null | head -n 1); [[ -n $window ]]; }
-    poll find_window || die "no window named $title_pattern appeared"
+    find_window() { window=$(xdotool search --onlyvisible --name "$title_pattern" 2>/dev/null | head -n 1 || true); [[ -n $window ]]; }
+    if ! poll find_window; then
+        kill -0 "$app_pid" 2>/dev/null || die "quillmarsh ended before its window appeared"
+        die "no window named $title_pattern appeared"
+    fi
 }
 
 window_is_open() { xdotool search --name "$title_pattern" 2>/dev/null | grep -qx "$window"; }
 
 click() {  # the control with this id name
+    window_is_open || die "the window is gone (before a click on $1)"
     xdotool mousemove --window "$window" $(control_centre "$1") click 1
 }
 
@@ -218,7 +227,7 @@ expect_same_list "$root/configured" egglist.txt egg --seed=0123456789ABCDEF --of
 # A folder in the way of koteilist.txt: a message box, and nothing to open.
 mkdir "$root/configured/koteilist.txt"
 click fixed_button_id
-find_message() { message=$(xdotool search --onlyvisible --name "$message_pattern" 2>/dev/null | head -n 1); [[ -n $message ]]; }
+find_message() { message=$(xdotool search --onlyvisible --name "$message_pattern" 2>/dev/null | head -n 1 || true); [[ -n $message ]]; }
 if poll find_message; then
     echo "ok: a list that cannot be written gives a message box"
     xdotool mousemove --window "$message" 10 10
