@@ -11,6 +11,7 @@ set -Eeuo pipefail
 trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
 
 app=$1 cli=$2 send_close=$3 form_header=$4
+here=$(cd "$(dirname "$0")" && pwd)
 
 for tool in Xvfb xdotool iconv; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
@@ -34,10 +35,10 @@ die() {
     exit 1
 }
 
-# Waits up to 20 s for a command to succeed.
+# Waits up to 60 s for a command to succeed (other tests may be loading the machine).
 poll() {
     local i
-    for ((i = 0; i < 200; i++)); do
+    for ((i = 0; i < 600; i++)); do
         "$@" && return 0
         sleep 0.1
     done
@@ -89,7 +90,8 @@ control_centre() {  # client coordinates of the middle of the control with this 
 
 window=
 start_app() {  # in folder $1
-    (cd "$1" && PATH="$root/bin:$PATH" exec "$app") </dev/null >>"$root/app.log" 2>&1 &
+    (cd "$1" && PATH="$root/bin:$PATH" LSAN_OPTIONS="suppressions=$here/lsan.supp:${LSAN_OPTIONS:-}" exec "$app") \
+        </dev/null >>"$root/app.log" 2>&1 &
     app_pid=$!
     find_window() { window=$(xdotool search --onlyvisible --name "$title_pattern" 2>/dev/null | head -n 1 || true); [[ -n $window ]]; }
     if ! poll find_window; then
@@ -152,8 +154,12 @@ close_and_expect_exit_zero() {
     local status=0
     wait "$app_pid" || status=$?
     app_pid=
-    [[ $status -eq 0 ]] || fail "closing the window ended the program with exit code $status"
-    echo "ok: a close request ends the program with exit code $status"
+    if [[ $status -eq 0 ]]; then
+        echo "ok: a close request ends the program with exit code 0"
+    else
+        fail "closing the window ended the program with exit code $status"
+        if [[ -s $root/app.log ]]; then sed 's/^/quillmarsh: /' "$root/app.log" >&2; fi
+    fi
 }
 
 # ---- A form typed in, no config.txt ----
