@@ -1,10 +1,7 @@
 #include "lists/list_output.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cstring>
-
-#include "core/natures.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -13,46 +10,22 @@
 
 namespace quillmarsh {
 
-char* ListOutput::room(std::size_t size) {
-    if (used_ + size > capacity) flush();
-    char* at = buffer_ + used_;
-    used_ += size;
-    return at;
-}
-
-void ListOutput::bytes(const char* data, std::size_t size) {
-    std::memcpy(room(size), data, size);
-}
-
-void ListOutput::text(const char* zero_terminated) {
-    bytes(zero_terminated, std::strlen(zero_terminated));
-}
-
-void ListOutput::decimal(std::int64_t number) {
-    char* at = room(20);
-    const auto end = std::to_chars(at, at + 20, number).ptr;
-    used_ -= static_cast<std::size_t>(at + 20 - end);
-}
-
-void ListOutput::hex8(std::uint32_t value) {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    char* at = room(8);
-    for (int i = 7; i >= 0; --i) {
-        at[i] = digits[value & 0xF];
-        value >>= 4;
+// A field larger than the room left: it goes out in pieces.
+void ListOutput::spill(const char* data, std::size_t size) {
+    while (size != 0) {
+        if (room_left() == 0) flush();
+        const std::size_t piece = size < room_left() ? size : room_left();
+        std::memcpy(at_, data, piece);
+        at_ += piece;
+        data += piece;
+        size -= piece;
     }
 }
 
-void ListOutput::colour_end(std::uint32_t pv, const ListRequest& request) {
-    if (is_colour_variant(pv, request.omote_id, request.ura_id))
-        literal(",★\r\n");
-    else
-        literal(",\r\n");
-}
-
 int ListOutput::flush() {
-    if (error_ == 0 && used_ != 0) error_ = sink_(context_, buffer_, used_);
-    used_ = 0;
+    const std::size_t used = static_cast<std::size_t>(at_ - buffer_);
+    if (error_ == 0 && used != 0) error_ = sink_(context_, buffer_, used);
+    at_ = buffer_;
     return error_;
 }
 

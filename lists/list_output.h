@@ -1,10 +1,14 @@
 // Formatting of list rows into a large buffer, flushed in big chunks to a sink.
+// The per-field calls are inline: a list is millions of small fields.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
+#include "core/natures.h"
 #include "lists/list_request.h"
 
 namespace quillmarsh {
@@ -12,14 +16,41 @@ namespace quillmarsh {
 // Where flushed bytes go; returns 0 or the system's error number.
 using ByteSink = int (*)(void* context, const char* bytes, std::size_t size);
 
+namespace format_tables {
+
+constexpr std::array<char, 200> decimal_pairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+constexpr std::array<char, 512> hex_pairs = [] {
+    constexpr char digits[] = "0123456789ABCDEF";
+    std::array<char, 512> pairs{};
+    for (int i = 0; i < 256; ++i) {
+        pairs[2 * i] = digits[i >> 4];
+        pairs[2 * i + 1] = digits[i & 0xF];
+    }
+    return pairs;
+}();
+
+}  // namespace format_tables
+
 class ListOutput {
 public:
     ListOutput(ByteSink sink, void* context) : sink_(sink), context_(context) {}
     ListOutput(const ListOutput&) = delete;
     ListOutput& operator=(const ListOutput&) = delete;
 
-    void text(const char* zero_terminated);
-    void bytes(const char* data, std::size_t size);  // a field: at most a text buffer long
+    void text(const char* zero_terminated) { bytes(zero_terminated, std::strlen(zero_terminated)); }
+    void bytes(const char* data, std::size_t size) {
+        if (size > room_left()) return spill(data, size);
+        std::memcpy(at_, data, size);
+        at_ += size;
+    }
     template <std::size_t N>
     void literal(const char (&text)[N]) { bytes(text, N - 1); }
     template <std::size_t N, std::size_t M>
@@ -28,10 +59,28 @@ public:
     }
     void comma() { literal(","); }
     void line_end() { literal("\r\n"); }
-    void decimal(std::int64_t number);
-    void hex8(std::uint32_t value);
+
+    void decimal(std::int64_t number) {
+        char* at = room(20);
+        std::uint64_t magnitude = static_cast<std::uint64_t>(number);
+        if (number < 0) {
+            *at++ = '-';
+            magnitude = 0 - magnitude;
+        }
+        at_ = write_unsigned(at, magnitude);
+    }
+
+    void hex8(std::uint32_t value) {
+        char* at = room(8);
+        for (int byte = 0; byte < 4; ++byte)
+            std::memcpy(at + 2 * byte, &format_tables::hex_pairs[((value >> (24 - 8 * byte)) & 0xFF) * 2], 2);
+        at_ += 8;
+    }
+
     // The 色違い column, always last in its row.
-    void colour_end(std::uint32_t pv, const ListRequest& request);
+    void colour_end(std::uint32_t pv, const ListRequest& request) {
+        either(is_colour_variant(pv, request.omote_id, request.ura_id), ",★\r\n", ",\r\n");
+    }
 
     // Returns 0 or the first error the sink reported; nothing reaches the sink after one.
     int flush();
@@ -39,13 +88,52 @@ public:
 
 private:
     static constexpr std::size_t capacity = 1 << 16;
-    char* room(std::size_t size);
+
+    std::size_t room_left() const { return static_cast<std::size_t>(buffer_ + capacity - at_); }
+    // Room for `size` more bytes at the returned place; the caller advances at_.
+    char* room(std::size_t size) {
+        if (size > room_left()) flush();
+        return at_;
+    }
+    void spill(const char* data, std::size_t size);
+
+    static void pair(char* at, std::uint64_t two_digits) {
+        std::memcpy(at, &format_tables::decimal_pairs[two_digits * 2], 2);
+    }
+
+    // Counts, stats and gender values: almost every number has at most four digits.
+    static char* write_unsigned(char* at, std::uint64_t number) {
+        if (number < 10) {
+            *at = static_cast<char>('0' + number);
+            return at + 1;
+        }
+        if (number < 100) {
+            pair(at, number);
+            return at + 2;
+        }
+        if (number < 10000) {
+            const bool three = number < 1000;
+            if (three) *at = static_cast<char>('0' + number / 100); else pair(at, number / 100);
+            pair(at + (three ? 1 : 2), number % 100);
+            return at + (three ? 3 : 4);
+        }
+        int digits = 5;
+        for (std::uint64_t bound = 100000; digits < 20 && number >= bound; bound *= 10) ++digits;
+        char* const end = at + digits;
+        char* p = end;
+        for (; number >= 100; number /= 100) pair(p -= 2, number % 100);
+        if (number >= 10)
+            pair(p - 2, number);
+        else
+            p[-1] = static_cast<char>('0' + number);
+        return end;
+    }
 
     ByteSink sink_;
     void* context_;
     int error_ = 0;
-    std::size_t used_ = 0;
     char buffer_[capacity];
+    char* at_ = buffer_;  // the next free byte
 };
 
 using RowWriter = void (*)(const ListRequest& request, ListOutput& out);

@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# Whole-process benchmark of quillmarsh-cli: each list at the full range against `cp` of
+# a file of the same bytes, offset 99999999 against offset 0, a request of ten million
+# rows against `cp` of its bytes, and the peak resident memory of every run.
+# Runs of the two programs alternate, so that a change in the machine's load hits both;
+# each figure is the median over the runs. Not part of the tests.
+#
+#   scripts/bench.sh [runs] [long-runs]     (defaults 30 and 5)
+#   QUILLMARSH_BUILD=build-bench scripts/bench.sh   another build folder (default build)
+#   BENCH_LISTS="fixed dome" scripts/bench.sh       some lists only
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+runs=${1:-30}
+long_runs=${2:-5}
+build=${QUILLMARSH_BUILD:-build}
+lists=${BENCH_LISTS:-"fixed wild egg egg-final delivery dome"}
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j "$(nproc)" --target quillmarsh-cli >/dev/null
+cli="$root/$build/quillmarsh-cli"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/quillmarsh-bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+for slot in $(seq 0 11); do printf 'slot%02d\r\n' "$slot"; done >yasei.txt
+
+request=(--seed=0123456789ABCDEF --omote-id=12345 --ura-id=54321)
+full=(--first=0 --last=9990)
+ten_million=(--first=-9999999 --offset=9999999 --last=9990)
+
+list_args() {  # list name as this script knows it -> the command line's arguments
+    case $1 in
+        egg-final) echo egg --final-only ;;
+        *) echo "$1" ;;
+    esac
+}
+
+# Microseconds that a command takes, start to exit, its output thrown away.
+elapsed_us() {
+    local start=$EPOCHREALTIME end
+    "$@" >/dev/null
+    end=$EPOCHREALTIME
+    echo $(( ${end/./} - ${start/./} ))
+}
+
+median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+
+# compare RUNS "label" -- command A -- command B: alternates A and B, prints the medians
+# of A, of B and of the ratio A/B taken pair by pair.
+compare() {
+    local n=$1 label=$2
+    shift 3
+    local a=() b=()
+    while [[ $1 != -- ]]; do a+=("$1"); shift; done
+    shift
+    b=("$@")
+    local ta tb ratios=() times_a=() times_b=()
+    for ((i = 0; i < n; i++)); do
+        ta=$(elapsed_us "${a[@]}")
+        tb=$(elapsed_us "${b[@]}")
+        times_a+=("$ta")
+        times_b+=("$tb")
+        ratios+=("$(awk -v a="$ta" -v b="$tb" 'BEGIN {printf "%.4f", a / b}')")
+    done
+    local ma mb mr
+    ma=$(printf '%s\n' "${times_a[@]}" | median)
+    mb=$(printf '%s\n' "${times_b[@]}" | median)
+    mr=$(printf '%s\n' "${ratios[@]}" | median)
+    printf '%-34s %10.1f ms %10.1f ms %8.3f\n' "$label" "$(awk -v t="$ma" 'BEGIN {print t / 1000}')" \
+        "$(awk -v t="$mb" 'BEGIN {print t / 1000}')" "$mr"
+    echo "$mr" >"$work/last-ratio"
+}
+
+peak_rss_kb() {
+    /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ {print $2}'
+}
+
+verdict() {  # ratio limit -> ok / MISSED
+    awk -v r="$1" -v l="$2" 'BEGIN {print (r <= l) ? "ok" : "MISSED"}'
+}
+
+echo "machine: $(nproc) cores, $(awk -F': ' '/model name/ {print $2; exit}' /proc/cpuinfo), $(date -u '+%Y-%m-%d %H:%M UTC'), load $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "runs: $runs (ten-million-row requests: $long_runs)"
+echo
+printf '%-34s %13s %13s %8s\n' "comparison" "median A" "median B" "A/B"
+
+declare -A summary
+for list in $lists; do
+    read -r -a args <<<"$(list_args "$list")"
+    "$cli" "${args[@]}" "${request[@]}" "${full[@]}" --output=list.txt >/dev/null
+    cp list.txt same-bytes.txt
+    bytes=$(stat -c %s list.txt)
+    compare "$runs" "$list full range vs cp ($((bytes / 1024)) KiB)" -- \
+        "$cli" "${args[@]}" "${request[@]}" "${full[@]}" --output=list.txt -- cp same-bytes.txt copy.txt
+    summary[$list.full]=$(cat "$work/last-ratio")
+    compare "$runs" "$list offset 99999999 vs 0" -- \
+        "$cli" "${args[@]}" "${request[@]}" --first=0 --last=9990 --offset=99999999 --output=list.txt -- \
+        "$cli" "${args[@]}" "${request[@]}" --first=0 --last=9990 --offset=0 --output=list.txt
+    summary[$list.offset]=$(cat "$work/last-ratio")
+    summary[$list.rss]=$(peak_rss_kb "$cli" "${args[@]}" "${request[@]}" "${full[@]}" --output=list.txt)
+done
+rm -f list.txt same-bytes.txt copy.txt
+
+for list in $lists; do
+    read -r -a args <<<"$(list_args "$list")"
+    "$cli" "${args[@]}" "${request[@]}" "${ten_million[@]}" --output=long.txt >/dev/null
+    cp long.txt same-bytes.txt
+    bytes=$(stat -c %s long.txt)
+    compare "$long_runs" "$list 10M rows vs cp ($((bytes / 1048576)) MiB)" -- \
+        "$cli" "${args[@]}" "${request[@]}" "${ten_million[@]}" --output=long.txt -- cp same-bytes.txt copy.txt
+    summary[$list.long]=$(cat "$work/last-ratio")
+    summary[$list.long_rss]=$(peak_rss_kb "$cli" "${args[@]}" "${request[@]}" "${ten_million[@]}" --output=long.txt)
+    rm -f long.txt same-bytes.txt copy.txt
+done
+
+echo
+printf '%-10s %12s %12s %12s %14s %14s\n' list "full/cp" "offset" "10M/cp" "RSS full KiB" "RSS 10M KiB"
+for list in $lists; do
+    printf '%-10s %7.3f %-4s %7.3f %-4s %7.3f %-4s %9s %-4s %9s %-4s\n' "$list" \
+        "${summary[$list.full]}" "$(verdict "${summary[$list.full]}" 1.5)" \
+        "${summary[$list.offset]}" "$(verdict "${summary[$list.offset]}" 1.1)" \
+        "${summary[$list.long]}" "$(verdict "${summary[$list.long]}" 2.0)" \
+        "${summary[$list.rss]}" "$(verdict "${summary[$list.rss]}" 4096)" \
+        "${summary[$list.long_rss]}" "$(verdict "${summary[$list.long_rss]}" 4096)"
+done
+echo "targets: full range <= 1.5x cp, offset 99999999 <= 1.1x offset 0, 10M rows <= 2x cp, peak RSS <= 4096 KiB"
