@@ -45,6 +45,7 @@ Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.l
 xvfb_pid=$!
 app_pid=
 cleanup() {
+  set +e
   [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null
   wineserver -k 2>/dev/null
   kill "$xvfb_pid" 2>/dev/null
@@ -83,18 +84,20 @@ find_window() {
   window=$(xdotool search --onlyvisible --name "^${title//./\\.}\$" 2>/dev/null | head -1)
   [[ -n $window ]]
 }
+app_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
+window_or_end() { find_window || app_ended; }
 start_app() {  # folder
   (cd "$1" && exec wine "$app") >"$work/app.log" 2>&1 &
   app_pid=$!
-  eventually find_window || die "no window named '$title' appeared"
+  eventually window_or_end || die "no window named '$title' within a minute"
+  [[ -n $window ]] || die "the program ended without a window: $(cat "$work/app.log")"
 }
-box_gone() { ! find_box; }
-app_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
 box=
 find_box() {
   box=$(xdotool search --onlyvisible --name "^${box_title}\$" 2>/dev/null | head -1)
   [[ -n $box ]]
 }
+box_gone() { ! find_box; }
 
 click() {  # control id name from form.h
   local xy
