@@ -35,10 +35,10 @@ namespace {
 
 using namespace quillmarsh;
 
-// The client area of the 640 x 480 outer window with a caption (23 pixels) and a fixed
-// frame (3 pixels a side) that the controls were laid out in.
+// The client area of the 640 x 480 outer window with a caption and a fixed frame that the
+// controls were laid out in: 634 x 455, as the other platform's build measures under Wine.
 constexpr int frame_width = 3;
-constexpr int caption_height = 23;
+constexpr int caption_height = 19;
 constexpr int client_width = window_outer_width - 2 * frame_width;
 constexpr int client_height = window_outer_height - 2 * frame_width - caption_height;
 
