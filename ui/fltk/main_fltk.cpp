@@ -57,7 +57,8 @@ std::size_t utf8_sequence_length(unsigned char lead) {
     return 1;
 }
 
-// A character the target cannot hold becomes "?", as the system's own conversion does.
+// A character the target cannot hold becomes "?", as Windows does when it converts text to
+// its ANSI code page.
 std::string convert(const char* to, const char* from, std::string_view text,
                     std::size_t (*unconvertible_length)(unsigned char lead)) {
     const iconv_t cd = iconv_open(to, from);
