@@ -167,8 +167,9 @@ files=$(cd "$run1" && ls)
 expect_same_list "$run1" koteilist.txt fixed
 
 # The whole form through Tab order: the six edits and four boxes, buttons skipped.
-# Texts longer than their edits count are cut by the window, not by the typing.
-iconv -f UTF-8 -t CP932 <<<"$yasei_names" >"$run1/yasei.txt"
+# The seed and 裏ID texts are longer than the 16 and 8 characters a list reads: the window
+# cuts them, as the command line's form does.
+printf '%s' "$yasei_names" | iconv -f UTF-8 -t CP932 >"$run1/yasei.txt"
 click seed_edit_id
 xdotool type --delay 20 1A2B3C4D5E6F708192
 xdotool key Tab && xdotool type --delay 20 3
