@@ -20,8 +20,16 @@ mkdir -p "$prefix"
 wineboot -i >/dev/null 2>&1
 wineserver -w
 
-acp=$(wine reg query 'HKLM\System\CurrentControlSet\Control\Nls\CodePage' /v ACP | tr -d '\r' | awk '$1 == "ACP" { print $3 }')
+# One server for the whole run, stopped by wine_prefix_stop, rather than one that quits
+# whenever no program runs and starts again with the next: no test meets a server on its
+# way out. Wine's own service programs start with the first program and keep its output
+# open for as long as they run; started here, they hold nothing a test waits on.
+wineserver -p </dev/null >/dev/null 2>&1
+wine reg query 'HKLM\System\CurrentControlSet\Control\Nls\CodePage' /v ACP \
+  </dev/null >"$prefix/code-page.txt" 2>/dev/null
+acp=$(tr -d '\r' <"$prefix/code-page.txt" | awk '$1 == "ACP" { print $3 }')
 if [[ $acp != 932 ]]; then
   echo "make-prefix: the prefix's ANSI code page is '$acp', not 932" >&2
+  wineserver -k
   exit 1
 fi
