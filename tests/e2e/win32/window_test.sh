@@ -46,8 +46,8 @@ xvfb_pid=$!
 app_pid=
 cleanup() {
   set +e
+  # The prefix's server belongs to the whole test run and is stopped with it.
   [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null
-  wineserver -k 2>/dev/null
   kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
   return 0
