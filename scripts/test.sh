@@ -9,4 +9,5 @@ for dir in build build-sanitize build-windows; do
   echo "== tests in $dir"
   ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" || status=1
 done
+bash scripts/fuzz.sh ci || status=1
 exit $status
