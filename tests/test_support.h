@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -77,8 +78,10 @@ class InScratchFolder : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        // Unique per process too: the same test may run in two builds at once.
         folder_ = std::filesystem::temp_directory_path() /
-                  ("quillmarsh-" + std::string(info->test_suite_name()) + "-" + info->name());
+                  ("quillmarsh-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
+                   std::to_string(std::random_device{}()));
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
         previous_ = std::filesystem::current_path();
