@@ -210,24 +210,24 @@ public:
     }
 
 private:
-    Fl_Widget* create_control(const ControlSpec& spec) {
-        switch (spec.kind) {
+    Fl_Widget* create_control(const ControlSpec& control) {
+        switch (control.kind) {
             case ControlKind::edit: {
-                auto* edit = new Fl_Input(spec.x, spec.y, spec.width, spec.height);
+                auto* edit = new Fl_Input(control.x, control.y, control.width, control.height);
                 edit->box(FL_BORDER_BOX);
-                edit->value(display_text(spec.initial_text).c_str());
+                edit->value(display_text(control.initial_text).c_str());
                 return edit;
             }
             case ControlKind::push_button: {
-                auto* button = new Fl_Button(spec.x, spec.y, spec.width, spec.height);
-                button->copy_label(display_text(spec.initial_text).c_str());
+                auto* button = new Fl_Button(control.x, control.y, control.width, control.height);
+                button->copy_label(display_text(control.initial_text).c_str());
                 button->visible_focus(0);  // reached by the mouse only
                 button->callback(on_list_button, this);
                 return button;
             }
             case ControlKind::check_box: {
-                auto* box = new Fl_Check_Button(spec.x, spec.y, spec.width, spec.height);
-                box->copy_label(display_text(spec.initial_text).c_str());
+                auto* box = new Fl_Check_Button(control.x, control.y, control.width, control.height);
+                box->copy_label(display_text(control.initial_text).c_str());
                 box->box(FL_FLAT_BOX);
                 box->color(FL_WHITE);
                 return box;
