@@ -5,7 +5,8 @@
 # Runs of the two programs alternate, so that a change in the machine's load hits both;
 # each figure is the median over the runs. Not part of the tests.
 #
-#   scripts/bench.sh [runs] [long-runs]     (defaults 30 and 5)
+#   scripts/bench.sh [runs] [long-runs]     (defaults 30 and 5; long-runs 0 leaves out
+#                                            the ten-million-row requests)
 #   QUILLMARSH_BUILD=build-bench scripts/bench.sh   another build folder (default build)
 #   BENCH_LISTS="fixed dome" scripts/bench.sh       some lists only
 set -euo pipefail
@@ -76,8 +77,8 @@ peak_rss_kb() {
     /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ {print $2}'
 }
 
-verdict() {  # ratio limit -> ok / MISSED
-    awk -v r="$1" -v l="$2" 'BEGIN {print (r <= l) ? "ok" : "MISSED"}'
+verdict() {  # ratio limit -> ok / MISSED, or - when not measured
+    awk -v r="$1" -v l="$2" 'BEGIN {print (r == "nan") ? "-" : (r <= l) ? "ok" : "MISSED"}'
 }
 
 echo "machine: $(nproc) cores, $(awk -F': ' '/model name/ {print $2; exit}' /proc/cpuinfo), $(date -u '+%Y-%m-%d %H:%M UTC'), load $(cut -d' ' -f1-3 /proc/loadavg)"
@@ -102,7 +103,8 @@ for list in $lists; do
 done
 rm -f list.txt same-bytes.txt copy.txt
 
-for list in $lists; do
+((long_runs > 0)) || lists_long=""
+for list in ${lists_long-$lists}; do
     read -r -a args <<<"$(list_args "$list")"
     "$cli" "${args[@]}" "${request[@]}" "${ten_million[@]}" --output=long.txt >/dev/null
     cp long.txt same-bytes.txt
@@ -117,6 +119,7 @@ done
 echo
 printf '%-10s %12s %12s %12s %14s %14s\n' list "full/cp" "offset" "10M/cp" "RSS full KiB" "RSS 10M KiB"
 for list in $lists; do
+    summary[$list.long]=${summary[$list.long]:-nan} summary[$list.long_rss]=${summary[$list.long_rss]:-nan}
     printf '%-10s %7.3f %-4s %7.3f %-4s %7.3f %-4s %9s %-4s %9s %-4s\n' "$list" \
         "${summary[$list.full]}" "$(verdict "${summary[$list.full]}" 1.5)" \
         "${summary[$list.offset]}" "$(verdict "${summary[$list.offset]}" 1.1)" \
