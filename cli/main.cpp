@@ -1,5 +1,6 @@
 // quillmarsh-cli: presses one list button of a form held in memory, so that any text
 // typed into the window gives the same list here.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -110,6 +111,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quillmarsh-cli: cannot write %s: %s\n", result.file_name, std::strerror(result.error));
         return 1;
     }
-    if (std::strcmp(path, "-") != 0) std::printf("%s\n", result.file_name);
+    if (std::strcmp(path, "-") == 0) return 0;
+    errno = 0;
+    if (std::printf("%s\n", result.file_name) < 0 || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "quillmarsh-cli: wrote %s, but cannot print its name: %s\n", result.file_name,
+                     std::strerror(errno != 0 ? errno : EIO));
+        return 1;
+    }
     return 0;
 }

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -40,6 +42,13 @@ int write_to_file(void* context, const char* bytes, std::size_t size) {
 
 int error_or_io(int error) { return error != 0 ? error : EIO; }
 
+// A list cut off part-way would read as a complete list with fewer rows: it goes. A name
+// that is not a plain file (a link to a device, say) is the user's and stays.
+void discard_partial_list(const char* path) {
+    std::error_code ignored;
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ignored))) std::remove(path);
+}
+
 ListResult write_to_stdout(const char* path, const ListRequest& request, RowWriter write_rows) {
 #ifdef _WIN32
     _setmode(_fileno(stdout), _O_BINARY);  // the rows carry their own CR LF
@@ -66,6 +75,7 @@ ListResult write_list_file(const char* path, const ListRequest& request, RowWrit
     int error = out.flush();
     errno = 0;
     if (std::fclose(file) != 0 && error == 0) error = error_or_io(errno);
+    if (error != 0) discard_partial_list(path);
     return {path, error};
 }
 

@@ -1,10 +1,24 @@
 #include "lists/text_lines.h"
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace quillmarsh {
 
-TextLineReader::TextLineReader(const char* path) : file_(std::fopen(path, "rb")) {}
+namespace {
+
+// Only a plain file is read: opening a pipe would wait for a writer, and a device or a
+// folder holds no lines of the user's.
+std::FILE* open_plain_file(const char* path) {
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(path, ignored)) return nullptr;
+    return std::fopen(path, "rb");
+}
+
+}  // namespace
+
+TextLineReader::TextLineReader(const char* path) : file_(open_plain_file(path)) {}
 
 TextLineReader::~TextLineReader() {
     if (file_ != nullptr) std::fclose(file_);

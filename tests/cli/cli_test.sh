@@ -80,11 +80,15 @@ mkdir domelist.txt
 check "folder in the way exits 1" test $? -eq 1
 check "folder in the way says why" grep -qx 'quillmarsh-cli: cannot write domelist.txt: Is a directory' err.txt
 check "folder in the way prints no name" test ! -s out.txt
+rmdir domelist.txt
 ln -s /dev/full haitatulist.txt
 "$cli" delivery --last=9990 2>err.txt >/dev/null
 check "full disk exits 1" test $? -eq 1
 check "full disk says why" grep -qx 'quillmarsh-cli: cannot write haitatulist.txt: No space left on device' err.txt
 check "one line of message" test "$(wc -l <err.txt)" -eq 1
+"$cli" dome >/dev/full 2>err.txt
+check "a name that cannot be printed exits 1" test $? -eq 1
+check "a name that cannot be printed says so" grep -qx 'quillmarsh-cli: wrote domelist.txt, but cannot print its name: No space left on device' err.txt
 
 echo "$passes passed, $failures failed"
 [[ $failures -eq 0 ]]

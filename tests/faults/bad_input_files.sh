@@ -69,6 +69,11 @@ list_with "$work/case" "${egg[@]}" >"$work/got"
 same "config.txt of endless zero bytes gives the default form" "$work/got" "$work/default"
 rm "$work/case/config.txt"
 
+mkfifo "$work/case/config.txt"  # nobody writes to it: opening it would wait for ever
+timeout 20 bash -c "$(declare -f list_with); work='$work' cli='$cli' list_with '$work/case' ${egg[*]}" >"$work/got"
+same "config.txt that is a pipe gives the default form" "$work/got" "$work/default"
+rm "$work/case/config.txt"
+
 head -c 1048576 /dev/zero >"$work/case/config.txt"
 list_with "$work/case" "${egg[@]}" >"$work/got"
 same "config.txt of zero bytes gives the default form" "$work/got" "$work/default"
@@ -118,6 +123,11 @@ rm -r "$work/case/yasei.txt"
 ln -s /dev/zero "$work/case/yasei.txt"
 list_with "$work/case" "${wild[@]}" >"$work/got"
 same "yasei.txt of endless zero bytes gives empty names" "$work/got" "$work/no-names"
+rm "$work/case/yasei.txt"
+
+mkfifo "$work/case/yasei.txt"
+timeout 20 bash -c "$(declare -f list_with); work='$work' cli='$cli' list_with '$work/case' ${wild[*]}" >"$work/got"
+same "yasei.txt that is a pipe leaves the names empty" "$work/got" "$work/no-names"
 rm "$work/case/yasei.txt"
 
 head -c 1048576 /dev/zero >"$work/case/yasei.txt"

@@ -50,15 +50,12 @@ for entry in "${lists[@]}"; do
         -a "$(cat "$folder/$file/inside")" = kept
     rm -r "${folder:?}/$file"
 
-    # A limit on file size: the write fails part way; what was written is the list's start.
+    # A limit on file size: the write fails part way, and nothing of the cut-off list remains.
     limit_kib=16
     (cd "$folder" && trap '' XFSZ && ulimit -f $limit_kib && exec "$cli" "${args[@]}" --last=9990) >"$work/out" 2>"$work/err"
     rc=$? out=$(cat "$work/out") err=$(cat "$work/err")
     check "$name: file size limit fails with the reason" failed_as "$file" EFBIG
-    size=$(stat -c %s "$folder/$file")
-    check "$name: nothing past the limit" test "$size" -le $((limit_kib * 1024))
-    check "$name: the part written is the list's start" cmp -s "$folder/$file" <(head -c "$size" "$work/whole-list")
-    rm -f "$folder/$file"
+    check "$name: no list cut off part-way is left" test ! -e "$folder/$file"
 
     ln -s "$work/no-such-folder/$file" "$folder/$file"
     run "$folder" "${args[@]}"
