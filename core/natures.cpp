@@ -4,11 +4,10 @@
 
 namespace quillmarsh {
 
-void copy_name(const char* name, TextBuffer& buffer) {
-    const std::size_t length = std::strlen(name);
-    const std::size_t bounded = length < text_buffer_size ? length : text_buffer_size - 1;
-    std::memcpy(buffer.text, name, bounded);
-    buffer.text[bounded] = '\0';
+void copy_name(std::string_view name, TextBuffer& buffer) {
+    buffer.length = name.size() < text_buffer_size ? name.size() : text_buffer_size - 1;
+    std::memcpy(buffer.text, name.data(), buffer.length);
+    buffer.text[buffer.length] = '\0';
 }
 
 void copy_nature_name(int index, TextBuffer& buffer) {

@@ -2,20 +2,24 @@
 // Names are CP932 bytes (the sources are compiled with a CP932 execution charset).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace quillmarsh {
 
 inline constexpr int text_buffer_size = 256;
 
-// The one buffer a command composes names and labels in.
+// The one buffer a command composes names and labels in; the length saves measuring
+// every name again on the way out.
 struct TextBuffer {
     char text[text_buffer_size];
+    std::size_t length = 0;
 };
 
 // Every name is five double-byte characters, padded with full-width spaces, so the
 // nature column is always 10 bytes wide.
-inline constexpr const char* NatureTable[25] = {
+inline constexpr std::string_view NatureTable[25] = {
     "がんばりや", "さみしがり", "ゆうかん　", "いじっぱり", "やんちゃ　",
     "ずぶとい　", "すなお　　", "のんき　　", "わんぱく　", "のうてんき",
     "おくびょう", "せっかち　", "まじめ　　", "ようき　　", "むじゃき　",
@@ -34,7 +38,7 @@ constexpr int nature_index(std::uint32_t value) {
 
 void copy_nature_name(int index, TextBuffer& buffer);
 // Copies a name with its terminating zero, bounded by the buffer.
-void copy_name(const char* name, TextBuffer& buffer);
+void copy_name(std::string_view name, TextBuffer& buffer);
 
 constexpr std::uint32_t adjust_personality_value(std::uint32_t raw) {
     const bool bits_equal = (raw >> 31) == (raw & 1);

@@ -69,7 +69,7 @@ private:
 std::uint32_t upper(std::uint32_t value, std::uint32_t n) {
     return static_cast<std::uint32_t>((std::uint64_t{value} * n) >> 32);
 }
-const char* nature(std::uint32_t value) { return NatureTable[upper(value, 25)]; }
+const char* nature(std::uint32_t value) { return NatureTable[upper(value, 25)].data(); }
 bool colour(std::uint32_t pv, const ListRequest& r) {
     const std::uint32_t ids = static_cast<std::uint32_t>(r.omote_id) ^ static_cast<std::uint32_t>(r.ura_id);
     return (((pv >> 16) ^ pv ^ ids) & 0xFFFF) < 8;
@@ -220,21 +220,12 @@ void split(std::string_view line, char separator, std::vector<std::string_view>&
 
 std::string shown(std::string_view text) { return fuzz::printable(text); }
 
-template <std::size_t N>
-std::array<std::string_view, N> views(const char* const (&names)[N]) {
-    std::array<std::string_view, N> all;
-    for (std::size_t i = 0; i < N; ++i) all[i] = names[i];
-    return all;
-}
-
 bool is_nature(std::string_view text, bool kawarazu_allowed) {
-    static const auto natures = views(NatureTable);
-    return std::find(natures.begin(), natures.end(), text) != natures.end() || (kawarazu_allowed && text == "変わらず　");
+    return std::find(std::begin(NatureTable), std::end(NatureTable), text) != std::end(NatureTable) || (kawarazu_allowed && text == "変わらず　");
 }
 
 bool is_trainer(std::string_view text) {
-    static const auto trainers = views(TrainerTable);
-    return std::find(trainers.begin(), trainers.end(), text) != trainers.end();
+    return std::find(std::begin(TrainerTable), std::end(TrainerTable), text) != std::end(TrainerTable);
 }
 
 

@@ -12,7 +12,7 @@ void write_delivery_rows(const ListRequest& request, ListOutput& out) {
         copy_nature_name(nature_index(t.value(p + 10)), buffer);
         out.decimal(p - request.offset);
         out.comma();
-        out.text(buffer.text);
+        out.text(buffer);
         for (int stat = 0; stat < 6; ++stat) {  // H, A, B, C, D, S
             out.comma();
             out.decimal(stat_value(t.value(p + stat)));

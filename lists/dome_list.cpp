@@ -32,7 +32,7 @@ void write_dome_rows(const ListRequest& request, ListOutput& out) {
         for (int trainer : draw_dome_lineup(t.table, static_cast<std::int32_t>(p - t.start))) {
             copy_trainer_name(trainer, buffer);
             out.comma();
-            out.text(buffer.text);
+            out.text(buffer);
         }
         out.line_end();
     });

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "core/natures.h"
 #include "core/random_table.h"
@@ -12,7 +13,7 @@ namespace quillmarsh {
 inline constexpr int trainer_count = 52;
 
 // The game's own order, which every draw depends on (50 and 51 come last on purpose).
-inline constexpr const char* TrainerTable[trainer_count] = {
+inline constexpr std::string_view TrainerTable[trainer_count] = {
     "OLのアツコ", "ウエーターのヒサシ", "ウエートレスのナナ", "エリートトレーナーのタツヤ",
     "エリートトレーナーのルーシー", "おじょうさまのソフィー", "おぼっちゃまのアンソニー", "おまわりさんのジェフ",
     "カラテおうのフミヒト", "クラウンのチャーリー", "げいじゅつかのピエール", "けんきゅういんのヨシノリ",

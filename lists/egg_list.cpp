@@ -14,7 +14,7 @@ void DrawTable::rebase(std::uint64_t seed, std::int64_t position, std::int64_t e
     stream_position_ = -1;
 }
 
-std::uint32_t DrawTable::value(std::int64_t position) {
+std::uint32_t DrawTable::value_beyond_fill(std::int64_t position) {
     const std::int64_t index = position - start_;
     if (index < table_capacity) {
         table_.extend_to(static_cast<std::int32_t>(index));
@@ -81,7 +81,7 @@ void write_final_rows(const ListRequest& request, ListOutput& out) {
         }
         out.decimal(i - request.offset);
         out.comma();
-        out.text(buffer.text);
+        out.text(buffer);
         out.comma();
         bool dream = false;
         if (request.with_metamon) {
@@ -135,7 +135,7 @@ void write_per_step_rows(const ListRequest& request, ListOutput& out) {
         out.comma();
         out.hex8(v[0]);
         out.comma();
-        out.text(buffer.text);
+        out.text(buffer);
         out.comma();
         if (request.with_metamon) {
             r += 2;

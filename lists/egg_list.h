@@ -31,9 +31,14 @@ class DrawTable {
 public:
     void rebase(std::uint64_t seed, std::int64_t position, std::int64_t eager_bound);
     std::int64_t start() const { return start_; }
-    std::uint32_t value(std::int64_t position);
+    std::uint32_t value(std::int64_t position) {
+        const std::int64_t index = position - start_;
+        return index <= table_.filled_through ? table_.values[index] : value_beyond_fill(position);
+    }
 
 private:
+    std::uint32_t value_beyond_fill(std::int64_t position);
+
     RandomTable table_;
     std::int64_t start_ = 0;
     std::uint64_t stream_seed_ = 0;

@@ -14,7 +14,7 @@ void write_fixed_rows(const ListRequest& request, ListOutput& out) {
         copy_nature_name(nature_index(t.value(p + 2)), buffer);
         out.decimal(p - request.offset);
         out.comma();
-        out.text(buffer.text);
+        out.text(buffer);
         out.comma();
         out.either(t.value(p) >= 0x80000000u, "○,", "×,");
         out.hex8(pv);

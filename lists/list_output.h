@@ -46,6 +46,7 @@ public:
     ListOutput& operator=(const ListOutput&) = delete;
 
     void text(const char* zero_terminated) { bytes(zero_terminated, std::strlen(zero_terminated)); }
+    void text(const TextBuffer& buffer) { bytes(buffer.text, buffer.length); }
     void bytes(const char* data, std::size_t size) {
         if (size > room_left()) return spill(data, size);
         std::memcpy(at_, data, size);

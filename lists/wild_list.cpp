@@ -33,7 +33,7 @@ void write_wild_rows(const ListRequest& request, const SlotNameTable& names, Lis
         out.comma();
         out.text(names.names[appearance_slot(t.value(p + 1))]);
         out.comma();
-        out.text(buffer.text);
+        out.text(buffer);
         out.comma();
         if (p == 0)
             out.comma();  // the first position has no synchronisation mark in this list

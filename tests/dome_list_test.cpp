@@ -59,10 +59,10 @@ TEST(DrawDomeLineup, EachPoolSizeSplitsTheRangeAtItsOwnValue) {
 }
 
 TEST(TrainerTable, SixDifferentNamesWithoutCommasInEveryRow) {
-    for (const char* name : TrainerTable) {
-        EXPECT_EQ(std::strchr(name, ','), nullptr) << name;
-        EXPECT_GE(std::strlen(name), 10u) << name;
-        EXPECT_LE(std::strlen(name), 28u) << name;
+    for (std::string_view name : TrainerTable) {
+        EXPECT_EQ(name.find(','), std::string_view::npos) << name;
+        EXPECT_GE(name.size(), 10u) << name;
+        EXPECT_LE(name.size(), 28u) << name;
     }
     RandomTable table;
     table.reset(0x9E3779B97F4A7C15);

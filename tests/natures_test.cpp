@@ -39,7 +39,7 @@ TEST(NatureIndex, EdgesOfEachRun) {
 }
 
 TEST(NatureTable, EveryNameIsTenBytes) {
-    for (const char* name : NatureTable) EXPECT_EQ(std::strlen(name), 10u) << name;
+    for (std::string_view name : NatureTable) EXPECT_EQ(name.size(), 10u) << name;
     EXPECT_EQ(std::string(NatureTable[6]), "すなお　　");
     EXPECT_EQ(std::string(NatureTable[0]), "がんばりや");
 }

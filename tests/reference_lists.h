@@ -53,7 +53,7 @@ inline std::uint32_t encounter_pv(std::uint32_t raw, const ListRequest& r) {
 inline std::string plain_fixed_list(const ListRequest& r) {
     return plain_list(r, 3, "消費数,性格,シンクロ,性格値,色違い\r\n", [&](const PlainValues& v, std::int64_t p, char* line) {
         const std::uint32_t pv = encounter_pv(v.at(p + 1), r);
-        std::snprintf(line, 1024, "%d,%s,%s,%08X%s", static_cast<int>(p - r.offset), NatureTable[nature_index(v.at(p + 2))],
+        std::snprintf(line, 1024, "%d,%s,%s,%08X%s", static_cast<int>(p - r.offset), NatureTable[nature_index(v.at(p + 2))].data(),
                       v.at(p) >> 31 ? "○" : "×", static_cast<unsigned>(pv), colour(pv, r));
     });
 }
@@ -62,7 +62,7 @@ inline std::string plain_wild_list(const ListRequest& r, const SlotNameTable& na
     return plain_list(r, 5, "消費数,出現,性格,シンクロ,性格値,色違い\r\n", [&](const PlainValues& v, std::int64_t p, char* line) {
         const std::uint32_t pv = encounter_pv(v.at(p + 3), r);
         std::snprintf(line, 1024, "%d,%s,%s,%s,%08X%s", static_cast<int>(p - r.offset),
-                      names.names[appearance_slot(v.at(p + 1))], NatureTable[nature_index(v.at(p + 4))],
+                      names.names[appearance_slot(v.at(p + 1))], NatureTable[nature_index(v.at(p + 4))].data(),
                       p == 0 ? "" : (v.at(p) >> 31 ? "○" : "×"), static_cast<unsigned>(pv), colour(pv, r));
     });
 }
@@ -70,7 +70,7 @@ inline std::string plain_wild_list(const ListRequest& r, const SlotNameTable& na
 inline std::string plain_delivery_list(const ListRequest& r) {
     return plain_list(r, 11, "消費数,性格,H,A,B,C,D,S\r\n", [&](const PlainValues& v, std::int64_t p, char* line) {
         std::snprintf(line, 1024, "%d,%s,%u,%u,%u,%u,%u,%u\r\n", static_cast<int>(p - r.offset),
-                      NatureTable[nature_index(v.at(p + 10))], v.at(p) >> 27, v.at(p + 1) >> 27, v.at(p + 2) >> 27,
+                      NatureTable[nature_index(v.at(p + 10))].data(), v.at(p) >> 27, v.at(p + 1) >> 27, v.at(p + 2) >> 27,
                       v.at(p + 3) >> 27, v.at(p + 4) >> 27, v.at(p + 5) >> 27);
     });
 }
@@ -82,7 +82,7 @@ inline std::string plain_dome_list(const ListRequest& r) {
         int used = std::snprintf(line, 1024, "%d", static_cast<int>(p - r.offset));
         for (int j = 0; j < 6; ++j) {
             const auto place = static_cast<std::size_t>((std::uint64_t{v.at(p + j)} * pool.size()) >> 32);
-            used += std::snprintf(line + used, 1024 - used, ",%s", TrainerTable[pool[place]]);
+            used += std::snprintf(line + used, 1024 - used, ",%s", TrainerTable[pool[place]].data());
             pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(place));
         }
         std::snprintf(line + used, 1024 - used, "\r\n");
@@ -101,7 +101,7 @@ inline std::string plain_egg_header(const ListRequest& r) {
 // `reach` must cover the longest row's draws; the vector's bounds check says when not.
 inline std::string plain_final_egg_list(const ListRequest& r, std::int64_t reach = 400) {
     return plain_list(r, reach, plain_egg_header(r), [&](const PlainValues& v, std::int64_t i, char* line) {
-        const char* nature = NatureTable[nature_index(v.at(i))];
+        const char* nature = NatureTable[nature_index(v.at(i))].data();
         std::int64_t at = i + 1;
         if (r.with_kawarazu && v.at(at++) >> 31) nature = "変わらず　";
         bool dream = false;
@@ -130,7 +130,7 @@ inline std::string plain_final_egg_list(const ListRequest& r, std::int64_t reach
 
 inline std::string plain_per_step_egg_list(const ListRequest& r) {
     return plain_list(r, 8, plain_egg_header(r), [&](const PlainValues& v, std::int64_t s, char* line) {
-        const char* nature = NatureTable[nature_index(v.at(s))];
+        const char* nature = NatureTable[nature_index(v.at(s))].data();
         std::int64_t at = s + 1;
         if (r.with_kawarazu && v.at(at++) >> 31) nature = "変わらず　";
         std::string dream;
