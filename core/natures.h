@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace quillmarsh {
@@ -38,7 +39,11 @@ constexpr int nature_index(std::uint32_t value) {
 
 void copy_nature_name(int index, TextBuffer& buffer);
 // Copies a name with its terminating zero, bounded by the buffer.
-void copy_name(std::string_view name, TextBuffer& buffer);
+inline void copy_name(std::string_view name, TextBuffer& buffer) {
+    buffer.length = name.size() < text_buffer_size ? name.size() : text_buffer_size - 1;
+    std::memcpy(buffer.text, name.data(), buffer.length);
+    buffer.text[buffer.length] = '\0';
+}
 
 constexpr std::uint32_t adjust_personality_value(std::uint32_t raw) {
     const bool bits_equal = (raw >> 31) == (raw & 1);

@@ -1,5 +1,7 @@
 #include "lists/dome_list.h"
 
+#include <cstring>
+
 #include "lists/lists.h"
 #include "lists/table_blocks.h"
 
@@ -10,15 +12,25 @@ void copy_trainer_name(int index, TextBuffer& buffer) {
     copy_name(TrainerTable[index], buffer);
 }
 
+namespace {
+
+constexpr std::array<int, trainer_count> full_pool = [] {
+    std::array<int, trainer_count> pool{};
+    for (int i = 0; i < trainer_count; ++i) pool[i] = i;
+    return pool;
+}();
+
+}  // namespace
+
 DomeLineup draw_dome_lineup(const RandomTable& table, std::int32_t index) {
-    int trainer_pool[trainer_count];
-    for (int i = 0; i < trainer_count; ++i) trainer_pool[i] = i;
+    std::array<int, trainer_count> trainer_pool = full_pool;
     DomeLineup lineup;
     for (int j = 0; j < 6; ++j) {
         const int n = trainer_count - j;
         const int r = static_cast<int>(scale_to(table.values[index + j], static_cast<std::uint32_t>(n)));
         lineup[j] = trainer_pool[r];
-        for (int k = r; k < n - 1; ++k) trainer_pool[k] = trainer_pool[k + 1];
+        // The rest close up in order, so the pool stays ascending.
+        std::memmove(&trainer_pool[r], &trainer_pool[r + 1], static_cast<std::size_t>(n - 1 - r) * sizeof(int));
     }
     return lineup;
 }
@@ -26,13 +38,11 @@ DomeLineup draw_dome_lineup(const RandomTable& table, std::int32_t index) {
 void write_dome_rows(const ListRequest& request, ListOutput& out) {
     out.literal("消費数,1,2,3,4,5,6");
     out.line_end();
-    TextBuffer buffer;
     for_each_row(request, 5, [&](const TableBlock& t, std::int64_t p) {
         out.decimal(p - request.offset);
         for (int trainer : draw_dome_lineup(t.table, static_cast<std::int32_t>(p - t.start))) {
-            copy_trainer_name(trainer, buffer);
             out.comma();
-            out.text(buffer);
+            out.text(TrainerTable[trainer]);  // straight from the table: the names are the list's bulk
         }
         out.line_end();
     });

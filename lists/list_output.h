@@ -47,6 +47,7 @@ public:
 
     void text(const char* zero_terminated) { bytes(zero_terminated, std::strlen(zero_terminated)); }
     void text(const TextBuffer& buffer) { bytes(buffer.text, buffer.length); }
+    void text(std::string_view name) { bytes(name.data(), name.size()); }
     void bytes(const char* data, std::size_t size) {
         if (size > room_left()) return spill(data, size);
         std::memcpy(at_, data, size);
