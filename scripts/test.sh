@@ -1,13 +1,28 @@
 #!/usr/bin/env bash
-# Sets everything up, builds, and runs every test: Linux, sanitized, and Windows under Wine.
+# Sets everything up, builds, and runs every test: Linux, sanitized, Windows under Wine,
+# then a short fuzzing run over the committed corpora.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh
 status=0
+passed=0
+failed=0
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
 for dir in build build-sanitize build-windows; do
   echo "== tests in $dir"
-  ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" || status=1
+  ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" | tee "$log" || status=1
+  # "100% tests passed, 0 tests failed out of 62"
+  if summary=$(grep -E '[0-9]+ tests failed out of [0-9]+' "$log"); then
+    read -r fails total < <(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1 \2/' <<<"$summary")
+    passed=$((passed + total - fails))
+    failed=$((failed + fails))
+  else
+    status=1
+  fi
 done
-bash scripts/fuzz.sh ci || status=1
+echo "== fuzzing"
+if bash scripts/fuzz.sh ci; then passed=$((passed + 1)); else failed=$((failed + 1)); status=1; fi
+echo "$passed passed, $failed failed"
 exit $status
