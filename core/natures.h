@@ -28,6 +28,9 @@ inline constexpr std::string_view NatureTable[25] = {
     "おだやか　", "おとなしい", "なまいき　", "しんちょう", "きまぐれ　",
 };
 
+// Every name, and the "変わらず　" that can stand in the column instead, is 10 bytes.
+inline constexpr std::size_t nature_name_bytes = 10;
+
 // One of n choices from the upper half of value × n, never from a remainder.
 constexpr std::uint32_t scale_to(std::uint32_t value, std::uint32_t n) {
     return static_cast<std::uint32_t>((static_cast<std::uint64_t>(value) * n) >> 32);
@@ -36,6 +39,8 @@ constexpr std::uint32_t scale_to(std::uint32_t value, std::uint32_t n) {
 constexpr int nature_index(std::uint32_t value) {
     return static_cast<int>(scale_to(value, 25));
 }
+
+constexpr std::string_view nature_name(std::uint32_t value) { return NatureTable[nature_index(value)]; }
 
 void copy_nature_name(int index, TextBuffer& buffer);
 // Copies a name with its terminating zero, bounded by the buffer.

@@ -7,12 +7,10 @@ namespace quillmarsh {
 void write_delivery_rows(const ListRequest& request, ListOutput& out) {
     out.literal("消費数,性格,H,A,B,C,D,S");
     out.line_end();
-    TextBuffer buffer;
     for_each_row(request, 10, [&](const TableBlock& t, std::int64_t p) {
-        copy_nature_name(nature_index(t.value(p + 10)), buffer);
-        out.decimal(p - request.offset);
+        out.count(p - request.offset);
         out.comma();
-        out.text(buffer);
+        out.nature(nature_name(t.value(p + 10)));
         for (int stat = 0; stat < 6; ++stat) {  // H, A, B, C, D, S
             out.comma();
             out.decimal(stat_value(t.value(p + stat)));

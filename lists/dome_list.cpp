@@ -39,7 +39,7 @@ void write_dome_rows(const ListRequest& request, ListOutput& out) {
     out.literal("消費数,1,2,3,4,5,6");
     out.line_end();
     for_each_row(request, 5, [&](const TableBlock& t, std::int64_t p) {
-        out.decimal(p - request.offset);
+        out.count(p - request.offset);
         for (int trainer : draw_dome_lineup(t.table, static_cast<std::int32_t>(p - t.start))) {
             out.comma();
             out.text(TrainerTable[trainer]);  // straight from the table: the names are the list's bulk

@@ -31,7 +31,8 @@ std::uint32_t DrawTable::value_beyond_fill(std::int64_t position) {
 
 namespace {
 
-constexpr char kawarazu_name[] = "変わらず　";
+constexpr std::string_view kawarazu_name = "変わらず　";
+static_assert(kawarazu_name.size() == nature_name_bytes);
 
 void write_egg_headers(const ListRequest& request, ListOutput& out) {
     out.either(request.with_metamon, "＜メタモン有り・", "＜メタモン無し・");
@@ -68,20 +69,19 @@ constexpr std::int64_t rebase_margin = 256;
 void write_final_rows(const ListRequest& request, ListOutput& out) {
     const PositionRange rows = row_positions(request);
     if (rows.first > rows.last) return;
-    TextBuffer buffer;
     DrawTable t;
     t.rebase(seed_at(request, rows.first), rows.first, rows.last + 10 - rows.first);
     for (std::int64_t i = rows.first; i <= rows.last; ++i) {
         if (i - t.start() > table_capacity - rebase_margin) t.rebase(seed_at(request, i), i, rows.last + 10 - i);
-        copy_nature_name(nature_index(t.value(i)), buffer);
+        std::string_view nature = nature_name(t.value(i));
         std::int64_t r = i + 1;
         if (request.with_kawarazu) {
-            if (kawarazu_test(t.value(i + 1))) copy_name(kawarazu_name, buffer);
+            if (kawarazu_test(t.value(i + 1))) nature = kawarazu_name;
             r = i + 2;
         }
-        out.decimal(i - request.offset);
+        out.count(i - request.offset);
         out.comma();
-        out.text(buffer);
+        out.nature(nature);
         out.comma();
         bool dream = false;
         if (request.with_metamon) {
@@ -119,23 +119,22 @@ void write_final_rows(const ListRequest& request, ListOutput& out) {
 void write_per_step_rows(const ListRequest& request, ListOutput& out) {
     const PositionRange rows = row_positions(request);
     if (rows.first > rows.last) return;
-    TextBuffer buffer;
     RandomTable window;
     window.reset(seed_at(request, rows.first));
     window.fill_through(10);
     for (std::int64_t s = rows.first; s <= rows.last; ++s, window.slide()) {
         const std::uint32_t* v = window.values;
-        copy_nature_name(nature_index(v[0]), buffer);
+        std::string_view nature = nature_name(v[0]);
         int r = 1;
         if (request.with_kawarazu) {
-            if (kawarazu_test(v[1])) copy_name(kawarazu_name, buffer);
+            if (kawarazu_test(v[1])) nature = kawarazu_name;
             r = 2;
         }
-        out.decimal(s - request.offset);
+        out.count(s - request.offset);
         out.comma();
         out.hex8(v[0]);
         out.comma();
-        out.text(buffer);
+        out.nature(nature);
         out.comma();
         if (request.with_metamon) {
             r += 2;

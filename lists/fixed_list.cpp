@@ -7,14 +7,12 @@ namespace quillmarsh {
 void write_fixed_rows(const ListRequest& request, ListOutput& out) {
     out.literal("消費数,性格,シンクロ,性格値,色違い");
     out.line_end();
-    TextBuffer buffer;
     for_each_row(request, 2, [&](const TableBlock& t, std::int64_t p) {
         const std::uint32_t pv =
             encounter_personality_value(t.value(p + 1), request.id_correction, request.omote_id, request.ura_id);
-        copy_nature_name(nature_index(t.value(p + 2)), buffer);
-        out.decimal(p - request.offset);
+        out.count(p - request.offset);
         out.comma();
-        out.text(buffer);
+        out.nature(nature_name(t.value(p + 2)));
         out.comma();
         out.either(t.value(p) >= 0x80000000u, "○,", "×,");
         out.hex8(pv);

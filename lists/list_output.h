@@ -48,6 +48,20 @@ public:
     void text(const char* zero_terminated) { bytes(zero_terminated, std::strlen(zero_terminated)); }
     void text(const TextBuffer& buffer) { bytes(buffer.text, buffer.length); }
     void text(std::string_view name) { bytes(name.data(), name.size()); }
+    // The nature column: a fixed-size move instead of a measured copy.
+    void nature(std::string_view name) { bytes(name.data(), nature_name_bytes); }
+    // The consumption count. Rows count up by one, so the last count's digits are kept
+    // and stepped rather than converted again.
+    void count(std::int64_t number) {
+        if (number == next_count_)
+            step_count();
+        else
+            set_count(number);
+        next_count_ = number + 1;
+        char* at = room(sizeof count_text_);
+        std::memcpy(at, count_text_, sizeof count_text_);
+        at_ = at + count_length_;
+    }
     void bytes(const char* data, std::size_t size) {
         if (size > room_left()) return spill(data, size);
         std::memcpy(at_, data, size);
@@ -98,6 +112,8 @@ private:
         return at_;
     }
     void spill(const char* data, std::size_t size);
+    void set_count(std::int64_t number);
+    void step_count();
 
     static void pair(char* at, std::uint64_t two_digits) {
         std::memcpy(at, &format_tables::decimal_pairs[two_digits * 2], 2);
@@ -136,6 +152,9 @@ private:
     int error_ = 0;
     char buffer_[capacity];
     char* at_ = buffer_;  // the next free byte
+    char count_text_[24] = {};
+    std::size_t count_length_ = 0;
+    std::int64_t next_count_ = INT64_MIN;
 };
 
 using RowWriter = void (*)(const ListRequest& request, ListOutput& out);

@@ -24,16 +24,14 @@ void load_slot_names(SlotNameTable& table, const char* path) {
 void write_wild_rows(const ListRequest& request, const SlotNameTable& names, ListOutput& out) {
     out.literal("消費数,出現,性格,シンクロ,性格値,色違い");
     out.line_end();
-    TextBuffer buffer;
     for_each_row(request, 4, [&](const TableBlock& t, std::int64_t p) {
         const std::uint32_t pv =
             encounter_personality_value(t.value(p + 3), request.id_correction, request.omote_id, request.ura_id);
-        copy_nature_name(nature_index(t.value(p + 4)), buffer);
-        out.decimal(p - request.offset);
+        out.count(p - request.offset);
         out.comma();
         out.text(names.names[appearance_slot(t.value(p + 1))]);
         out.comma();
-        out.text(buffer);
+        out.nature(nature_name(t.value(p + 4)));
         out.comma();
         if (p == 0)
             out.comma();  // the first position has no synchronisation mark in this list

@@ -24,6 +24,7 @@ const RangeCase ranges[] = {
     {"far offset", 99999999, 9900, 9990},
     {"first below position 0", -20, 0, 30},
     {"first count below 0", 0, -9999999, 12},
+    {"counts through zero, each way past every power of ten", 1005, -1005, 1200},
     {"last below position 0", -20, 0, 5},
     {"first above last", 0, 7, 6},
     {"single row at position 0", 0, 0, 0},
