@@ -28,8 +28,14 @@ inline constexpr std::string_view NatureTable[25] = {
     "おだやか　", "おとなしい", "なまいき　", "しんちょう", "きまぐれ　",
 };
 
-// Every name, and the "変わらず　" that can stand in the column instead, is 10 bytes.
-inline constexpr std::size_t nature_name_bytes = 10;
+// Every name, and the "変わらず　" that can stand in the column instead, has the same
+// length: 10 bytes of CP932.
+inline constexpr std::size_t nature_name_bytes = NatureTable[0].size();
+static_assert([] {
+    for (std::string_view name : NatureTable)
+        if (name.size() != nature_name_bytes) return false;
+    return true;
+}());
 
 // One of n choices from the upper half of value × n, never from a remainder.
 constexpr std::uint32_t scale_to(std::uint32_t value, std::uint32_t n) {
