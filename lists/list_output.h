@@ -46,7 +46,6 @@ public:
     ListOutput& operator=(const ListOutput&) = delete;
 
     void text(const char* zero_terminated) { bytes(zero_terminated, std::strlen(zero_terminated)); }
-    void text(const TextBuffer& buffer) { bytes(buffer.text, buffer.length); }
     void text(std::string_view name) { bytes(name.data(), name.size()); }
     // The nature column: a fixed-size move instead of a measured copy.
     void nature(std::string_view name) { bytes(name.data(), nature_name_bytes); }
