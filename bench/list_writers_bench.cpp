@@ -43,14 +43,12 @@ void report(benchmark::State& state, std::size_t bytes_per_list) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes_per_list));
 }
 
-void into_memory(benchmark::State& state, RowWriter write_rows, ListRequest request) {
+void into_memory(benchmark::State& state, const ListFormat* format, ListRequest request) {
     fill_slot_names();
     std::size_t bytes = 0;
     for (auto _ : state) {
         bytes = 0;
-        ListOutput out(count_bytes, &bytes);
-        write_rows(request, out);
-        benchmark::DoNotOptimize(out.flush());
+        benchmark::DoNotOptimize(write_list(*format, request, count_bytes, &bytes));
     }
     report(state, bytes);
 }
@@ -60,11 +58,11 @@ std::string scratch_path() {
     return std::string(dir != nullptr ? dir : "/tmp") + "/quillmarsh-bench-" + std::to_string(getpid()) + ".txt";
 }
 
-void into_file(benchmark::State& state, RowWriter write_rows, ListRequest request) {
+void into_file(benchmark::State& state, const ListFormat* format, ListRequest request) {
     fill_slot_names();
     const std::string path = scratch_path();
     for (auto _ : state) {
-        const ListResult result = write_list_file(path.c_str(), request, write_rows);
+        const ListResult result = write_list_file(path.c_str(), request, *format);
         if (!result.ok()) {
             state.SkipWithError(std::strerror(result.error));
             break;
@@ -80,23 +78,21 @@ void into_file(benchmark::State& state, RowWriter write_rows, ListRequest reques
     report(state, bytes);
 }
 
-void wild_rows(const ListRequest& request, ListOutput& out) { write_wild_rows(request, out); }
-
 struct Writer {
     const char* name;
-    RowWriter rows;
+    const ListFormat* format;
     bool final_only;
 };
 constexpr Writer writers[] = {
-    {"fixed", write_fixed_rows, false},     {"wild", wild_rows, false},
-    {"egg_final", write_egg_rows, true},    {"egg_per_step", write_egg_rows, false},
-    {"delivery", write_delivery_rows, false}, {"dome", write_dome_rows, false},
+    {"fixed", &fixed_list, false},       {"wild", &wild_list, false},
+    {"egg_final", &egg_list, true},      {"egg_per_step", &egg_list, false},
+    {"delivery", &delivery_list, false}, {"dome", &dome_list, false},
 };
 
 const bool registered = [] {
     for (const Writer& w : writers) {
-        benchmark::RegisterBenchmark((std::string("memory/") + w.name).c_str(), into_memory, w.rows, full_range(w.final_only));
-        benchmark::RegisterBenchmark((std::string("file/") + w.name).c_str(), into_file, w.rows, full_range(w.final_only));
+        benchmark::RegisterBenchmark((std::string("memory/") + w.name).c_str(), into_memory, w.format, full_range(w.final_only));
+        benchmark::RegisterBenchmark((std::string("file/") + w.name).c_str(), into_file, w.format, full_range(w.final_only));
     }
     return true;
 }();

@@ -316,22 +316,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Bytes bytes(data, size);
     List list;
     const ListRequest r = request_from(bytes, list);
-    SlotNameTable names;
+    SlotNameTable& names = run_slot_names();
+    names = SlotNameTable{};
     fill_names(bytes, names);
 
     std::string out_bytes;
-    {
-        ListOutput out(append, &out_bytes);
-        switch (list) {
-            case List::fixed: write_fixed_rows(r, out); break;
-            case List::wild: write_wild_rows(r, names, out); break;
-            case List::egg_per_step:
-            case List::egg_final: write_egg_rows(r, out); break;
-            case List::delivery: write_delivery_rows(r, out); break;
-            case List::dome: write_dome_rows(r, out); break;
-        }
-        FUZZ_CHECK(out.flush() == 0, "a memory sink reported an error");
+    const ListFormat* format = nullptr;
+    switch (list) {
+        case List::fixed: format = &fixed_list; break;
+        case List::wild: format = &wild_list; break;
+        case List::egg_per_step:
+        case List::egg_final: format = &egg_list; break;
+        case List::delivery: format = &delivery_list; break;
+        case List::dome: format = &dome_list; break;
     }
+    FUZZ_CHECK(write_list(*format, r, append, &out_bytes) == 0, "a memory sink reported an error");
 
     const std::int64_t first = std::max<std::int64_t>(std::int64_t{r.first} + r.offset, 0);
     const std::int64_t last = std::int64_t{r.last} + r.offset;

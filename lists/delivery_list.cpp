@@ -4,9 +4,12 @@
 
 namespace quillmarsh {
 
-void write_delivery_rows(const ListRequest& request, ListOutput& out) {
+void write_delivery_header(const ListRequest&, ListOutput& out) {
     out.literal("消費数,性格,H,A,B,C,D,S");
     out.line_end();
+}
+
+void write_delivery_rows(const ListRequest& request, ListOutput& out) {
     for_each_row(request, 10, [&](const TableBlock& t, std::int64_t p) {
         out.count(p - request.offset);
         out.comma();
@@ -20,7 +23,7 @@ void write_delivery_rows(const ListRequest& request, ListOutput& out) {
 }
 
 ListResult write_delivery_list(const ListRequest& request, const char* path) {
-    return write_list_file(path, request, write_delivery_rows);
+    return write_list_file(path, request, delivery_list);
 }
 
 }  // namespace quillmarsh

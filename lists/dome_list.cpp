@@ -35,9 +35,12 @@ DomeLineup draw_dome_lineup(const RandomTable& table, std::int32_t index) {
     return lineup;
 }
 
-void write_dome_rows(const ListRequest& request, ListOutput& out) {
+void write_dome_header(const ListRequest&, ListOutput& out) {
     out.literal("消費数,1,2,3,4,5,6");
     out.line_end();
+}
+
+void write_dome_rows(const ListRequest& request, ListOutput& out) {
     for_each_row(request, 5, [&](const TableBlock& t, std::int64_t p) {
         out.count(p - request.offset);
         for (int trainer : draw_dome_lineup(t.table, static_cast<std::int32_t>(p - t.start))) {
@@ -49,7 +52,7 @@ void write_dome_rows(const ListRequest& request, ListOutput& out) {
 }
 
 ListResult write_dome_list(const ListRequest& request, const char* path) {
-    return write_list_file(path, request, write_dome_rows);
+    return write_list_file(path, request, dome_list);
 }
 
 }  // namespace quillmarsh

@@ -29,12 +29,7 @@ std::uint32_t DrawTable::value_beyond_fill(std::int64_t position) {
     return high_half(stream_seed_);
 }
 
-namespace {
-
-constexpr std::string_view kawarazu_name = "変わらず　";
-static_assert(kawarazu_name.size() == nature_name_bytes);
-
-void write_egg_headers(const ListRequest& request, ListOutput& out) {
+void write_egg_header(const ListRequest& request, ListOutput& out) {
     out.either(request.with_metamon, "＜メタモン有り・", "＜メタモン無し・");
     out.either(request.with_kawarazu, "変わらず有り＞", "変わらず無し＞");
     out.line_end();
@@ -47,6 +42,11 @@ void write_egg_headers(const ListRequest& request, ListOutput& out) {
     out.literal(",色違い");
     out.line_end();
 }
+
+namespace {
+
+constexpr std::string_view kawarazu_name = "変わらず　";
+static_assert(kawarazu_name.size() == nature_name_bytes);
 
 // 性格値, 性別値 and 色違い, the end of a row in both views.
 void write_pv_to_row_end(std::uint32_t pv, const ListRequest& request, ListOutput& out) {
@@ -155,7 +155,6 @@ void write_per_step_rows(const ListRequest& request, ListOutput& out) {
 }  // namespace
 
 void write_egg_rows(const ListRequest& request, ListOutput& out) {
-    write_egg_headers(request, out);
     if (request.final_only)
         write_final_rows(request, out);
     else
@@ -163,7 +162,7 @@ void write_egg_rows(const ListRequest& request, ListOutput& out) {
 }
 
 ListResult write_egg_list(const ListRequest& request, const char* path) {
-    return write_list_file(path, request, write_egg_rows);
+    return write_list_file(path, request, egg_list);
 }
 
 }  // namespace quillmarsh

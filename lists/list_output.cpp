@@ -1,9 +1,18 @@
 #include "lists/list_output.h"
 
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -67,6 +76,141 @@ int ListOutput::flush() {
 
 namespace {
 
+// A list is formatted in pieces of about this many bytes, several at once, and each
+// piece reaches the sink in one call.
+constexpr std::size_t piece_bytes = 128 * 1024;
+// The first piece is this many rows; their bytes tell how many rows make the others.
+constexpr std::int64_t first_piece_rows = 256;
+// The sink takes one piece at a time and is the slower side: a few threads keep it busy.
+constexpr unsigned most_formatters = 4;
+// Each formatter may run one piece ahead of the sink.
+constexpr std::size_t slot_count = most_formatters + 2;
+
+struct Slot {
+    std::vector<char> bytes;
+    std::int64_t ready_piece = -1;   // the piece these bytes are, once formatted
+    std::condition_variable free{};  // its formatter waits here for the sink to take the last piece
+};
+
+// One list's pieces: formatters take the next piece and format it into its slot; the
+// calling thread passes the slots to the sink in order.
+struct Pieces {
+    const ListFormat& format;
+    const ListRequest& request;
+    PositionRange rows;
+    std::int64_t rows_per_piece = first_piece_rows;  // from the second piece on
+    std::int64_t count = 1;                          // the first piece carries the header
+    std::atomic<std::int64_t> next_to_take{1};
+    std::mutex mutex{};
+    std::condition_variable slot_ready{};
+    std::int64_t written = 0;  // pieces the sink has taken
+    bool failed = false;       // the sink reported an error: nothing more is formatted
+    std::array<Slot, slot_count> slots{};
+};
+
+PositionRange piece_positions(const Pieces& pieces, std::int64_t piece) {
+    const std::int64_t first =
+        piece == 0 ? pieces.rows.first : pieces.rows.first + first_piece_rows + (piece - 1) * pieces.rows_per_piece;
+    const std::int64_t rows = piece == 0 ? first_piece_rows : pieces.rows_per_piece;
+    return {first, std::min(pieces.rows.last, first + rows - 1)};
+}
+
+int append_to_slot(void* context, const char* bytes, std::size_t size) {
+    std::vector<char>& slot = *static_cast<std::vector<char>*>(context);
+    slot.insert(slot.end(), bytes, bytes + size);
+    return 0;
+}
+
+void format_piece(const Pieces& pieces, std::int64_t piece, std::vector<char>& bytes) {
+    bytes.clear();
+    bytes.reserve(piece_bytes + piece_bytes / 4);
+    ListOutput out(append_to_slot, &bytes);
+    if (piece == 0) pieces.format.header(pieces.request, out);
+    const PositionRange positions = piece_positions(pieces, piece);
+    if (positions.first <= positions.last) {
+        ListRequest part = pieces.request;  // the same list, cut to the piece's positions
+        part.first = static_cast<std::int32_t>(positions.first - part.offset);
+        part.last = static_cast<std::int32_t>(positions.last - part.offset);
+        pieces.format.rows(part, out);
+    }
+    out.flush();
+}
+
+// Cuts the rest of the list by the first piece's bytes per row.
+void cut_into_pieces(Pieces& pieces, std::size_t first_piece_size) {
+    const std::int64_t rest = pieces.rows.last - (pieces.rows.first + first_piece_rows) + 1;
+    if (rest <= 0) return;
+    const std::int64_t bytes_per_row = std::max<std::int64_t>(1, static_cast<std::int64_t>(first_piece_size) / first_piece_rows);
+    pieces.rows_per_piece = std::max<std::int64_t>(1, static_cast<std::int64_t>(piece_bytes) / bytes_per_row);
+    pieces.count = 1 + (rest + pieces.rows_per_piece - 1) / pieces.rows_per_piece;
+}
+
+void format_pieces(Pieces& pieces) {
+    for (std::int64_t piece; (piece = pieces.next_to_take++) < pieces.count;) {
+        Slot& slot = pieces.slots[piece % slot_count];
+        {
+            std::unique_lock lock(pieces.mutex);
+            slot.free.wait(lock, [&] { return pieces.failed || pieces.written > piece - std::int64_t{slot_count}; });
+            if (pieces.failed) return;
+        }
+        format_piece(pieces, piece, slot.bytes);
+        std::lock_guard lock(pieces.mutex);
+        slot.ready_piece = piece;
+        pieces.slot_ready.notify_one();
+    }
+}
+
+// Alone (no formatter could start), the calling thread formats each piece itself.
+int write_pieces_in_order(Pieces& pieces, bool alone, ByteSink sink, void* context) {
+    int error = 0;
+    for (std::int64_t piece = 0; piece < pieces.count && error == 0; ++piece) {
+        Slot& slot = pieces.slots[piece % slot_count];
+        if (alone && piece != 0) {
+            format_piece(pieces, piece, slot.bytes);
+        } else {
+            std::unique_lock lock(pieces.mutex);
+            pieces.slot_ready.wait(lock, [&] { return slot.ready_piece == piece; });
+        }
+        error = sink(context, slot.bytes.data(), slot.bytes.size());
+        std::lock_guard lock(pieces.mutex);
+        pieces.written = piece + 1;
+        pieces.failed = error != 0;
+        if (pieces.failed)
+            for (Slot& any : pieces.slots) any.free.notify_all();
+        else
+            slot.free.notify_one();
+    }
+    return error;
+}
+
+unsigned formatter_count(std::int64_t pieces) {
+    const unsigned others = std::max(1u, std::thread::hardware_concurrency()) - 1;  // the caller writes
+    return static_cast<unsigned>(std::min<std::int64_t>({others, most_formatters, pieces - 1}));
+}
+
+}  // namespace
+
+int write_list(const ListFormat& format, const ListRequest& request, ByteSink sink, void* context) {
+    Pieces pieces{format, request, row_positions(request)};
+    Slot& first = pieces.slots[0];
+    format_piece(pieces, 0, first.bytes);
+    first.ready_piece = 0;
+    cut_into_pieces(pieces, first.bytes.size());
+    std::vector<std::thread> formatters;
+    try {
+        formatters.reserve(most_formatters);
+        for (unsigned n = formatter_count(pieces.count); formatters.size() < n;)
+            formatters.emplace_back(format_pieces, std::ref(pieces));
+    } catch (const std::exception&) {
+        // Fewer threads than asked for: those there are still format every piece.
+    }
+    const int error = write_pieces_in_order(pieces, formatters.empty(), sink, context);
+    for (std::thread& formatter : formatters) formatter.join();
+    return error;
+}
+
+namespace {
+
 int write_to_file(void* context, const char* bytes, std::size_t size) {
     std::FILE* file = static_cast<std::FILE*>(context);
     errno = 0;
@@ -83,14 +227,12 @@ void discard_partial_list(const char* path) {
     if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ignored))) std::remove(path);
 }
 
-ListResult write_to_stdout(const char* path, const ListRequest& request, RowWriter write_rows) {
+ListResult write_to_stdout(const char* path, const ListRequest& request, const ListFormat& format) {
 #ifdef _WIN32
     _setmode(_fileno(stdout), _O_BINARY);  // the rows carry their own CR LF
 #endif
     std::fflush(stdout);
-    ListOutput out(write_to_file, stdout);
-    write_rows(request, out);
-    int error = out.flush();
+    int error = write_list(format, request, write_to_file, stdout);
     errno = 0;
     if (error == 0 && std::fflush(stdout) != 0) error = error_or_io(errno);
     return {path, error};
@@ -98,15 +240,13 @@ ListResult write_to_stdout(const char* path, const ListRequest& request, RowWrit
 
 }  // namespace
 
-ListResult write_list_file(const char* path, const ListRequest& request, RowWriter write_rows) {
-    if (std::strcmp(path, "-") == 0) return write_to_stdout(path, request, write_rows);
+ListResult write_list_file(const char* path, const ListRequest& request, const ListFormat& format) {
+    if (std::strcmp(path, "-") == 0) return write_to_stdout(path, request, format);
     errno = 0;
     std::FILE* file = std::fopen(path, "wb");  // binary: every platform gets the same CR LF bytes
     if (file == nullptr) return {path, error_or_io(errno)};
-    std::setvbuf(file, nullptr, _IONBF, 0);  // the output buffers; fwrite goes straight to the file
-    ListOutput out(write_to_file, file);
-    write_rows(request, out);
-    int error = out.flush();
+    std::setvbuf(file, nullptr, _IONBF, 0);  // the pieces are buffered; fwrite goes straight to the file
+    int error = write_list(format, request, write_to_file, file);
     errno = 0;
     if (std::fclose(file) != 0 && error == 0) error = error_or_io(errno);
     if (error != 0) discard_partial_list(path);

@@ -156,7 +156,17 @@ private:
     std::int64_t next_count_ = INT64_MIN;
 };
 
-using RowWriter = void (*)(const ListRequest& request, ListOutput& out);
+// A list: its header lines, then a row for each position of row_positions(request). A
+// row's bytes depend on its position alone, so the rows can be written piece by piece.
+struct ListFormat {
+    void (*header)(const ListRequest& request, ListOutput& out);
+    void (*rows)(const ListRequest& request, ListOutput& out);
+};
+
+// The whole list into `sink`: pieces of rows are formatted on several threads and reach
+// the sink one after another, in the list's order. Returns 0 or the sink's first error;
+// nothing reaches the sink after one.
+int write_list(const ListFormat& format, const ListRequest& request, ByteSink sink, void* context);
 
 struct ListResult {
     const char* file_name;
@@ -166,6 +176,6 @@ struct ListResult {
 
 // Creates (or truncates) the file, writes every row, closes it, checking each step.
 // "-" writes to standard output.
-ListResult write_list_file(const char* path, const ListRequest& request, RowWriter write_rows);
+ListResult write_list_file(const char* path, const ListRequest& request, const ListFormat& format);
 
 }  // namespace quillmarsh

@@ -21,9 +21,12 @@ void load_slot_names(SlotNameTable& table, const char* path) {
     }
 }
 
-void write_wild_rows(const ListRequest& request, const SlotNameTable& names, ListOutput& out) {
+void write_wild_header(const ListRequest&, ListOutput& out) {
     out.literal("消費数,出現,性格,シンクロ,性格値,色違い");
     out.line_end();
+}
+
+void write_wild_rows(const ListRequest& request, const SlotNameTable& names, ListOutput& out) {
     for_each_row(request, 4, [&](const TableBlock& t, std::int64_t p) {
         const std::uint32_t pv =
             encounter_personality_value(t.value(p + 3), request.id_correction, request.omote_id, request.ura_id);
@@ -48,7 +51,7 @@ void write_wild_rows(const ListRequest& request, ListOutput& out) {
 
 ListResult write_wild_list(const ListRequest& request, const char* path) {
     load_slot_names(run_slot_names());
-    return write_list_file(path, request, write_wild_rows);
+    return write_list_file(path, request, wild_list);
 }
 
 }  // namespace quillmarsh

@@ -41,9 +41,9 @@ ListRequest range_request(const RangeCase& c) {
 TEST(Capacity, FixedDeliveryAndDomeListsMatchAPlainGenerator) {
     for (const RangeCase& c : ranges) {
         const ListRequest request = range_request(c);
-        EXPECT_EQ(list_bytes(write_fixed_rows, request), testing::plain_fixed_list(request)) << c.what;
-        EXPECT_EQ(list_bytes(write_delivery_rows, request), testing::plain_delivery_list(request)) << c.what;
-        EXPECT_EQ(list_bytes(write_dome_rows, request), testing::plain_dome_list(request)) << c.what;
+        EXPECT_EQ(list_bytes(fixed_list, request), testing::plain_fixed_list(request)) << c.what;
+        EXPECT_EQ(list_bytes(delivery_list, request), testing::plain_delivery_list(request)) << c.what;
+        EXPECT_EQ(list_bytes(dome_list, request), testing::plain_dome_list(request)) << c.what;
     }
 }
 
@@ -56,6 +56,7 @@ TEST(Capacity, WildListMatchesAPlainGenerator) {
         request.ura_id = 17831;
         std::string bytes;
         ListOutput out(testing::append_to_string, &bytes);
+        write_wild_header(request, out);
         write_wild_rows(request, names, out);
         out.flush();
         EXPECT_EQ(bytes, testing::plain_wild_list(request, names)) << c.what;
@@ -71,7 +72,7 @@ TEST(Capacity, BothEggViewsMatchAPlainGeneratorInEveryBoxSetting) {
             request.with_kawarazu = boxes & 4;
             const std::string expected =
                 request.final_only ? testing::plain_final_egg_list(request) : testing::plain_per_step_egg_list(request);
-            ASSERT_EQ(list_bytes(write_egg_rows, request), expected) << c.what << " boxes " << boxes;
+            ASSERT_EQ(list_bytes(egg_list, request), expected) << c.what << " boxes " << boxes;
         }
     }
 }

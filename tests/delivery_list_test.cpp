@@ -25,11 +25,11 @@ TEST(DeliveryList, WorkedExamples) {
          crlf_lines({"消費数,性格,H,A,B,C,D,S", "0,おくびょう,0,0,14,1,1,25", "1,てれや　　,0,14,1,1,25,1"})},
         {example_request(0x0123456789ABCDEF, 0, 4, 3), crlf_lines({"消費数,性格,H,A,B,C,D,S"})},
     };
-    for (const Case& c : cases) EXPECT_SAME_LIST(list_bytes(write_delivery_rows, c.request), c.file);
+    for (const Case& c : cases) EXPECT_SAME_LIST(list_bytes(delivery_list, c.request), c.file);
 }
 
 TEST(DeliveryList, FirstRowTakesHFromTheInitialSeed) {
-    const std::string file = list_bytes(write_delivery_rows, example_request(0xFFFFFFFF00000000, 0, 0, 0));
+    const std::string file = list_bytes(delivery_list, example_request(0xFFFFFFFF00000000, 0, 0, 0));
     const auto lines = testing::split_crlf(file);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1].substr(12, 4), ",31,");  // after "0," and the 10-byte nature

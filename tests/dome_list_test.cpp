@@ -16,18 +16,18 @@ using testing::list_bytes;
 
 TEST(DomeList, WorkedExamples) {
     EXPECT_SAME_LIST(
-        list_bytes(write_dome_rows, example_request(0x0123456789ABCDEF, 0, 0, 3)),
+        list_bytes(dome_list, example_request(0x0123456789ABCDEF, 0, 0, 3)),
         crlf_lines({"消費数,1,2,3,4,5,6",
                     "0,OLのアツコ,おぼっちゃまのアンソニー,ベーカリーのユリエ,ポケモンブリーダーのヒロユキ,ポケモンブリーダーのユキエ,パラソルおねえさんのヒヅキ",
                     "1,おぼっちゃまのアンソニー,ベーカリーのユリエ,ポケモンブリーダーのヒロユキ,ポケモンブリーダーのユキエ,パラソルおねえさんのヒヅキ,ビジネスマンのトシオ",
                     "2,ベーカリーのユリエ,ポケモンブリーダーのヒロユキ,ポケモンブリーダーのユキエ,バトルガールのユウキ,ビジネスマンのトシオ,エリートトレーナーのタツヤ",
                     "3,ほいくしのナナコ,ポケモンブリーダーのヒロユキ,パラソルおねえさんのヒヅキ,ビジネスマンのトシオ,エリートトレーナーのタツヤ,OLのアツコ"}));
     EXPECT_SAME_LIST(
-        list_bytes(write_dome_rows, example_request(0x0123456789ABCDEF, 5, 0, 1)),
+        list_bytes(dome_list, example_request(0x0123456789ABCDEF, 5, 0, 1)),
         crlf_lines({"消費数,1,2,3,4,5,6",
                     "0,ビジネスマンのトシオ,ベーカリーのユリエ,エリートトレーナーのタツヤ,OLのアツコ,パラソルおねえさんのヒヅキ,やまおとこのダイサク",
                     "1,ベーカリーのユリエ,エリートトレーナーのタツヤ,OLのアツコ,パラソルおねえさんのヒヅキ,やまおとこのダイサク,スキンヘッズのテツヤ"}));
-    EXPECT_SAME_LIST(list_bytes(write_dome_rows, example_request(0x0123456789ABCDEF, 0, 1, 0)),
+    EXPECT_SAME_LIST(list_bytes(dome_list, example_request(0x0123456789ABCDEF, 0, 1, 0)),
                      crlf_lines({"消費数,1,2,3,4,5,6"}));
 }
 

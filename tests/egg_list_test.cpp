@@ -42,7 +42,7 @@ TEST(EggList, FinalViewWorkedExamples) {
          crlf_lines({"＜メタモン無し・変わらず無し＞", "消費数,性格,遺伝1,遺伝2,遺伝3,性別,特性,性格値,性別値,色違い",
                      "0,れいせい　,D-後,H-後,S-先,♀,夢特性,E0447F3F,63,★"})},
     };
-    for (const Case& c : cases) EXPECT_SAME_LIST(list_bytes(write_egg_rows, c.request), c.file);
+    for (const Case& c : cases) EXPECT_SAME_LIST(list_bytes(egg_list, c.request), c.file);
 }
 
 TEST(EggList, PerStepViewWorkedExamples) {
@@ -64,7 +64,7 @@ TEST(EggList, PerStepViewWorkedExamples) {
                      "0,01234567,がんばりや,D-後,♂-1,B6D20EA1,161,", "1,1DB90D64,変わらず　,D-後,♀-2,10DD2F31,49,",
                      "2,B6637069,変わらず　,D-先,♂-2,007BD8B2,178,"})},
     };
-    for (const Case& c : cases) EXPECT_SAME_LIST(list_bytes(write_egg_rows, c.request), c.file);
+    for (const Case& c : cases) EXPECT_SAME_LIST(list_bytes(egg_list, c.request), c.file);
 }
 
 TEST(EggList, HeadersOfEveryBoxSetting) {
@@ -82,7 +82,7 @@ TEST(EggList, HeadersOfEveryBoxSetting) {
     for (const Case& c : cases) {
         ListRequest request = egg_example(0, c.final_only, c.metamon, c.kawarazu);
         request.first = 5;  // header lines only
-        EXPECT_SAME_LIST(list_bytes(write_egg_rows, request), crlf_lines({c.line1, c.line2}));
+        EXPECT_SAME_LIST(list_bytes(egg_list, request), crlf_lines({c.line1, c.line2}));
     }
 }
 
@@ -92,7 +92,7 @@ TEST(EggList, IdCorrectionChangesNothingInEitherView) {
         plain.last = 400;
         ListRequest corrected = plain;
         corrected.id_correction = true;
-        EXPECT_EQ(list_bytes(write_egg_rows, plain), list_bytes(write_egg_rows, corrected));
+        EXPECT_EQ(list_bytes(egg_list, plain), list_bytes(egg_list, corrected));
     }
 }
 
@@ -138,7 +138,7 @@ TEST(EggList, ZeroAndOneAtThePersonalityValuePosition) {
         ListRequest step = egg_example(0, false);
         step.initial_seed = seed_before(std::uint64_t{value} << 32 | 0x12345678, 4);
         step.last = 0;
-        const std::string row = testing::split_crlf(list_bytes(write_egg_rows, step)).at(2);
+        const std::string row = testing::split_crlf(list_bytes(egg_list, step)).at(2);
         EXPECT_EQ(row.substr(row.size() - 16), "♀-1,00000000,0,") << row;
 
         // Final view: the value's position depends on the draws; try seeds until a row
@@ -148,7 +148,7 @@ TEST(EggList, ZeroAndOneAtThePersonalityValuePosition) {
             ListRequest final_view = egg_example(0, true);
             final_view.initial_seed = seed_before(std::uint64_t{value} << 32 | low, 8);
             final_view.last = 0;
-            const std::string file = list_bytes(write_egg_rows, final_view);
+            const std::string file = list_bytes(egg_list, final_view);
             ASSERT_EQ(file, testing::plain_final_egg_list(final_view));
             const std::string row = testing::split_crlf(file).at(2);
             if (row.find(",00000000,0,") == std::string::npos) continue;

@@ -35,12 +35,12 @@ TEST(FixedList, WorkedExampleAndItsVariations) {
                                             "2,おだやか　,○,C970BCEF,★", "3,れいせい　,○,4CD6158A,"})},
         {offset_two, crlf_lines({header, "0,おだやか　,○,C970BCEF,", "1,れいせい　,○,4CD6158A,"})},
     };
-    for (const Case& c : cases) EXPECT_SAME_LIST(list_bytes(write_fixed_rows, c.request), c.file);
+    for (const Case& c : cases) EXPECT_SAME_LIST(list_bytes(fixed_list, c.request), c.file);
 }
 
 TEST(FixedList, FirstRowTakesItsMarkFromTheInitialSeed) {
     ListRequest request = testing::example_request(0x8000000000000000, 0, 0, 0);
-    EXPECT_EQ(testing::split_crlf(list_bytes(write_fixed_rows, request)).at(1).substr(12, 4), ",○,");
+    EXPECT_EQ(testing::split_crlf(list_bytes(fixed_list, request)).at(1).substr(12, 4), ",○,");
 }
 
 TEST(FixedList, IdCorrectionWithIdentifiersOfEqualParityChangesNothing) {
@@ -48,9 +48,9 @@ TEST(FixedList, IdCorrectionWithIdentifiersOfEqualParityChangesNothing) {
     plain.last = 300;
     ListRequest corrected = plain;
     corrected.id_correction = true;
-    EXPECT_EQ(list_bytes(write_fixed_rows, plain), list_bytes(write_fixed_rows, corrected));
+    EXPECT_EQ(list_bytes(fixed_list, plain), list_bytes(fixed_list, corrected));
     corrected.ura_id = 54320;
-    EXPECT_NE(list_bytes(write_fixed_rows, plain), list_bytes(write_fixed_rows, corrected));
+    EXPECT_NE(list_bytes(fixed_list, plain), list_bytes(fixed_list, corrected));
 }
 
 }  // namespace

@@ -21,11 +21,9 @@ inline int append_to_string(void* context, const char* bytes, std::size_t size) 
     return 0;
 }
 
-inline std::string list_bytes(RowWriter write_rows, const ListRequest& request) {
+inline std::string list_bytes(const ListFormat& format, const ListRequest& request) {
     std::string bytes;
-    ListOutput out(append_to_string, &bytes);
-    write_rows(request, out);
-    out.flush();
+    write_list(format, request, append_to_string, &bytes);
     return bytes;
 }
 

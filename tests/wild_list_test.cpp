@@ -39,6 +39,7 @@ SlotNameTable numbered_slots() {
 std::string wild_bytes(const ListRequest& request, const SlotNameTable& names) {
     std::string bytes;
     ListOutput out(testing::append_to_string, &bytes);
+    write_wild_header(request, out);
     write_wild_rows(request, names, out);
     out.flush();
     return bytes;
