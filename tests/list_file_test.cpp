@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <string>
 
 #include "lists/list_commands.h"
 #include "lists/lists.h"
@@ -49,6 +51,32 @@ TEST_F(ListFile, AFolderInTheWayIsReportedWithTheSystemsReason) {
     EXPECT_STREQ(result.file_name, "domelist.txt");
     EXPECT_NE(result.error, 0);
     EXPECT_TRUE(std::filesystem::is_directory("domelist.txt"));
+}
+
+// Takes `accepted` calls, then fails every call.
+struct FailingSink {
+    int accepted;
+    int calls = 0;
+    std::string bytes;
+};
+
+int take_then_fail(void* context, const char* bytes, std::size_t size) {
+    FailingSink& sink = *static_cast<FailingSink*>(context);
+    if (sink.calls++ >= sink.accepted) return ENOSPC;
+    sink.bytes.append(bytes, size);
+    return 0;
+}
+
+TEST(ListPieces, ASinkErrorStopsTheListAndWhatCameBeforeIsItsStart) {
+    const ListRequest request = testing::example_request(0x0123456789ABCDEF, 0, 0, 99999);
+    const std::string whole = testing::list_bytes(dome_list, request);
+    for (int accepted : {0, 1, 7, 40}) {
+        FailingSink sink{accepted, 0, {}};
+        EXPECT_EQ(write_list(dome_list, request, take_then_fail, &sink), ENOSPC) << accepted;
+        EXPECT_EQ(sink.calls, accepted + 1) << "called again after its error";
+        EXPECT_EQ(sink.bytes.empty(), accepted == 0);
+        EXPECT_EQ(sink.bytes, whole.substr(0, sink.bytes.size())) << accepted;
+    }
 }
 
 #ifndef _WIN32
