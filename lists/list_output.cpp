@@ -9,7 +9,10 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <optional>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -76,19 +79,20 @@ int ListOutput::flush() {
 
 namespace {
 
-// A list is formatted in pieces of about this many bytes, several at once, and each
-// piece reaches the sink in one call.
-constexpr std::size_t piece_bytes = 128 * 1024;
+// A list is formatted in pieces, several at once, each into an output buffer of its own;
+// a piece is cut to about this many bytes so that it almost always fits.
+constexpr std::int64_t piece_bytes = ListOutput::capacity - ListOutput::capacity / 8;
 // The first piece is this many rows; their bytes tell how many rows make the others.
 constexpr std::int64_t first_piece_rows = 256;
-// The sink takes one piece at a time and is the slower side: a few threads keep it busy.
-constexpr unsigned most_formatters = 4;
-// Each formatter may run one piece ahead of the sink.
+// The slowest rows take several threads to format as fast as the sink takes them.
+constexpr unsigned most_formatters = 8;
+// One piece for each formatter, the one the sink is taking, and one spare.
 constexpr std::size_t slot_count = most_formatters + 2;
 
 struct Slot {
-    std::vector<char> bytes;
-    std::int64_t ready_piece = -1;   // the piece these bytes are, once formatted
+    std::optional<ListOutput> out;
+    std::vector<char> overflow;      // a piece's first bytes, when it outgrew its buffer
+    std::int64_t ready_piece = -1;   // the piece the slot holds, once formatted
     std::condition_variable free{};  // its formatter waits here for the sink to take the last piece
 };
 
@@ -115,33 +119,38 @@ PositionRange piece_positions(const Pieces& pieces, std::int64_t piece) {
     return {first, std::min(pieces.rows.last, first + rows - 1)};
 }
 
-int append_to_slot(void* context, const char* bytes, std::size_t size) {
-    std::vector<char>& slot = *static_cast<std::vector<char>*>(context);
-    slot.insert(slot.end(), bytes, bytes + size);
+int append_to_overflow(void* context, const char* bytes, std::size_t size) {
+    std::vector<char>& overflow = *static_cast<std::vector<char>*>(context);
+    overflow.insert(overflow.end(), bytes, bytes + size);
     return 0;
 }
 
-void format_piece(const Pieces& pieces, std::int64_t piece, std::vector<char>& bytes) {
-    bytes.clear();
-    bytes.reserve(piece_bytes + piece_bytes / 4);
-    ListOutput out(append_to_slot, &bytes);
+void format_piece(const Pieces& pieces, std::int64_t piece, Slot& slot) {
+    slot.overflow.clear();
+    ListOutput& out = slot.out.emplace(append_to_overflow, &slot.overflow);
     if (piece == 0) pieces.format.header(pieces.request, out);
     const PositionRange positions = piece_positions(pieces, piece);
-    if (positions.first <= positions.last) {
-        ListRequest part = pieces.request;  // the same list, cut to the piece's positions
-        part.first = static_cast<std::int32_t>(positions.first - part.offset);
-        part.last = static_cast<std::int32_t>(positions.last - part.offset);
-        pieces.format.rows(part, out);
-    }
-    out.flush();
+    if (positions.first > positions.last) return;
+    ListRequest part = pieces.request;  // the same list, cut to the piece's positions
+    part.first = static_cast<std::int32_t>(positions.first - part.offset);
+    part.last = static_cast<std::int32_t>(positions.last - part.offset);
+    pieces.format.rows(part, out);
+}
+
+int write_slot(const Slot& slot, ByteSink sink, void* context) {
+    int error = slot.overflow.empty() ? 0 : sink(context, slot.overflow.data(), slot.overflow.size());
+    const std::string_view rest = slot.out->pending();
+    if (error == 0 && !rest.empty()) error = sink(context, rest.data(), rest.size());
+    return error;
 }
 
 // Cuts the rest of the list by the first piece's bytes per row.
-void cut_into_pieces(Pieces& pieces, std::size_t first_piece_size) {
+void cut_into_pieces(Pieces& pieces) {
     const std::int64_t rest = pieces.rows.last - (pieces.rows.first + first_piece_rows) + 1;
     if (rest <= 0) return;
-    const std::int64_t bytes_per_row = std::max<std::int64_t>(1, static_cast<std::int64_t>(first_piece_size) / first_piece_rows);
-    pieces.rows_per_piece = std::max<std::int64_t>(1, static_cast<std::int64_t>(piece_bytes) / bytes_per_row);
+    const Slot& first = pieces.slots[0];
+    const auto first_bytes = static_cast<std::int64_t>(first.overflow.size() + first.out->pending().size());
+    pieces.rows_per_piece = std::max<std::int64_t>(1, piece_bytes * first_piece_rows / std::max<std::int64_t>(1, first_bytes));
     pieces.count = 1 + (rest + pieces.rows_per_piece - 1) / pieces.rows_per_piece;
 }
 
@@ -153,7 +162,7 @@ void format_pieces(Pieces& pieces) {
             slot.free.wait(lock, [&] { return pieces.failed || pieces.written > piece - std::int64_t{slot_count}; });
             if (pieces.failed) return;
         }
-        format_piece(pieces, piece, slot.bytes);
+        format_piece(pieces, piece, slot);
         std::lock_guard lock(pieces.mutex);
         slot.ready_piece = piece;
         pieces.slot_ready.notify_one();
@@ -166,12 +175,12 @@ int write_pieces_in_order(Pieces& pieces, bool alone, ByteSink sink, void* conte
     for (std::int64_t piece = 0; piece < pieces.count && error == 0; ++piece) {
         Slot& slot = pieces.slots[piece % slot_count];
         if (alone && piece != 0) {
-            format_piece(pieces, piece, slot.bytes);
+            format_piece(pieces, piece, slot);
         } else {
             std::unique_lock lock(pieces.mutex);
             pieces.slot_ready.wait(lock, [&] { return slot.ready_piece == piece; });
         }
-        error = sink(context, slot.bytes.data(), slot.bytes.size());
+        error = write_slot(slot, sink, context);
         std::lock_guard lock(pieces.mutex);
         pieces.written = piece + 1;
         pieces.failed = error != 0;
@@ -191,20 +200,20 @@ unsigned formatter_count(std::int64_t pieces) {
 }  // namespace
 
 int write_list(const ListFormat& format, const ListRequest& request, ByteSink sink, void* context) {
-    Pieces pieces{format, request, row_positions(request)};
-    Slot& first = pieces.slots[0];
-    format_piece(pieces, 0, first.bytes);
-    first.ready_piece = 0;
-    cut_into_pieces(pieces, first.bytes.size());
+    // The slots' buffers are too large for a window thread's stack.
+    const std::unique_ptr<Pieces> pieces(new Pieces{format, request, row_positions(request)});
+    format_piece(*pieces, 0, pieces->slots[0]);
+    pieces->slots[0].ready_piece = 0;
+    cut_into_pieces(*pieces);
     std::vector<std::thread> formatters;
     try {
         formatters.reserve(most_formatters);
-        for (unsigned n = formatter_count(pieces.count); formatters.size() < n;)
-            formatters.emplace_back(format_pieces, std::ref(pieces));
+        for (unsigned n = formatter_count(pieces->count); formatters.size() < n;)
+            formatters.emplace_back(format_pieces, std::ref(*pieces));
     } catch (const std::exception&) {
         // Fewer threads than asked for: those there are still format every piece.
     }
-    const int error = write_pieces_in_order(pieces, formatters.empty(), sink, context);
+    const int error = write_pieces_in_order(*pieces, formatters.empty(), sink, context);
     for (std::thread& formatter : formatters) formatter.join();
     return error;
 }

@@ -100,9 +100,12 @@ public:
     // Returns 0 or the first error the sink reported; nothing reaches the sink after one.
     int flush();
     int error() const { return error_; }
+    // The bytes formatted since the last flush.
+    std::string_view pending() const { return {buffer_, static_cast<std::size_t>(at_ - buffer_)}; }
+
+    static constexpr std::size_t capacity = 1 << 16;
 
 private:
-    static constexpr std::size_t capacity = 1 << 16;
 
     std::size_t room_left() const { return static_cast<std::size_t>(buffer_ + capacity - at_); }
     // Room for `size` more bytes at the returned place; the caller advances at_.
