@@ -85,7 +85,7 @@ constexpr std::int64_t piece_bytes = ListOutput::capacity - ListOutput::capacity
 // The first piece is this many rows; their bytes tell how many rows make the others.
 constexpr std::int64_t first_piece_rows = 256;
 // The slowest rows take several threads to format as fast as the sink takes them.
-constexpr unsigned most_formatters = 8;
+constexpr unsigned most_formatters = 6;
 // One piece for each formatter, the one the sink is taking, and one spare.
 constexpr std::size_t slot_count = most_formatters + 2;
 

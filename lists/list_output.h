@@ -103,7 +103,7 @@ public:
     // The bytes formatted since the last flush.
     std::string_view pending() const { return {buffer_, static_cast<std::size_t>(at_ - buffer_)}; }
 
-    static constexpr std::size_t capacity = 1 << 16;
+    static constexpr std::size_t capacity = 1 << 17;
 
 private:
 

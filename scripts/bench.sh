@@ -2,8 +2,8 @@
 # Whole-process benchmark of quillmarsh-cli: each list at the full range against `cp` of
 # a file of the same bytes, offset 99999999 against offset 0, a request of ten million
 # rows against `cp` of its bytes, and the peak resident memory of every run.
-# Runs of the two programs alternate, so that a change in the machine's load hits both;
-# each figure is the median over the runs. Not part of the tests.
+# Runs of the two programs alternate, so that a change in the machine's load hits both,
+# each after a sync; each figure is the median over the runs. Not part of the tests.
 #
 #   scripts/bench.sh [runs] [long-runs]     (defaults 30 and 5; long-runs 0 leaves out
 #                                            the ten-million-row requests)
@@ -58,7 +58,10 @@ compare() {
     b=("$@")
     local ta tb ratios=() times_a=() times_b=()
     for ((i = 0; i < n; i++)); do
+        # Each run starts with the disk quiet: no run pays for the write-back of the one before.
+        sync
         ta=$(elapsed_us "${a[@]}")
+        sync
         tb=$(elapsed_us "${b[@]}")
         times_a+=("$ta")
         times_b+=("$tb")
