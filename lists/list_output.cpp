@@ -11,7 +11,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -90,7 +89,7 @@ constexpr unsigned most_formatters = 6;
 constexpr std::size_t slot_count = most_formatters + 2;
 
 struct Slot {
-    std::optional<ListOutput> out;
+    std::unique_ptr<ListOutput> out;  // made on first use: a short list needs one
     std::vector<char> overflow;      // a piece's first bytes, when it outgrew its buffer
     std::int64_t ready_piece = -1;   // the piece the slot holds, once formatted
     std::condition_variable free{};  // its formatter waits here for the sink to take the last piece
@@ -127,7 +126,11 @@ int append_to_overflow(void* context, const char* bytes, std::size_t size) {
 
 void format_piece(const Pieces& pieces, std::int64_t piece, Slot& slot) {
     slot.overflow.clear();
-    ListOutput& out = slot.out.emplace(append_to_overflow, &slot.overflow);
+    if (slot.out)
+        slot.out->restart();
+    else
+        slot.out = std::make_unique<ListOutput>(append_to_overflow, &slot.overflow);
+    ListOutput& out = *slot.out;
     if (piece == 0) pieces.format.header(pieces.request, out);
     const PositionRange positions = piece_positions(pieces, piece);
     if (positions.first > positions.last) return;
@@ -192,28 +195,31 @@ int write_pieces_in_order(Pieces& pieces, bool alone, ByteSink sink, void* conte
     return error;
 }
 
+// A short list is written before threads would have started.
+constexpr std::int64_t fewest_pieces_for_threads = slot_count;
+
 unsigned formatter_count(std::int64_t pieces) {
+    if (pieces < fewest_pieces_for_threads) return 0;
     const unsigned others = std::max(1u, std::thread::hardware_concurrency()) - 1;  // the caller writes
-    return static_cast<unsigned>(std::min<std::int64_t>({others, most_formatters, pieces - 1}));
+    return std::min(others, most_formatters);
 }
 
 }  // namespace
 
 int write_list(const ListFormat& format, const ListRequest& request, ByteSink sink, void* context) {
-    // The slots' buffers are too large for a window thread's stack.
-    const std::unique_ptr<Pieces> pieces(new Pieces{format, request, row_positions(request)});
-    format_piece(*pieces, 0, pieces->slots[0]);
-    pieces->slots[0].ready_piece = 0;
-    cut_into_pieces(*pieces);
+    Pieces pieces{format, request, row_positions(request)};
+    format_piece(pieces, 0, pieces.slots[0]);
+    pieces.slots[0].ready_piece = 0;
+    cut_into_pieces(pieces);
     std::vector<std::thread> formatters;
     try {
         formatters.reserve(most_formatters);
-        for (unsigned n = formatter_count(pieces->count); formatters.size() < n;)
-            formatters.emplace_back(format_pieces, std::ref(*pieces));
+        for (unsigned n = formatter_count(pieces.count); formatters.size() < n;)
+            formatters.emplace_back(format_pieces, std::ref(pieces));
     } catch (const std::exception&) {
         // Fewer threads than asked for: those there are still format every piece.
     }
-    const int error = write_pieces_in_order(*pieces, formatters.empty(), sink, context);
+    const int error = write_pieces_in_order(pieces, formatters.empty(), sink, context);
     for (std::thread& formatter : formatters) formatter.join();
     return error;
 }

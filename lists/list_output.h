@@ -100,6 +100,12 @@ public:
     // Returns 0 or the first error the sink reported; nothing reaches the sink after one.
     int flush();
     int error() const { return error_; }
+    // Starts over on unrelated bytes: nothing pending, no error, no count to step from.
+    void restart() {
+        at_ = buffer_;
+        error_ = 0;
+        next_count_ = INT64_MIN;
+    }
     // The bytes formatted since the last flush.
     std::string_view pending() const { return {buffer_, static_cast<std::size_t>(at_ - buffer_)}; }
 

@@ -16,6 +16,7 @@ ListResult write_egg_list(const ListRequest& request, const char* path);
 ListResult write_delivery_list(const ListRequest& request, const char* path);
 ListResult write_dome_list(const ListRequest& request, const char* path);
 
+// Each list's header lines, and its rows for the positions of row_positions(request).
 void write_fixed_header(const ListRequest& request, ListOutput& out);
 void write_fixed_rows(const ListRequest& request, ListOutput& out);
 void write_wild_header(const ListRequest& request, ListOutput& out);
@@ -27,7 +28,7 @@ void write_delivery_rows(const ListRequest& request, ListOutput& out);
 void write_dome_header(const ListRequest& request, ListOutput& out);
 void write_dome_rows(const ListRequest& request, ListOutput& out);
 
-// Each list for write_list, into any sink (tests, benchmarks, fuzzing).
+// Each list as write_list takes it: into a file, or any sink (tests, benchmarks, fuzzing).
 inline constexpr ListFormat fixed_list{write_fixed_header, write_fixed_rows};
 inline constexpr ListFormat wild_list{write_wild_header, write_wild_rows};
 inline constexpr ListFormat egg_list{write_egg_header, write_egg_rows};
