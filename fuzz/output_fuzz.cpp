@@ -10,7 +10,7 @@ namespace {
 
 using namespace quillmarsh;
 
-constexpr std::size_t capacity = 1 << 16;
+constexpr std::size_t capacity = ListOutput::capacity;
 constexpr std::size_t widest_number = 20;
 
 struct Sink {
