@@ -28,6 +28,7 @@ struct SlotNameTable {
 SlotNameTable& run_slot_names();
 
 void load_slot_names(SlotNameTable& table, const char* path = "yasei.txt");
+// The rows alone, with the given names; write_wild_header writes the header lines.
 void write_wild_rows(const ListRequest& request, const SlotNameTable& names, ListOutput& out);
 
 }  // namespace quillmarsh
