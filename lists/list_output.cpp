@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <new>
 #include <mutex>
 #include <string_view>
 #include <system_error>
@@ -92,6 +93,7 @@ struct Slot {
     std::unique_ptr<ListOutput> out;  // made on first use: a short list needs one
     std::vector<char> overflow;      // a piece's first bytes, when it outgrew its buffer
     std::int64_t ready_piece = -1;   // the piece the slot holds, once formatted
+    int error = 0;                   // ENOMEM: the piece could not be formatted
     std::condition_variable free{};  // its formatter waits here for the sink to take the last piece
 };
 
@@ -124,7 +126,7 @@ int append_to_overflow(void* context, const char* bytes, std::size_t size) {
     return 0;
 }
 
-void format_piece(const Pieces& pieces, std::int64_t piece, Slot& slot) {
+void format_piece_rows(const Pieces& pieces, std::int64_t piece, Slot& slot) {
     slot.overflow.clear();
     if (slot.out)
         slot.out->restart();
@@ -140,6 +142,16 @@ void format_piece(const Pieces& pieces, std::int64_t piece, Slot& slot) {
     pieces.format.rows(part, out);
 }
 
+// Out of memory is the list's error, reported like a full disk, not a crash of the program.
+void format_piece(const Pieces& pieces, std::int64_t piece, Slot& slot) {
+    try {
+        slot.error = 0;
+        format_piece_rows(pieces, piece, slot);
+    } catch (const std::bad_alloc&) {
+        slot.error = ENOMEM;
+    }
+}
+
 int write_slot(const Slot& slot, ByteSink sink, void* context) {
     int error = slot.overflow.empty() ? 0 : sink(context, slot.overflow.data(), slot.overflow.size());
     const std::string_view rest = slot.out->pending();
@@ -150,8 +162,8 @@ int write_slot(const Slot& slot, ByteSink sink, void* context) {
 // Cuts the rest of the list by the first piece's bytes per row.
 void cut_into_pieces(Pieces& pieces) {
     const std::int64_t rest = pieces.rows.last - (pieces.rows.first + first_piece_rows) + 1;
-    if (rest <= 0) return;
     const Slot& first = pieces.slots[0];
+    if (rest <= 0 || first.error != 0) return;
     const auto first_bytes = static_cast<std::int64_t>(first.overflow.size() + first.out->pending().size());
     pieces.rows_per_piece = std::max<std::int64_t>(1, piece_bytes * first_piece_rows / std::max<std::int64_t>(1, first_bytes));
     pieces.count = 1 + (rest + pieces.rows_per_piece - 1) / pieces.rows_per_piece;
@@ -183,7 +195,7 @@ int write_pieces_in_order(Pieces& pieces, bool alone, ByteSink sink, void* conte
             std::unique_lock lock(pieces.mutex);
             pieces.slot_ready.wait(lock, [&] { return slot.ready_piece == piece; });
         }
-        error = write_slot(slot, sink, context);
+        error = slot.error != 0 ? slot.error : write_slot(slot, sink, context);
         std::lock_guard lock(pieces.mutex);
         pieces.written = piece + 1;
         pieces.failed = error != 0;

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <new>
 #include <string>
 
 #include "lists/list_commands.h"
@@ -76,6 +77,25 @@ TEST(ListPieces, ASinkErrorStopsTheListAndWhatCameBeforeIsItsStart) {
         EXPECT_EQ(sink.calls, accepted + 1) << "called again after its error";
         EXPECT_EQ(sink.bytes.empty(), accepted == 0);
         EXPECT_EQ(sink.bytes, whole.substr(0, sink.bytes.size())) << accepted;
+    }
+}
+
+// Rows of 39 bytes; a piece that reaches position 50000 cannot be formatted.
+void header_line(const ListRequest&, ListOutput& out) { out.literal("header\r\n"); }
+void rows_until_memory_runs_out(const ListRequest& request, ListOutput& out) {
+    const PositionRange rows = row_positions(request);
+    if (rows.last >= 50000) throw std::bad_alloc();
+    for (std::int64_t p = rows.first; p <= rows.last; ++p) out.literal("0123456789012345678901234567890123456\r\n");
+}
+constexpr ListFormat runs_out_of_memory{header_line, rows_until_memory_runs_out};
+
+TEST(ListPieces, AListThatRunsOutOfMemoryIsAnErrorNotACrash) {
+    for (std::int32_t first : {0, 60000}) {  // a later piece, on another thread; the first piece
+        std::string bytes;
+        const ListRequest request = testing::example_request(1, 0, first, 99999);
+        EXPECT_EQ(write_list(runs_out_of_memory, request, testing::append_to_string, &bytes), ENOMEM) << first;
+        EXPECT_LE(bytes.size(), 8 + 50000 * 39u) << first;
+        EXPECT_EQ(bytes.empty(), first != 0) << first;
     }
 }
 
