@@ -11,11 +11,9 @@ namespace quillmarsh {
 
 inline constexpr int text_buffer_size = 256;
 
-// The one buffer a command composes names and labels in; the length saves measuring
-// every name again on the way out.
+// The one buffer a command composes names and labels in.
 struct TextBuffer {
     char text[text_buffer_size];
-    std::size_t length = 0;
 };
 
 // Every name is five double-byte characters, padded with full-width spaces, so the
@@ -51,9 +49,9 @@ constexpr std::string_view nature_name(std::uint32_t value) { return NatureTable
 void copy_nature_name(int index, TextBuffer& buffer);
 // Copies a name with its terminating zero, bounded by the buffer.
 inline void copy_name(std::string_view name, TextBuffer& buffer) {
-    buffer.length = name.size() < text_buffer_size ? name.size() : text_buffer_size - 1;
-    std::memcpy(buffer.text, name.data(), buffer.length);
-    buffer.text[buffer.length] = '\0';
+    const std::size_t length = name.size() < text_buffer_size ? name.size() : text_buffer_size - 1;
+    std::memcpy(buffer.text, name.data(), length);
+    buffer.text[length] = '\0';
 }
 
 constexpr std::uint32_t adjust_personality_value(std::uint32_t raw) {

@@ -112,7 +112,6 @@ public:
     static constexpr std::size_t capacity = 1 << 17;
 
 private:
-
     std::size_t room_left() const { return static_cast<std::size_t>(buffer_ + capacity - at_); }
     // Room for `size` more bytes at the returned place; the caller advances at_.
     char* room(std::size_t size) {

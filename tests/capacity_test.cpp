@@ -54,12 +54,7 @@ TEST(Capacity, WildListMatchesAPlainGenerator) {
         ListRequest request = range_request(c);
         request.id_correction = true;
         request.ura_id = 17831;
-        std::string bytes;
-        ListOutput out(testing::append_to_string, &bytes);
-        write_wild_header(request, out);
-        write_wild_rows(request, names, out);
-        out.flush();
-        EXPECT_EQ(bytes, testing::plain_wild_list(request, names)) << c.what;
+        EXPECT_EQ(testing::wild_list_bytes(request, names), testing::plain_wild_list(request, names)) << c.what;
     }
 }
 

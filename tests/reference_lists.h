@@ -45,14 +45,9 @@ inline const char* colour(std::uint32_t pv, const ListRequest& r) {
     return is_colour_variant(pv, r.omote_id, r.ura_id) ? ",★\r\n" : ",\r\n";
 }
 
-inline std::uint32_t encounter_pv(std::uint32_t raw, const ListRequest& r) {
-    const std::uint32_t pv = adjust_personality_value(raw);
-    return r.id_correction ? apply_id_correction(pv, r.omote_id, r.ura_id) : pv;
-}
-
 inline std::string plain_fixed_list(const ListRequest& r) {
     return plain_list(r, 3, "消費数,性格,シンクロ,性格値,色違い\r\n", [&](const PlainValues& v, std::int64_t p, char* line) {
-        const std::uint32_t pv = encounter_pv(v.at(p + 1), r);
+        const std::uint32_t pv = encounter_personality_value(v.at(p + 1), r.id_correction, r.omote_id, r.ura_id);
         std::snprintf(line, 1024, "%d,%s,%s,%08X%s", static_cast<int>(p - r.offset), NatureTable[nature_index(v.at(p + 2))].data(),
                       v.at(p) >> 31 ? "○" : "×", static_cast<unsigned>(pv), colour(pv, r));
     });
@@ -60,7 +55,7 @@ inline std::string plain_fixed_list(const ListRequest& r) {
 
 inline std::string plain_wild_list(const ListRequest& r, const SlotNameTable& names) {
     return plain_list(r, 5, "消費数,出現,性格,シンクロ,性格値,色違い\r\n", [&](const PlainValues& v, std::int64_t p, char* line) {
-        const std::uint32_t pv = encounter_pv(v.at(p + 3), r);
+        const std::uint32_t pv = encounter_personality_value(v.at(p + 3), r.id_correction, r.omote_id, r.ura_id);
         std::snprintf(line, 1024, "%d,%s,%s,%s,%08X%s", static_cast<int>(p - r.offset),
                       names.names[appearance_slot(v.at(p + 1))], NatureTable[nature_index(v.at(p + 4))].data(),
                       p == 0 ? "" : (v.at(p) >> 31 ? "○" : "×"), static_cast<unsigned>(pv), colour(pv, r));

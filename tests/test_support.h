@@ -13,6 +13,8 @@
 
 #include "lists/list_output.h"
 #include "lists/list_request.h"
+#include "lists/lists.h"
+#include "lists/wild_list.h"
 
 namespace quillmarsh::testing {
 
@@ -24,6 +26,16 @@ inline int append_to_string(void* context, const char* bytes, std::size_t size) 
 inline std::string list_bytes(const ListFormat& format, const ListRequest& request) {
     std::string bytes;
     write_list(format, request, append_to_string, &bytes);
+    return bytes;
+}
+
+// The wild list with names of the test's own, not this run's.
+inline std::string wild_list_bytes(const ListRequest& request, const SlotNameTable& names) {
+    std::string bytes;
+    ListOutput out(append_to_string, &bytes);
+    write_wild_header(request, out);
+    write_wild_rows(request, names, out);
+    out.flush();
     return bytes;
 }
 

@@ -12,6 +12,7 @@ namespace {
 
 using testing::crlf_lines;
 using testing::InScratchFolder;
+using testing::wild_list_bytes;
 using testing::write_file;
 
 struct SlotCase {
@@ -36,15 +37,6 @@ SlotNameTable numbered_slots() {
     return table;
 }
 
-std::string wild_bytes(const ListRequest& request, const SlotNameTable& names) {
-    std::string bytes;
-    ListOutput out(testing::append_to_string, &bytes);
-    write_wild_header(request, out);
-    write_wild_rows(request, names, out);
-    out.flush();
-    return bytes;
-}
-
 ListRequest wild_example(std::int32_t offset, std::int32_t last) {
     ListRequest request = testing::example_request(0x0123456789ABCDEF, offset, 0, last);
     request.omote_id = 12345;
@@ -55,27 +47,27 @@ ListRequest wild_example(std::int32_t offset, std::int32_t last) {
 constexpr const char* wild_header = "消費数,出現,性格,シンクロ,性格値,色違い";
 
 TEST(WildList, WorkedExamples) {
-    EXPECT_SAME_LIST(wild_bytes(wild_example(0, 3), numbered_slots()),
+    EXPECT_SAME_LIST(wild_list_bytes(wild_example(0, 3), numbered_slots()),
                      crlf_lines({wild_header, "0,s0,おだやか　,,C970BCEF,", "1,s5,れいせい　,×,4CD6158A,",
                                  "2,s5,れいせい　,○,3052DB82,", "3,s5,さみしがり,○,36D30EA2,"}));
     // The row of count 0 lies at position 2 and so has its mark.
-    EXPECT_SAME_LIST(wild_bytes(wild_example(2, 1), numbered_slots()),
+    EXPECT_SAME_LIST(wild_list_bytes(wild_example(2, 1), numbered_slots()),
                      crlf_lines({wild_header, "0,s5,れいせい　,○,3052DB82,", "1,s5,さみしがり,○,36D30EA2,"}));
-    EXPECT_SAME_LIST(wild_bytes(wild_example(0, 0), SlotNameTable{}),
+    EXPECT_SAME_LIST(wild_list_bytes(wild_example(0, 0), SlotNameTable{}),
                      crlf_lines({wild_header, "0,,おだやか　,,C970BCEF,"}));
 }
 
 TEST(WildList, NamesArePassedOnAsBytesCommasIncluded) {
     SlotNameTable names = numbered_slots();
     std::snprintf(names.names[5], 256, "%s", "a,b,\x83\x5C");
-    EXPECT_SAME_LIST(wild_bytes(wild_example(1, 0), names), crlf_lines({wild_header, "0,a,b,\x83\x5C,れいせい　,×,4CD6158A,"}));
+    EXPECT_SAME_LIST(wild_list_bytes(wild_example(1, 0), names), crlf_lines({wild_header, "0,a,b,\x83\x5C,れいせい　,×,4CD6158A,"}));
 }
 
 TEST(WildList, IdCorrectionWithIdentifiersOfEqualParityChangesNothing) {
     ListRequest plain = wild_example(0, 500);
     ListRequest corrected = plain;
     corrected.id_correction = true;
-    EXPECT_EQ(wild_bytes(plain, numbered_slots()), wild_bytes(corrected, numbered_slots()));
+    EXPECT_EQ(wild_list_bytes(plain, numbered_slots()), wild_list_bytes(corrected, numbered_slots()));
 }
 
 class SlotNames : public InScratchFolder {};
