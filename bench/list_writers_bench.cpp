@@ -7,8 +7,10 @@
 #include <string>
 #include <unistd.h>
 
+#include "lists/list_file.h"
+#include "lists/list_pieces.h"
 #include "lists/lists.h"
-#include "lists/wild_list.h"
+#include "lists/slot_names.h"
 
 namespace {
 
@@ -28,9 +30,13 @@ ListRequest full_range(bool final_only = false) {
 }
 
 // Slot names of a typical yasei.txt: short CP932 names.
-void fill_slot_names() {
-    SlotNameTable& names = run_slot_names();
-    for (int slot = 0; slot < slot_count; ++slot) std::snprintf(names.names[slot], 256, "slot%02d", slot);
+const SlotNameTable& typical_slot_names() {
+    static const SlotNameTable names = [] {
+        SlotNameTable table;
+        for (int slot = 0; slot < appearance_slot_count; ++slot) std::snprintf(table.names[slot], 256, "slot%02d", slot);
+        return table;
+    }();
+    return names;
 }
 
 int count_bytes(void* context, const char*, std::size_t size) {
@@ -44,11 +50,11 @@ void report(benchmark::State& state, std::size_t bytes_per_list) {
 }
 
 void into_memory(benchmark::State& state, const ListFormat* format, ListRequest request) {
-    fill_slot_names();
+    const ListContext context{request, &typical_slot_names()};
     std::size_t bytes = 0;
     for (auto _ : state) {
         bytes = 0;
-        benchmark::DoNotOptimize(write_list(*format, request, count_bytes, &bytes));
+        benchmark::DoNotOptimize(write_list(*format, context, count_bytes, &bytes));
     }
     report(state, bytes);
 }
@@ -59,10 +65,10 @@ std::string scratch_path() {
 }
 
 void into_file(benchmark::State& state, const ListFormat* format, ListRequest request) {
-    fill_slot_names();
+    const ListContext context{request, &typical_slot_names()};
     const std::string path = scratch_path();
     for (auto _ : state) {
-        const ListResult result = write_list_file(path.c_str(), request, *format);
+        const ListResult result = write_list_file(*format, context, path.c_str());
         if (!result.ok()) {
             state.SkipWithError(std::strerror(result.error));
             break;

@@ -4,17 +4,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
 namespace quillmarsh {
 
-inline constexpr int text_buffer_size = 256;
-
-// The one buffer a command composes names and labels in.
-struct TextBuffer {
-    char text[text_buffer_size];
-};
+// The game tests single bits directly: bit 31 of a value is its upper half.
+constexpr bool has_bit31(std::uint32_t value) { return (value >> 31) != 0; }
 
 // Every name is five double-byte characters, padded with full-width spaces, so the
 // nature column is always 10 bytes wide.
@@ -46,16 +41,8 @@ constexpr int nature_index(std::uint32_t value) {
 
 constexpr std::string_view nature_name(std::uint32_t value) { return NatureTable[nature_index(value)]; }
 
-void copy_nature_name(int index, TextBuffer& buffer);
-// Copies a name with its terminating zero, bounded by the buffer.
-inline void copy_name(std::string_view name, TextBuffer& buffer) {
-    const std::size_t length = name.size() < text_buffer_size ? name.size() : text_buffer_size - 1;
-    std::memcpy(buffer.text, name.data(), length);
-    buffer.text[length] = '\0';
-}
-
 constexpr std::uint32_t adjust_personality_value(std::uint32_t raw) {
-    const bool bits_equal = (raw >> 31) == (raw & 1);
+    const bool bits_equal = has_bit31(raw) == ((raw & 1) != 0);
     return raw ^ (bits_equal ? 0x00010000u : 0x80010000u);
 }
 

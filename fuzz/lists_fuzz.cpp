@@ -8,6 +8,7 @@
 #include "fuzz_support.h"
 #include "lists/dome_list.h"
 #include "lists/egg_list.h"
+#include "lists/list_pieces.h"
 #include "lists/lists.h"
 #include "lists/wild_list.h"
 
@@ -316,7 +317,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Bytes bytes(data, size);
     List list;
     const ListRequest r = request_from(bytes, list);
-    SlotNameTable& names = run_slot_names();
+    static SlotNameTable names;
     names = SlotNameTable{};
     fill_names(bytes, names);
 
@@ -330,7 +331,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case List::delivery: format = &delivery_list; break;
         case List::dome: format = &dome_list; break;
     }
-    FUZZ_CHECK(write_list(*format, r, append, &out_bytes) == 0, "a memory sink reported an error");
+    FUZZ_CHECK(write_list(*format, ListContext{r, &names}, append, &out_bytes) == 0, "a memory sink reported an error");
 
     const std::int64_t first = std::max<std::int64_t>(std::int64_t{r.first} + r.offset, 0);
     const std::int64_t last = std::int64_t{r.last} + r.offset;

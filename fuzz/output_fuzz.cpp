@@ -4,7 +4,7 @@
 #include <cerrno>
 
 #include "fuzz_support.h"
-#include "lists/list_output.h"
+#include "lists/lists.h"
 
 namespace {
 
@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const std::uint32_t pv = bytes.number<std::uint32_t>();
                 const std::uint32_t t = ((pv >> 16) ^ pv ^ static_cast<std::uint32_t>(ids.omote_id) ^
                                          static_cast<std::uint32_t>(ids.ura_id)) & 0xFFFF;
-                out.colour_end(pv, ids);
+                write_colour_end(pv, ids, out);
                 expected += t <= 7 ? ",★\r\n" : ",\r\n";
                 break;
             }

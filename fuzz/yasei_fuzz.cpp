@@ -8,11 +8,11 @@ namespace {
 using namespace quillmarsh;
 
 void fill_earlier_names(SlotNameTable& table) {
-    for (int slot = 0; slot < slot_count; ++slot) std::snprintf(table.names[slot], 256, "earlier %d", slot);
+    for (int slot = 0; slot < appearance_slot_count; ++slot) std::snprintf(table.names[slot], 256, "earlier %d", slot);
 }
 
 void check_names(const SlotNameTable& table, const std::vector<std::string>& reads, const char* when) {
-    for (int slot = 0; slot < slot_count; ++slot) {
+    for (int slot = 0; slot < appearance_slot_count; ++slot) {
         const std::string name = table.names[slot];
         const std::string expected = static_cast<std::size_t>(slot) < reads.size()
                                          ? fuzz::name_of_read(reads[slot])
@@ -28,7 +28,7 @@ void check_names(const SlotNameTable& table, const std::vector<std::string>& rea
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string& path = fuzz::scratch_path("yasei.txt");
     fuzz::write_scratch(path, data, size);
-    const std::vector<std::string> reads = fuzz::text_reads({reinterpret_cast<const char*>(data), size}, slot_count);
+    const std::vector<std::string> reads = fuzz::text_reads({reinterpret_cast<const char*>(data), size}, appearance_slot_count);
 
     SlotNameTable table;
     fill_earlier_names(table);

@@ -3,17 +3,19 @@
 #include "lists/table_blocks.h"
 
 namespace quillmarsh {
+namespace {
 
-void write_delivery_header(const ListRequest&, ListOutput& out) {
+void write_header(const ListContext&, ListOutput& out) {
     out.literal("消費数,性格,H,A,B,C,D,S");
     out.line_end();
 }
 
-void write_delivery_rows(const ListRequest& request, ListOutput& out) {
+void write_rows(const ListContext& context, ListOutput& out) {
+    const ListRequest& request = context.request;
     for_each_row(request, 10, [&](const TableBlock& t, std::int64_t p) {
         out.count(p - request.offset);
         out.comma();
-        out.nature(nature_name(t.value(p + 10)));
+        write_nature(nature_name(t.value(p + 10)), out);
         for (int stat = 0; stat < 6; ++stat) {  // H, A, B, C, D, S
             out.comma();
             out.decimal(stat_value(t.value(p + stat)));
@@ -22,8 +24,8 @@ void write_delivery_rows(const ListRequest& request, ListOutput& out) {
     });
 }
 
-ListResult write_delivery_list(const ListRequest& request, const char* path) {
-    return write_list_file(path, request, delivery_list);
-}
+}  // namespace
+
+const ListFormat delivery_list{write_header, write_rows};
 
 }  // namespace quillmarsh

@@ -7,11 +7,6 @@
 
 namespace quillmarsh {
 
-void copy_trainer_name(int index, TextBuffer& buffer) {
-    if (index < 0 || index >= trainer_count) return;
-    copy_name(TrainerTable[index], buffer);
-}
-
 namespace {
 
 constexpr std::array<int, trainer_count> full_pool = [] {
@@ -35,12 +30,15 @@ DomeLineup draw_dome_lineup(const RandomTable& table, std::int32_t index) {
     return lineup;
 }
 
-void write_dome_header(const ListRequest&, ListOutput& out) {
+namespace {
+
+void write_header(const ListContext&, ListOutput& out) {
     out.literal("消費数,1,2,3,4,5,6");
     out.line_end();
 }
 
-void write_dome_rows(const ListRequest& request, ListOutput& out) {
+void write_rows(const ListContext& context, ListOutput& out) {
+    const ListRequest& request = context.request;
     for_each_row(request, 5, [&](const TableBlock& t, std::int64_t p) {
         out.count(p - request.offset);
         for (int trainer : draw_dome_lineup(t.table, static_cast<std::int32_t>(p - t.start))) {
@@ -51,8 +49,8 @@ void write_dome_rows(const ListRequest& request, ListOutput& out) {
     });
 }
 
-ListResult write_dome_list(const ListRequest& request, const char* path) {
-    return write_list_file(path, request, dome_list);
-}
+}  // namespace
+
+const ListFormat dome_list{write_header, write_rows};
 
 }  // namespace quillmarsh

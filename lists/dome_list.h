@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/natures.h"
 #include "core/random_table.h"
 
 namespace quillmarsh {
@@ -28,8 +27,6 @@ inline constexpr std::string_view TrainerTable[trainer_count] = {
     "ポケモンレンジャーのマキコ", "マダムのエミリア", "ミニスカートのリカ", "ミュージシャンのショウイチ",
     "メイドのアリカ", "やまおとこのダイサク", "えんじのモトヤス", "えんじのマユコ",
 };
-
-void copy_trainer_name(int index, TextBuffer& buffer);
 
 using DomeLineup = std::array<int, 6>;
 // Reads values[index] to values[index + 5].

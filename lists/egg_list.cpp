@@ -29,7 +29,10 @@ std::uint32_t DrawTable::value_beyond_fill(std::int64_t position) {
     return high_half(stream_seed_);
 }
 
-void write_egg_header(const ListRequest& request, ListOutput& out) {
+namespace {
+
+void write_header(const ListContext& context, ListOutput& out) {
+    const ListRequest& request = context.request;
     out.either(request.with_metamon, "＜メタモン有り・", "＜メタモン無し・");
     out.either(request.with_kawarazu, "変わらず有り＞", "変わらず無し＞");
     out.line_end();
@@ -43,8 +46,6 @@ void write_egg_header(const ListRequest& request, ListOutput& out) {
     out.line_end();
 }
 
-namespace {
-
 constexpr std::string_view kawarazu_name = "変わらず　";
 static_assert(kawarazu_name.size() == nature_name_bytes);
 
@@ -53,7 +54,33 @@ void write_pv_to_row_end(std::uint32_t pv, const ListRequest& request, ListOutpu
     out.hex8(pv);
     out.comma();
     out.decimal(gender_value(pv));
-    out.colour_end(pv, request);
+    write_colour_end(pv, request, out);
+}
+
+// The draws that open every egg, in both views: the nature, the 変わらず test when the
+// parent holds one, then the dream test, or with メタモン two values passed over.
+struct EggOpening {
+    std::string_view nature;
+    bool dream_drawn;  // false with メタモン
+    bool dream;
+    std::int64_t next;  // the position of the first inheritance draw
+};
+
+template <class Value>
+EggOpening open_egg(const ListRequest& request, std::int64_t position, Value&& value) {
+    EggOpening egg{nature_name(value(position)), false, false, position + 1};
+    if (request.with_kawarazu) {
+        if (kawarazu_test(value(position + 1))) egg.nature = kawarazu_name;
+        egg.next = position + 2;
+    }
+    if (request.with_metamon) {
+        egg.next += 2;
+    } else {
+        egg.dream_drawn = true;
+        egg.dream = dream_test(value(egg.next));
+        egg.next += 1;
+    }
+    return egg;
 }
 
 bool has_stat(const InheritancePick* picks, int count, int stat) {
@@ -73,23 +100,12 @@ void write_final_rows(const ListRequest& request, ListOutput& out) {
     t.rebase(seed_at(request, rows.first), rows.first, rows.last + 10 - rows.first);
     for (std::int64_t i = rows.first; i <= rows.last; ++i) {
         if (i - t.start() > table_capacity - rebase_margin) t.rebase(seed_at(request, i), i, rows.last + 10 - i);
-        std::string_view nature = nature_name(t.value(i));
-        std::int64_t r = i + 1;
-        if (request.with_kawarazu) {
-            if (kawarazu_test(t.value(i + 1))) nature = kawarazu_name;
-            r = i + 2;
-        }
+        const EggOpening egg = open_egg(request, i, [&](std::int64_t p) { return t.value(p); });
         out.count(i - request.offset);
         out.comma();
-        out.nature(nature);
+        write_nature(egg.nature, out);
         out.comma();
-        bool dream = false;
-        if (request.with_metamon) {
-            r += 2;
-        } else {
-            dream = dream_test(t.value(r));
-            r += 1;
-        }
+        std::int64_t r = egg.next;
         InheritancePick picks[3];
         for (int k = 0; k < 3; r += 2) {
             const int stat = stat_index(t.value(r));
@@ -102,7 +118,7 @@ void write_final_rows(const ListRequest& request, ListOutput& out) {
         }
         const std::uint32_t pv = egg_personality_value(t.value(r));
         out.either(is_female(gender_value(pv)), "♀,", "♂,");
-        if (dream) {
+        if (egg.dream) {
             out.literal("夢特性,");
         } else {
             out.literal("特性");
@@ -124,24 +140,15 @@ void write_per_step_rows(const ListRequest& request, ListOutput& out) {
     window.fill_through(10);
     for (std::int64_t s = rows.first; s <= rows.last; ++s, window.slide()) {
         const std::uint32_t* v = window.values;
-        std::string_view nature = nature_name(v[0]);
-        int r = 1;
-        if (request.with_kawarazu) {
-            if (kawarazu_test(v[1])) nature = kawarazu_name;
-            r = 2;
-        }
+        const EggOpening egg = open_egg(request, 0, [v](std::int64_t p) { return v[p]; });
         out.count(s - request.offset);
         out.comma();
         out.hex8(v[0]);
         out.comma();
-        out.nature(nature);
+        write_nature(egg.nature, out);
         out.comma();
-        if (request.with_metamon) {
-            r += 2;
-        } else {
-            out.either(dream_test(v[r]), "夢,", "×,");
-            r += 1;
-        }
+        if (egg.dream_drawn) out.either(egg.dream, "夢,", "×,");
+        const std::int64_t r = egg.next;
         out.text(StatLabelTable[stat_index(v[r])]);
         out.either(later_parent(v[r + 1]) == 1, "後,", "先,");
         const std::uint32_t pv = egg_personality_value(v[r + 2]);
@@ -152,17 +159,15 @@ void write_per_step_rows(const ListRequest& request, ListOutput& out) {
     }
 }
 
+void write_rows(const ListContext& context, ListOutput& out) {
+    if (context.request.final_only)
+        write_final_rows(context.request, out);
+    else
+        write_per_step_rows(context.request, out);
+}
+
 }  // namespace
 
-void write_egg_rows(const ListRequest& request, ListOutput& out) {
-    if (request.final_only)
-        write_final_rows(request, out);
-    else
-        write_per_step_rows(request, out);
-}
-
-ListResult write_egg_list(const ListRequest& request, const char* path) {
-    return write_list_file(path, request, egg_list);
-}
+const ListFormat egg_list{write_header, write_rows};
 
 }  // namespace quillmarsh

@@ -15,10 +15,10 @@ struct InheritancePick {
     std::int32_t parent;  // 1: the later parent ("後"), 0: the first ("先")
 };
 
-constexpr bool kawarazu_test(std::uint32_t value) { return value >= 0x80000000u; }
+constexpr bool kawarazu_test(std::uint32_t value) { return has_bit31(value); }
 constexpr bool dream_test(std::uint32_t value) { return scale_to(value, 5) >= 2; }
 constexpr int stat_index(std::uint32_t value) { return static_cast<int>(scale_to(value, 6)); }
-constexpr int later_parent(std::uint32_t value) { return static_cast<int>(value >> 31); }
+constexpr int later_parent(std::uint32_t value) { return has_bit31(value) ? 1 : 0; }
 constexpr std::uint32_t egg_personality_value(std::uint32_t value) { return value == 0 ? 0 : value - 1; }
 constexpr int gender_value(std::uint32_t pv) { return static_cast<int>(pv & 0xFF); }
 constexpr bool is_female(int gender) { return gender <= 126; }

@@ -3,28 +3,30 @@
 #include "lists/table_blocks.h"
 
 namespace quillmarsh {
+namespace {
 
-void write_fixed_header(const ListRequest&, ListOutput& out) {
+void write_header(const ListContext&, ListOutput& out) {
     out.literal("消費数,性格,シンクロ,性格値,色違い");
     out.line_end();
 }
 
-void write_fixed_rows(const ListRequest& request, ListOutput& out) {
+void write_rows(const ListContext& context, ListOutput& out) {
+    const ListRequest& request = context.request;
     for_each_row(request, 2, [&](const TableBlock& t, std::int64_t p) {
         const std::uint32_t pv =
             encounter_personality_value(t.value(p + 1), request.id_correction, request.omote_id, request.ura_id);
         out.count(p - request.offset);
         out.comma();
-        out.nature(nature_name(t.value(p + 2)));
+        write_nature(nature_name(t.value(p + 2)), out);
         out.comma();
-        out.either(t.value(p) >= 0x80000000u, "○,", "×,");
+        out.either(has_bit31(t.value(p)), "○,", "×,");
         out.hex8(pv);
-        out.colour_end(pv, request);
+        write_colour_end(pv, request, out);
     });
 }
 
-ListResult write_fixed_list(const ListRequest& request, const char* path) {
-    return write_list_file(path, request, fixed_list);
-}
+}  // namespace
+
+const ListFormat fixed_list{write_header, write_rows};
 
 }  // namespace quillmarsh

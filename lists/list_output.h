@@ -1,5 +1,6 @@
-// Formatting of list rows into a large buffer, flushed in big chunks to a sink.
-// The per-field calls are inline: a list is millions of small fields.
+// The byte buffer a list is formatted into: text, numbers, commas and line ends, flushed
+// in big chunks to a sink. It knows bytes, not the game. The per-field calls are inline:
+// a list is millions of small fields.
 #pragma once
 
 #include <array>
@@ -8,8 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/natures.h"
-#include "lists/list_request.h"
+#include <string_view>
 
 namespace quillmarsh {
 
@@ -47,8 +47,9 @@ public:
 
     void text(const char* zero_terminated) { bytes(zero_terminated, std::strlen(zero_terminated)); }
     void text(std::string_view name) { bytes(name.data(), name.size()); }
-    // The nature column: a fixed-size move instead of a measured copy.
-    void nature(std::string_view name) { bytes(name.data(), nature_name_bytes); }
+    // A field of known width: a fixed-size move instead of a measured copy.
+    template <std::size_t Width>
+    void fixed_width(const char* data) { bytes(data, Width); }
     // The consumption count. Rows count up by one, so the last count's digits are kept
     // and stepped rather than converted again.
     void count(std::int64_t number) {
@@ -90,11 +91,6 @@ public:
         for (int byte = 0; byte < 4; ++byte)
             std::memcpy(at + 2 * byte, &format_tables::hex_pairs[((value >> (24 - 8 * byte)) & 0xFF) * 2], 2);
         at_ += 8;
-    }
-
-    // The 色違い column, always last in its row.
-    void colour_end(std::uint32_t pv, const ListRequest& request) {
-        either(is_colour_variant(pv, request.omote_id, request.ura_id), ",★\r\n", ",\r\n");
     }
 
     // Returns 0 or the first error the sink reported; nothing reaches the sink after one.
@@ -163,27 +159,5 @@ private:
     std::size_t count_length_ = 0;
     std::int64_t next_count_ = INT64_MIN;
 };
-
-// A list: its header lines, then a row for each position of row_positions(request). A
-// row's bytes depend on its position alone, so the rows can be written piece by piece.
-struct ListFormat {
-    void (*header)(const ListRequest& request, ListOutput& out);
-    void (*rows)(const ListRequest& request, ListOutput& out);
-};
-
-// The whole list into `sink`: pieces of rows are formatted on several threads and reach
-// the sink one after another, in the list's order. Returns 0 or the sink's first error;
-// nothing reaches the sink after one.
-int write_list(const ListFormat& format, const ListRequest& request, ByteSink sink, void* context);
-
-struct ListResult {
-    const char* file_name;
-    int error;  // 0, or the system's error number when the file could not be created or written
-    bool ok() const { return error == 0; }
-};
-
-// Creates (or truncates) the file, writes every row, closes it, checking each step.
-// "-" writes to standard output.
-ListResult write_list_file(const char* path, const ListRequest& request, const ListFormat& format);
 
 }  // namespace quillmarsh

@@ -27,10 +27,11 @@ bool skip_blanks_and_sign(std::string_view& text) {
 
 }  // namespace
 
+// The 16 digits are counted from where they begin, so a seed typed with its 0x keeps all.
 std::uint64_t parse_seed_text(std::string_view text) {
-    text = text.substr(0, seed_text_chars);
     const bool negative = skip_blanks_and_sign(text);
     if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text.remove_prefix(2);
+    text = text.substr(0, seed_digit_chars);
     std::uint64_t seed = 0;
     for (char c : text) {
         const int digit = hex_digit(c);

@@ -9,8 +9,14 @@
 namespace quillmarsh {
 
 inline constexpr std::int32_t max_last_count = 9990;
-inline constexpr std::size_t seed_text_chars = 16;
+// What a list reads of the form's texts: 16 hexadecimal digits of the seed, counted after
+// its blanks, sign and 0x; 8 characters of every other edit. The edits take no more than
+// that, the seed edit room for a sign and 0x before its digits.
+inline constexpr std::size_t seed_digit_chars = 16;
+inline constexpr std::size_t seed_edit_chars = 19;
 inline constexpr std::size_t count_text_chars = 8;
+// A window hands over at most this much of an edit's text; config.txt's lines fit.
+inline constexpr std::size_t form_text_bytes = 255;
 
 struct ListRequest {
     std::uint64_t initial_seed = 0;
@@ -25,7 +31,8 @@ struct ListRequest {
     bool final_only = false;
 };
 
-// The six edit texts as the form holds them; make_list_request applies the cut.
+// The six edit texts as the form holds them; make_list_request applies the cut, and no
+// one else does.
 struct FormTexts {
     std::string seed;
     std::string offset;

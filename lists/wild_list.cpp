@@ -7,11 +7,6 @@
 
 namespace quillmarsh {
 
-SlotNameTable& run_slot_names() {
-    static SlotNameTable table;
-    return table;
-}
-
 void load_slot_names(SlotNameTable& table, const char* path) {
     TextLineReader reader(path);
     TextLine line;
@@ -21,12 +16,17 @@ void load_slot_names(SlotNameTable& table, const char* path) {
     }
 }
 
-void write_wild_header(const ListRequest&, ListOutput& out) {
+namespace {
+
+void write_header(const ListContext&, ListOutput& out) {
     out.literal("消費数,出現,性格,シンクロ,性格値,色違い");
     out.line_end();
 }
 
-void write_wild_rows(const ListRequest& request, const SlotNameTable& names, ListOutput& out) {
+void write_rows(const ListContext& context, ListOutput& out) {
+    static const SlotNameTable no_names;
+    const ListRequest& request = context.request;
+    const SlotNameTable& names = context.slot_names != nullptr ? *context.slot_names : no_names;
     for_each_row(request, 4, [&](const TableBlock& t, std::int64_t p) {
         const std::uint32_t pv =
             encounter_personality_value(t.value(p + 3), request.id_correction, request.omote_id, request.ura_id);
@@ -34,24 +34,19 @@ void write_wild_rows(const ListRequest& request, const SlotNameTable& names, Lis
         out.comma();
         out.text(names.names[appearance_slot(t.value(p + 1))]);
         out.comma();
-        out.nature(nature_name(t.value(p + 4)));
+        write_nature(nature_name(t.value(p + 4)), out);
         out.comma();
         if (p == 0)
             out.comma();  // the first position has no synchronisation mark in this list
         else
-            out.either(t.value(p) >= 0x80000000u, "○,", "×,");
+            out.either(has_bit31(t.value(p)), "○,", "×,");
         out.hex8(pv);
-        out.colour_end(pv, request);
+        write_colour_end(pv, request, out);
     });
 }
 
-void write_wild_rows(const ListRequest& request, ListOutput& out) {
-    write_wild_rows(request, run_slot_names(), out);
-}
+}  // namespace
 
-ListResult write_wild_list(const ListRequest& request, const char* path) {
-    load_slot_names(run_slot_names());
-    return write_list_file(path, request, wild_list);
-}
+const ListFormat wild_list{write_header, write_rows};
 
 }  // namespace quillmarsh

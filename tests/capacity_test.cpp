@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "lists/lists.h"
-#include "lists/wild_list.h"
+#include "lists/slot_names.h"
 #include "reference_lists.h"
 #include "test_support.h"
 
@@ -49,12 +49,12 @@ TEST(Capacity, FixedDeliveryAndDomeListsMatchAPlainGenerator) {
 
 TEST(Capacity, WildListMatchesAPlainGenerator) {
     SlotNameTable names;
-    for (int slot = 0; slot < slot_count; ++slot) std::snprintf(names.names[slot], 256, "slot%d", slot);
+    for (int slot = 0; slot < appearance_slot_count; ++slot) std::snprintf(names.names[slot], 256, "slot%d", slot);
     for (const RangeCase& c : ranges) {
         ListRequest request = range_request(c);
         request.id_correction = true;
         request.ura_id = 17831;
-        EXPECT_EQ(testing::wild_list_bytes(request, names), testing::plain_wild_list(request, names)) << c.what;
+        EXPECT_EQ(list_bytes(wild_list, request, &names), testing::plain_wild_list(request, names)) << c.what;
     }
 }
 

@@ -10,7 +10,7 @@ using testing::crlf_lines;
 using testing::example_request;
 using testing::list_bytes;
 
-TEST(DeliveryList, WorkedExamples) {
+TEST(DeliveryList, Examples) {
     struct Case {
         ListRequest request;
         std::string file;

@@ -14,7 +14,7 @@ using testing::crlf_lines;
 using testing::example_request;
 using testing::list_bytes;
 
-TEST(DomeList, WorkedExamples) {
+TEST(DomeList, Examples) {
     EXPECT_SAME_LIST(
         list_bytes(dome_list, example_request(0x0123456789ABCDEF, 0, 0, 3)),
         crlf_lines({"消費数,1,2,3,4,5,6",
@@ -70,16 +70,6 @@ TEST(TrainerTable, SixDifferentNamesWithoutCommasInEveryRow) {
     for (int p = 0; p < 1990; ++p) {
         const DomeLineup lineup = draw_dome_lineup(table, p);
         ASSERT_EQ(std::set<int>(lineup.begin(), lineup.end()).size(), 6u) << p;
-    }
-}
-
-TEST(CopyTrainerName, IgnoresIndicesOutsideTheTable) {
-    TextBuffer buffer;
-    copy_trainer_name(51, buffer);
-    EXPECT_STREQ(buffer.text, "えんじのマユコ");
-    for (int index : {52, -1, 1000}) {
-        copy_trainer_name(index, buffer);
-        EXPECT_STREQ(buffer.text, "えんじのマユコ") << index;
     }
 }
 

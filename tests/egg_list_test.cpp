@@ -21,7 +21,7 @@ ListRequest egg_example(std::int32_t ura_id, bool final_only, bool metamon = fal
     return request;
 }
 
-TEST(EggList, FinalViewWorkedExamples) {
+TEST(EggList, FinalViewExamples) {
     ListRequest offset_two = egg_example(44866, true);
     offset_two.offset = 2;
     offset_two.last = 0;
@@ -45,7 +45,7 @@ TEST(EggList, FinalViewWorkedExamples) {
     for (const Case& c : cases) EXPECT_SAME_LIST(list_bytes(egg_list, c.request), c.file);
 }
 
-TEST(EggList, PerStepViewWorkedExamples) {
+TEST(EggList, PerStepViewExamples) {
     struct Case {
         ListRequest request;
         std::string file;

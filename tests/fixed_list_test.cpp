@@ -17,7 +17,7 @@ ListRequest fixed_example(std::int32_t ura_id, bool id_correction = false) {
     return request;
 }
 
-TEST(FixedList, WorkedExampleAndItsVariations) {
+TEST(FixedList, ExampleAndItsVariations) {
     constexpr const char* header = "消費数,性格,シンクロ,性格値,色違い";
     ListRequest offset_two = fixed_example(54321);
     offset_two.offset = 2;

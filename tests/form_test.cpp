@@ -20,17 +20,17 @@ TEST(Form, ControlsInCreationOrderWithTheirIdsAndPlaces) {
         int x, y, width, height;
     };
     const Expected expected[15] = {
-        {100, "Edit", 0x50810000, 100, 8, 200, 25},    {102, "Edit", 0x50810000, 98, 48, 50, 25},
-        {103, "Edit", 0x50810000, 236, 48, 50, 25},    {104, "Edit", 0x50810000, 302, 48, 50, 25},
+        {100, "Edit", 0x50810080, 100, 8, 200, 25},    {102, "Edit", 0x50810080, 98, 48, 50, 25},
+        {103, "Edit", 0x50810080, 236, 48, 50, 25},    {104, "Edit", 0x50810080, 302, 48, 50, 25},
         {200, "Button", 0x50000000, 400, 310, 100, 30}, {201, "Button", 0x50000000, 200, 310, 100, 30},
         {202, "Button", 0x50000000, 200, 350, 100, 30}, {203, "Button", 0x50000000, 400, 350, 100, 30},
         {204, "Button", 0x50000000, 200, 390, 100, 30}, {300, "Button", 0x50010003, 40, 115, 100, 30},
         {301, "Button", 0x50010003, 180, 115, 100, 30}, {303, "Button", 0x50010003, 320, 115, 200, 30},
-        {302, "Button", 0x50010003, 40, 235, 90, 30},   {105, "Edit", 0x50810000, 80, 203, 80, 22},
-        {106, "Edit", 0x50810000, 230, 203, 80, 22},
+        {302, "Button", 0x50010003, 40, 235, 90, 30},   {105, "Edit", 0x50810080, 80, 203, 80, 22},
+        {106, "Edit", 0x50810080, 230, 203, 80, 22},
     };
     for (int i = 0; i < 15; ++i) {
-        const ControlSpec& c = form_controls[i];
+        const ControlDescription& c = form_controls[i];
         EXPECT_EQ(c.id, expected[i].id) << i;
         EXPECT_STREQ(control_class(c.kind), expected[i].cls) << i;
         EXPECT_EQ(control_style(c.kind), expected[i].style) << i;
@@ -43,7 +43,7 @@ TEST(Form, ControlsInCreationOrderWithTheirIdsAndPlaces) {
 
 TEST(Form, TabVisitsTheSixEditsAndFourBoxesInCreationOrder) {
     std::string order;
-    for (const ControlSpec& c : form_controls)
+    for (const ControlDescription& c : form_controls)
         if (is_tab_stop(c.kind)) order += std::to_string(c.id) + " ";
     EXPECT_EQ(order, "100 102 103 104 300 301 303 302 105 106 ");
 }
@@ -62,11 +62,12 @@ class ListCommand_ : public testing::InScratchFolder {};
 
 TEST_F(ListCommand_, EachListButtonWritesItsFileAndOpensIt) {
     MemoryForm form;
+    SlotNameTable slot_names;
     form.set_control_text(seed_edit_id, "0123456789ABCDEF");
     form.set_control_text(last_edit_id, "3");
     const char* const names[] = {"koteilist.txt", "egglist.txt", "yaseilist.txt", "haitatulist.txt", "domelist.txt"};
     for (int id = 200; id <= 204; ++id) {
-        const auto result = run_list_command(form, id);
+        const auto result = run_list_command(form, id, slot_names);
         ASSERT_TRUE(result.has_value()) << id;
         EXPECT_TRUE(result->ok()) << id;
         EXPECT_TRUE(std::filesystem::exists(names[id - 200])) << id;
@@ -80,7 +81,8 @@ TEST_F(ListCommand_, EachListButtonWritesItsFileAndOpensIt) {
 
 TEST_F(ListCommand_, OtherIdsDoNothing) {
     MemoryForm form;
-    for (int id : {0, 1, 2, 100, 102, 199, 205, 300, 303}) EXPECT_FALSE(run_list_command(form, id).has_value()) << id;
+    SlotNameTable slot_names;
+    for (int id : {0, 1, 2, 100, 102, 199, 205, 300, 303}) EXPECT_FALSE(run_list_command(form, id, slot_names).has_value()) << id;
     EXPECT_TRUE(form.opened_files().empty());
     EXPECT_TRUE(std::filesystem::is_empty("."));
 }
@@ -88,7 +90,8 @@ TEST_F(ListCommand_, OtherIdsDoNothing) {
 TEST_F(ListCommand_, AFileThatCannotBeWrittenIsNeverOpened) {
     std::filesystem::create_directory("koteilist.txt");
     MemoryForm form;
-    const auto result = run_list_command(form, fixed_button_id);
+    SlotNameTable slot_names;
+    const auto result = run_list_command(form, fixed_button_id, slot_names);
     ASSERT_TRUE(result.has_value());
     EXPECT_FALSE(result->ok());
     EXPECT_TRUE(form.opened_files().empty());
@@ -99,7 +102,7 @@ TEST_F(ListCommand_, AFileThatCannotBeWrittenIsNeverOpened) {
 
 TEST_F(ListCommand_, TheFormIsReadAsTheWindowHoldsIt) {
     MemoryForm form;
-    form.set_control_text(seed_edit_id, "0x0123456789ABCDEF");  // the prefix takes two of 16
+    form.set_control_text(seed_edit_id, "0x0123456789ABCDEF");  // 16 digits after the prefix
     form.set_control_text(offset_edit_id, "123456789");
     form.set_control_text(first_edit_id, " -12");
     form.set_control_text(last_edit_id, "20000");
@@ -108,7 +111,7 @@ TEST_F(ListCommand_, TheFormIsReadAsTheWindowHoldsIt) {
     form.set_ticked(kawarazu_box_id);
     form.set_ticked(id_correction_box_id);
     const ListRequest request = read_list_request(form);
-    EXPECT_EQ(request.initial_seed, 0x0123456789ABCDu);
+    EXPECT_EQ(request.initial_seed, 0x0123456789ABCDEFu);
     EXPECT_EQ(request.offset, 12345678);
     EXPECT_EQ(request.first, -12);
     EXPECT_EQ(request.last, 9990);

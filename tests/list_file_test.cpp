@@ -5,7 +5,9 @@
 #include <new>
 #include <string>
 
-#include "lists/list_commands.h"
+#include "lists/list_file.h"
+#include "lists/list_kinds.h"
+#include "lists/list_pieces.h"
 #include "lists/lists.h"
 #include "test_support.h"
 
@@ -20,26 +22,26 @@ class ListFile : public InScratchFolder {};
 TEST_F(ListFile, EveryCommandWritesItsFileInTheWorkingFolder) {
     const ListRequest request = testing::example_request(0x0123456789ABCDEF, 0, 0, 3);
     const char* const names[] = {"koteilist.txt", "egglist.txt", "yaseilist.txt", "haitatulist.txt", "domelist.txt"};
-    for (int id = 200; id <= 204; ++id) {
-        const ListCommand* command = find_list_command(id);
-        ASSERT_NE(command, nullptr) << id;
-        EXPECT_STREQ(command->file_name, names[id - 200]);
-        const ListResult result = command->writer(request, command->file_name);
-        EXPECT_TRUE(result.ok()) << id;
-        EXPECT_STREQ(result.file_name, names[id - 200]);
-        const std::string bytes = read_file(names[id - 200]);
-        EXPECT_EQ(testing::split_crlf(bytes).size(), id == 201 ? 6u : 5u) << id;
+    const char* const lists[] = {"fixed", "egg", "wild", "delivery", "dome"};
+    SlotNameTable slot_names;
+    for (int i = 0; i < 5; ++i) {
+        const ListKind* kind = find_list_kind(lists[i]);
+        ASSERT_NE(kind, nullptr) << lists[i];
+        EXPECT_STREQ(kind->file_name, names[i]);
+        const ListResult result = write_list_command(*kind, request, slot_names, kind->file_name);
+        EXPECT_TRUE(result.ok()) << lists[i];
+        EXPECT_STREQ(result.file_name, names[i]);
+        const std::string bytes = read_file(names[i]);
+        EXPECT_EQ(testing::split_crlf(bytes).size(), i == 1 ? 6u : 5u) << lists[i];
         EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
     }
-    EXPECT_EQ(find_list_command(199), nullptr);
-    EXPECT_EQ(find_list_command(205), nullptr);
-    EXPECT_EQ(find_list_command("wild")->button_id, 202);
-    EXPECT_EQ(find_list_command("window"), nullptr);
+    EXPECT_EQ(find_list_kind("window"), nullptr);
+    EXPECT_EQ(find_list_kind(""), nullptr);
 }
 
 TEST_F(ListFile, ASecondRunReplacesTheWholeFile) {
     testing::write_file("koteilist.txt", std::string(100000, 'z'));
-    ASSERT_TRUE(write_fixed_list(testing::example_request(1, 0, 0, 0), "koteilist.txt").ok());
+    ASSERT_TRUE(write_list_file(fixed_list, {testing::example_request(1, 0, 0, 0)}, "koteilist.txt").ok());
     const std::string bytes = read_file("koteilist.txt");
     EXPECT_EQ(testing::split_crlf(bytes).size(), 2u);
     EXPECT_EQ(bytes.find('z'), std::string::npos);
@@ -47,10 +49,14 @@ TEST_F(ListFile, ASecondRunReplacesTheWholeFile) {
 
 TEST_F(ListFile, AFolderInTheWayIsReportedWithTheSystemsReason) {
     std::filesystem::create_directory("domelist.txt");
-    const ListResult result = write_dome_list(testing::example_request(1, 0, 0, 3), "domelist.txt");
+    const ListResult result = write_list_file(dome_list, {testing::example_request(1, 0, 0, 3)}, "domelist.txt");
     EXPECT_FALSE(result.ok());
     EXPECT_STREQ(result.file_name, "domelist.txt");
-    EXPECT_NE(result.error, 0);
+#ifdef _WIN32
+    EXPECT_EQ(result.error, EACCES);
+#else
+    EXPECT_EQ(result.error, EISDIR);
+#endif
     EXPECT_TRUE(std::filesystem::is_directory("domelist.txt"));
 }
 
@@ -73,7 +79,7 @@ TEST(ListPieces, ASinkErrorStopsTheListAndWhatCameBeforeIsItsStart) {
     const std::string whole = testing::list_bytes(dome_list, request);
     for (int accepted : {0, 1, 7, 40}) {
         FailingSink sink{accepted, 0, {}};
-        EXPECT_EQ(write_list(dome_list, request, take_then_fail, &sink), ENOSPC) << accepted;
+        EXPECT_EQ(write_list(dome_list, {request}, take_then_fail, &sink), ENOSPC) << accepted;
         EXPECT_EQ(sink.calls, accepted + 1) << "called again after its error";
         EXPECT_EQ(sink.bytes.empty(), accepted == 0);
         EXPECT_EQ(sink.bytes, whole.substr(0, sink.bytes.size())) << accepted;
@@ -81,9 +87,9 @@ TEST(ListPieces, ASinkErrorStopsTheListAndWhatCameBeforeIsItsStart) {
 }
 
 // Rows of 39 bytes; a piece that reaches position 50000 cannot be formatted.
-void header_line(const ListRequest&, ListOutput& out) { out.literal("header\r\n"); }
-void rows_until_memory_runs_out(const ListRequest& request, ListOutput& out) {
-    const PositionRange rows = row_positions(request);
+void header_line(const ListContext&, ListOutput& out) { out.literal("header\r\n"); }
+void rows_until_memory_runs_out(const ListContext& context, ListOutput& out) {
+    const PositionRange rows = row_positions(context.request);
     if (rows.last >= 50000) throw std::bad_alloc();
     for (std::int64_t p = rows.first; p <= rows.last; ++p) out.literal("0123456789012345678901234567890123456\r\n");
 }
@@ -93,7 +99,7 @@ TEST(ListPieces, AListThatRunsOutOfMemoryIsAnErrorNotACrash) {
     for (std::int32_t first : {0, 60000}) {  // a later piece, on another thread; the first piece
         std::string bytes;
         const ListRequest request = testing::example_request(1, 0, first, 99999);
-        EXPECT_EQ(write_list(runs_out_of_memory, request, testing::append_to_string, &bytes), ENOMEM) << first;
+        EXPECT_EQ(write_list(runs_out_of_memory, {request}, testing::append_to_string, &bytes), ENOMEM) << first;
         EXPECT_LE(bytes.size(), 8 + 50000 * 39u) << first;
         EXPECT_EQ(bytes.empty(), first != 0) << first;
     }
@@ -103,7 +109,7 @@ TEST(ListPieces, AListThatRunsOutOfMemoryIsAnErrorNotACrash) {
 TEST_F(ListFile, ADiskThatFillsUpIsReportedNotSwallowed) {
     std::filesystem::create_symlink("/dev/full", "haitatulist.txt");
     for (std::int32_t last : {0, 9990}) {  // one small write at the close, many on the way
-        const ListResult result = write_delivery_list(testing::example_request(1, 0, 0, last), "haitatulist.txt");
+        const ListResult result = write_list_file(delivery_list, {testing::example_request(1, 0, 0, last)}, "haitatulist.txt");
         EXPECT_FALSE(result.ok()) << last;
         EXPECT_EQ(result.error, ENOSPC) << last;
     }

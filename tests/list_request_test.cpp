@@ -22,14 +22,22 @@ const SeedTextCase seed_text_cases[] = {
     {"", 0},
     {"xyz", 0},
     {"0x", 0},
-    {"0x0123456789ABCDEF", 0x0123456789ABCD},  // the prefix takes two of the 16 characters
+    // Sixteen digits, counted from where they begin: blanks, a sign and 0x take none.
+    {"0x0123456789ABCDEF", 0x0123456789ABCDEF},
+    {"   0123456789ABCDEF", 0x0123456789ABCDEF},
     {"0123456789ABCDEF0123", 0x0123456789ABCDEF},
+    {"0x0123456789ABCDEF0123", 0x0123456789ABCDEF},
+    {" +0XfedcBA9876543210f", 0xFEDCBA9876543210},
+    {"-0x0000000000000001", 0xFFFFFFFFFFFFFFFF},
     {"\t\r\n 1f", 0x1F},
+    {"\v\f1f", 0x1F},
+    {"0x 12", 0},
+    {"0x0x12", 0},
     {"- 5", 0},
     {"-0x10", 0xFFFFFFFFFFFFFFF0},
 };
 
-TEST(ParseSeedText, FirstSixteenCharactersAsHexadecimal) {
+TEST(ParseSeedText, SixteenHexadecimalDigitsFromWhereTheDigitsBegin) {
     for (const SeedTextCase& c : seed_text_cases)
         EXPECT_EQ(parse_seed_text(c.text), c.seed) << '"' << c.text << '"';
 }
@@ -42,6 +50,7 @@ const CountTextCase count_text_cases[] = {
     {"+7", 7},     {" 12", 12},   {"12.5", 12},          {"abc", 0},        {"123456789", 12345678},
     {"", 0},       {"-5", -5},    {"-9999999", -9999999}, {"99999999", 99999999}, {"0x10", 0},
     {"        7", 0},  // eight blanks fill the eight characters
+    {"\v\f7", 7},
     {"--3", 0},
 };
 

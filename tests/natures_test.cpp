@@ -44,16 +44,6 @@ TEST(NatureTable, EveryNameIsTenBytes) {
     EXPECT_EQ(std::string(NatureTable[0]), "がんばりや");
 }
 
-TEST(CopyNatureName, CopiesKnownIndicesAndIgnoresOthers) {
-    TextBuffer buffer;
-    copy_nature_name(17, buffer);
-    EXPECT_STREQ(buffer.text, "れいせい　");
-    for (int index : {25, 26, 1000, -1}) {
-        copy_nature_name(index, buffer);
-        EXPECT_STREQ(buffer.text, "れいせい　") << index;
-    }
-}
-
 struct PvCase {
     std::uint32_t raw;
     std::uint32_t adjusted;

@@ -17,10 +17,10 @@ std::string form_after(const std::string& config) {
     testing::write_file("config.txt", config);
     MemoryForm form;
     if (const auto settings = read_startup_settings()) apply_startup_settings(form, *settings);
-    std::string state = form.control_text(seed_edit_id, 1000) + "|" + form.control_text(offset_edit_id, 1000) + "|";
+    std::string state = form.control_text(seed_edit_id) + "|" + form.control_text(offset_edit_id) + "|";
     for (int box : {metamon_box_id, kawarazu_box_id, final_only_box_id, id_correction_box_id})
         if (form.is_ticked(box)) state += std::to_string(box) + " ";
-    return state + "|" + form.control_text(first_edit_id, 8) + "|" + form.control_text(last_edit_id, 8);
+    return state + "|" + form.control_text(first_edit_id) + "|" + form.control_text(last_edit_id);
 }
 
 TEST_F(StartupSettingsFile, Cases) {
@@ -53,8 +53,8 @@ TEST_F(StartupSettingsFile, NoFileLeavesTheFormAsCreated) {
     form.set_control_text(offset_edit_id, "kept");
     testing::write_file("config.txt", "only a seed\n");
     apply_startup_settings(form, *read_startup_settings());
-    EXPECT_EQ(form.control_text(seed_edit_id, 100), "only a seed");
-    EXPECT_EQ(form.control_text(offset_edit_id, 100), "kept");  // a missing line changes nothing
+    EXPECT_EQ(form.control_text(seed_edit_id), "only a seed");
+    EXPECT_EQ(form.control_text(offset_edit_id), "kept");  // a missing line changes nothing
 }
 
 }  // namespace

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "lists/list_output.h"
+#include "lists/list_pieces.h"
 #include "lists/list_request.h"
 #include "lists/lists.h"
-#include "lists/wild_list.h"
+#include "lists/slot_names.h"
 
 namespace quillmarsh::testing {
 
@@ -23,19 +23,13 @@ inline int append_to_string(void* context, const char* bytes, std::size_t size) 
     return 0;
 }
 
-inline std::string list_bytes(const ListFormat& format, const ListRequest& request) {
+// A whole list in memory, through the same pieces as a file; the wild list with the
+// test's own slot names.
+inline std::string list_bytes(const ListFormat& format, const ListRequest& request,
+                              const SlotNameTable* slot_names = nullptr) {
     std::string bytes;
-    write_list(format, request, append_to_string, &bytes);
-    return bytes;
-}
-
-// The wild list with names of the test's own, not this run's.
-inline std::string wild_list_bytes(const ListRequest& request, const SlotNameTable& names) {
-    std::string bytes;
-    ListOutput out(append_to_string, &bytes);
-    write_wild_header(request, out);
-    write_wild_rows(request, names, out);
-    out.flush();
+    const int error = write_list(format, ListContext{request, slot_names}, append_to_string, &bytes);
+    EXPECT_EQ(error, 0) << "a memory sink cannot fail";
     return bytes;
 }
 

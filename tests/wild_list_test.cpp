@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "lists/list_commands.h"
+#include "lists/list_kinds.h"
 #include "lists/lists.h"
 #include "lists/wild_list.h"
 #include "test_support.h"
@@ -12,7 +12,6 @@ namespace {
 
 using testing::crlf_lines;
 using testing::InScratchFolder;
-using testing::wild_list_bytes;
 using testing::write_file;
 
 struct SlotCase {
@@ -31,9 +30,13 @@ TEST(AppearanceSlot, BoundsAreInclusive) {
     for (auto c : slot_edges) EXPECT_EQ(appearance_slot(c.value), c.slot) << std::hex << c.value;
 }
 
+std::string wild_bytes(const ListRequest& request, const SlotNameTable& names) {
+    return testing::list_bytes(wild_list, request, &names);
+}
+
 SlotNameTable numbered_slots() {
     SlotNameTable table;
-    for (int slot = 0; slot < slot_count; ++slot) std::snprintf(table.names[slot], 256, "s%d", slot);
+    for (int slot = 0; slot < appearance_slot_count; ++slot) std::snprintf(table.names[slot], 256, "s%d", slot);
     return table;
 }
 
@@ -46,28 +49,28 @@ ListRequest wild_example(std::int32_t offset, std::int32_t last) {
 
 constexpr const char* wild_header = "消費数,出現,性格,シンクロ,性格値,色違い";
 
-TEST(WildList, WorkedExamples) {
-    EXPECT_SAME_LIST(wild_list_bytes(wild_example(0, 3), numbered_slots()),
+TEST(WildList, Examples) {
+    EXPECT_SAME_LIST(wild_bytes(wild_example(0, 3), numbered_slots()),
                      crlf_lines({wild_header, "0,s0,おだやか　,,C970BCEF,", "1,s5,れいせい　,×,4CD6158A,",
                                  "2,s5,れいせい　,○,3052DB82,", "3,s5,さみしがり,○,36D30EA2,"}));
     // The row of count 0 lies at position 2 and so has its mark.
-    EXPECT_SAME_LIST(wild_list_bytes(wild_example(2, 1), numbered_slots()),
+    EXPECT_SAME_LIST(wild_bytes(wild_example(2, 1), numbered_slots()),
                      crlf_lines({wild_header, "0,s5,れいせい　,○,3052DB82,", "1,s5,さみしがり,○,36D30EA2,"}));
-    EXPECT_SAME_LIST(wild_list_bytes(wild_example(0, 0), SlotNameTable{}),
+    EXPECT_SAME_LIST(wild_bytes(wild_example(0, 0), SlotNameTable{}),
                      crlf_lines({wild_header, "0,,おだやか　,,C970BCEF,"}));
 }
 
 TEST(WildList, NamesArePassedOnAsBytesCommasIncluded) {
     SlotNameTable names = numbered_slots();
     std::snprintf(names.names[5], 256, "%s", "a,b,\x83\x5C");
-    EXPECT_SAME_LIST(wild_list_bytes(wild_example(1, 0), names), crlf_lines({wild_header, "0,a,b,\x83\x5C,れいせい　,×,4CD6158A,"}));
+    EXPECT_SAME_LIST(wild_bytes(wild_example(1, 0), names), crlf_lines({wild_header, "0,a,b,\x83\x5C,れいせい　,×,4CD6158A,"}));
 }
 
 TEST(WildList, IdCorrectionWithIdentifiersOfEqualParityChangesNothing) {
     ListRequest plain = wild_example(0, 500);
     ListRequest corrected = plain;
     corrected.id_correction = true;
-    EXPECT_EQ(wild_list_bytes(plain, numbered_slots()), wild_list_bytes(corrected, numbered_slots()));
+    EXPECT_EQ(wild_bytes(plain, numbered_slots()), wild_bytes(corrected, numbered_slots()));
 }
 
 class SlotNames : public InScratchFolder {};
@@ -82,7 +85,7 @@ std::string names_of(const SlotNameTable& table) {
 std::string slots(std::initializer_list<std::string> names) {
     std::string joined;
     for (const std::string& name : names) joined.append(name).append("|");
-    return joined + std::string(slot_count - names.size(), '|');
+    return joined + std::string(appearance_slot_count - names.size(), '|');
 }
 
 TEST_F(SlotNames, ReadAsTextLinesOfAtMost255Bytes) {
@@ -128,11 +131,12 @@ TEST_F(SlotNames, ALoadReplacesOnlyTheSlotsTheFileHas) {
 
 TEST_F(SlotNames, TheWildCommandLoadsThemForTheWholeRun) {
     write_file("yasei.txt", "s0\ns1\ns2\ns3\ns4\ns5\ns6\ns7\ns8\ns9\ns10\ns11\n");
-    const ListCommand* wild = find_list_command(202);
+    const ListKind* wild = find_list_kind("wild");
     ASSERT_NE(wild, nullptr);
-    ASSERT_TRUE(wild->writer(wild_example(0, 1), wild->file_name).ok());
+    SlotNameTable run_names;
+    ASSERT_TRUE(write_list_command(*wild, wild_example(0, 1), run_names, wild->file_name).ok());
     std::remove("yasei.txt");  // the names of the last load stay
-    ASSERT_TRUE(wild->writer(wild_example(0, 1), wild->file_name).ok());
+    ASSERT_TRUE(write_list_command(*wild, wild_example(0, 1), run_names, wild->file_name).ok());
     EXPECT_SAME_LIST(testing::read_file("yaseilist.txt"),
                      crlf_lines({wild_header, "0,s0,おだやか　,,C970BCEF,", "1,s5,れいせい　,×,4CD6158A,"}));
 }

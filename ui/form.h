@@ -3,12 +3,20 @@
 // start-up settings) touches a window only through MainWindow's five operations.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+#include "lists/list_request.h"
+
+#ifndef QUILLMARSH_VERSION
+#error "the build defines QUILLMARSH_VERSION, the one version of the project"
+#endif
 
 namespace quillmarsh {
 
 inline constexpr const char* window_class_name = "quillmarsh";
-inline constexpr const char* window_title = "quillmarsh ver1.04b";
+inline constexpr const char* version = QUILLMARSH_VERSION;
+inline constexpr const char* window_title = "quillmarsh ver" QUILLMARSH_VERSION;
 inline constexpr int window_outer_width = 640;
 inline constexpr int window_outer_height = 480;
 
@@ -36,7 +44,7 @@ enum class ControlKind { edit, push_button, check_box };
 // build reads the same description).
 constexpr std::uint32_t control_style(ControlKind kind) {
     switch (kind) {
-        case ControlKind::edit: return 0x50810000;        // WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP
+        case ControlKind::edit: return 0x50810080;        // WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL
         case ControlKind::push_button: return 0x50000000; // WS_CHILD | WS_VISIBLE
         case ControlKind::check_box: return 0x50010003;   // ... | WS_TABSTOP | BS_AUTOCHECKBOX
     }
@@ -53,7 +61,7 @@ constexpr bool is_tab_stop(ControlKind kind) {
     return (control_style(kind) & tab_stop_style) != 0;
 }
 
-struct ControlSpec {
+struct ControlDescription {
     ControlKind kind;
     const char* initial_text;
     int x, y, width, height;
@@ -61,7 +69,7 @@ struct ControlSpec {
 };
 
 // In creation order, which is also the Tab order.
-inline constexpr ControlSpec form_controls[15] = {
+inline constexpr ControlDescription form_controls[15] = {
     {ControlKind::edit, "", 100, 8, 200, 25, seed_edit_id},
     {ControlKind::edit, "", 98, 48, 50, 25, offset_edit_id},
     {ControlKind::edit, "0", 236, 48, 50, 25, first_edit_id},
@@ -77,6 +85,21 @@ inline constexpr ControlSpec form_controls[15] = {
     {ControlKind::check_box, "ID補正", 40, 235, 90, 30, id_correction_box_id},
     {ControlKind::edit, "", 80, 203, 80, 22, omote_id_edit_id},
     {ControlKind::edit, "", 230, 203, 80, 22, ura_id_edit_id},
+};
+
+// An edit takes no more characters than a list reads of it, so what shows is what counts.
+constexpr std::size_t edit_limit(int id) {
+    return id == seed_edit_id ? seed_edit_chars : count_text_chars;
+}
+
+// The list each button writes, by its name in the table of lists.
+struct ListButton {
+    int id;
+    const char* list_name;
+};
+inline constexpr ListButton list_buttons[5] = {
+    {fixed_button_id, "fixed"},   {egg_button_id, "egg"},   {wild_button_id, "wild"},
+    {delivery_button_id, "delivery"}, {dome_button_id, "dome"},
 };
 
 // Painted in this order; a frame comes before the caption drawn across its top edge.

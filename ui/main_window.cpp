@@ -2,19 +2,19 @@
 
 #include <cstring>
 
-#include "lists/list_commands.h"
+#include "lists/list_kinds.h"
 #include "ui/form.h"
 
 namespace quillmarsh {
 
 ListRequest read_list_request(const MainWindow& window) {
     FormTexts texts;
-    texts.seed = window.control_text(seed_edit_id, seed_text_chars);
-    texts.offset = window.control_text(offset_edit_id, count_text_chars);
-    texts.first = window.control_text(first_edit_id, count_text_chars);
-    texts.last = window.control_text(last_edit_id, count_text_chars);
-    texts.omote_id = window.control_text(omote_id_edit_id, count_text_chars);
-    texts.ura_id = window.control_text(ura_id_edit_id, count_text_chars);
+    texts.seed = window.control_text(seed_edit_id);
+    texts.offset = window.control_text(offset_edit_id);
+    texts.first = window.control_text(first_edit_id);
+    texts.last = window.control_text(last_edit_id);
+    texts.omote_id = window.control_text(omote_id_edit_id);
+    texts.ura_id = window.control_text(ura_id_edit_id);
     FormTicks ticks;
     ticks.metamon = window.is_ticked(metamon_box_id);
     ticks.kawarazu = window.is_ticked(kawarazu_box_id);
@@ -23,10 +23,17 @@ ListRequest read_list_request(const MainWindow& window) {
     return make_list_request(texts, ticks);
 }
 
-std::optional<ListResult> run_list_command(MainWindow& window, int id) {
-    const ListCommand* command = find_list_command(id);
-    if (command == nullptr) return std::nullopt;
-    const ListResult result = command->writer(read_list_request(window), command->file_name);
+const char* list_of_button(int id) {
+    for (const ListButton& button : list_buttons)
+        if (button.id == id) return button.list_name;
+    return nullptr;
+}
+
+std::optional<ListResult> run_list_command(MainWindow& window, int id, SlotNameTable& slot_names) {
+    const char* list_name = list_of_button(id);
+    const ListKind* kind = list_name != nullptr ? find_list_kind(list_name) : nullptr;
+    if (kind == nullptr) return std::nullopt;
+    const ListResult result = write_list_command(*kind, read_list_request(window), slot_names, kind->file_name);
     if (result.ok()) window.open_in_shell(result.file_name);
     return result;
 }
@@ -34,6 +41,10 @@ std::optional<ListResult> run_list_command(MainWindow& window, int id) {
 std::string failure_message(const ListResult& result) {
     return std::string("リストファイルを書き込めませんでした。\n") + result.file_name + ": " +
            std::strerror(result.error);
+}
+
+std::string open_failure_message(const char* file_name, const std::string& reason) {
+    return std::string("リストファイルは書き込みましたが、開けませんでした。\n") + file_name + ": " + reason;
 }
 
 }  // namespace quillmarsh

@@ -5,15 +5,15 @@
 namespace quillmarsh {
 
 MemoryForm::MemoryForm() {
-    for (const ControlSpec& control : form_controls) {
+    for (const ControlDescription& control : form_controls) {
         if (control.kind == ControlKind::edit) texts_[control.id] = control.initial_text;
         if (control.kind == ControlKind::check_box) ticks_[control.id] = false;
     }
 }
 
-std::string MemoryForm::control_text(int id, std::size_t max_chars) const {
+std::string MemoryForm::control_text(int id) const {
     const auto found = texts_.find(id);
-    return found == texts_.end() ? std::string() : found->second.substr(0, max_chars);
+    return found == texts_.end() ? std::string() : found->second.substr(0, form_text_bytes);
 }
 
 bool MemoryForm::is_ticked(int id) const {

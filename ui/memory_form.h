@@ -13,12 +13,13 @@ class MemoryForm : public MainWindow {
 public:
     MemoryForm();  // the form as the window creates it
 
-    std::string control_text(int id, std::size_t max_chars) const override;
+    std::string control_text(int id) const override;
     bool is_ticked(int id) const override;
     void set_control_text(int id, const char* text) override;
     void set_ticked(int id) override;
     void open_in_shell(const char* file_name) override;
 
+    void clear_tick(int id) { ticks_[id] = false; }  // the command line's --no- options
     const std::vector<std::string>& opened_files() const { return opened_; }
 
 private:

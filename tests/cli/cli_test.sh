@@ -20,7 +20,7 @@ while IFS='|' read -r name a b; do
   [[ -z $name || $name == \#* ]] && continue
   check "$name" same_list "$a" "$b"
 done <<'CASES'
-seed with prefix keeps 14 digits|fixed --seed=0x0123456789ABCDEF|fixed --seed=0123456789ABCD
+seed with prefix keeps 16 digits|fixed --seed=0x0123456789ABCDEF|fixed --seed=0123456789ABCDEF
 seed of 20 digits|delivery --seed=0123456789ABCDEF0123|delivery --seed=0123456789ABCDEF
 seed stops at a non-digit|fixed --seed=12g4|fixed --seed=12
 minus one as a separate value|dome --seed -1 --last=2|dome --seed=FFFFFFFFFFFFFFFF --last=2
@@ -34,9 +34,10 @@ negative value as separate argument|fixed --first -5 --last 3|fixed --first=0 --
 CASES
 
 check "seed behind blanks" cmp -s <(list dome "--seed=  ab" --last=3) <(list dome --seed=AB --last=3)
+check "seed behind blanks keeps 16 digits" cmp -s <(list fixed "--seed=   0123456789ABCDEF") <(list fixed --seed=0123456789ABCDEF)
 check "lists differ when they should" bash -c "! cmp -s <('$cli' fixed --output=-) <('$cli' fixed --offset=1 --output=-)"
 
-# The first dome row of the worked seed, to the byte.
+# The first dome row of the example seed, to the byte.
 check "dome row bytes" cmp -s <(list dome --seed=0123456789ABCDEF --last=0) \
   <(sjis "消費数,1,2,3,4,5,6" "0,OLのアツコ,おぼっちゃまのアンソニー,ベーカリーのユリエ,ポケモンブリーダーのヒロユキ,ポケモンブリーダーのユキエ,パラソルおねえさんのヒヅキ")
 
@@ -63,15 +64,46 @@ check "wild list reads yasei.txt" cmp -s <(list wild --seed=0123456789ABCDEF --l
   <(sjis "消費数,出現,性格,シンクロ,性格値,色違い" "0,s0,おだやか　,,C970BCEF," "1,s5,れいせい　,×,4CD6158A,")
 rm -f yasei.txt
 
-# Usage errors: exit 2 and the usage on standard error.
-usage_error() { "$cli" "$@" >out.txt 2>err.txt; [[ $? -eq 2 && ! -s out.txt ]] && grep -q '^usage:' err.txt; }
-check "unknown list" usage_error window
-check "unknown option" usage_error fixed --colour
-check "missing value" usage_error fixed --seed
-check "flag with a value" usage_error fixed --metamon=1
-check "two lists" usage_error fixed dome
-check "no list" usage_error
-check "--help" bash -c "'$cli' --help | grep -q '^usage:'"
+# Usage errors: exit 2, one line naming the problem and where help is, nothing on standard output.
+usage_error() {  # expected problem, arguments...
+  "$cli" "${@:2}" >out.txt 2>err.txt
+  [[ $? -eq 2 && ! -s out.txt && $(wc -l <err.txt) -eq 2 ]] &&
+    [[ $(head -n 1 err.txt) == "quillmarsh-cli: $1" && $(tail -n 1 err.txt) == "Try 'quillmarsh-cli --help'." ]]
+}
+while IFS='|' read -r name problem args; do
+  [[ -z $name || $name == \#* ]] && continue
+  read -r -a words <<<"$args"
+  check "$name" usage_error "$problem" "${words[@]}"
+done <<'CASES'
+unknown list|unknown list window: fixed, egg, wild, delivery or dome|window
+unknown option|unknown option --colour|fixed --colour
+missing value|option --seed needs a value|fixed --seed
+missing output|option --output needs a value|fixed --output
+flag with a value|unknown option --metamon=1|fixed --metamon=1
+option that only starts like one|unknown option --seeds=5|fixed --seeds=5
+output that only starts like one|unknown option --outputx=a|dome --outputx=a
+no- of a text|unknown option --no-seed|dome --no-seed
+two lists|one list is given at a time, not fixed and dome|fixed dome
+no list|a list name is needed: fixed, egg, wild, delivery or dome|
+options but no list|a list name is needed: fixed, egg, wild, delivery or dome|--metamon
+CASES
+for help in --help -h; do
+  check "$help prints the usage" bash -c "'$cli' $help | grep -q '^usage: quillmarsh-cli LIST'"
+  check "$help exits 0" "$cli" "$help"
+done
+check "--version" test "$("$cli" --version)" = "quillmarsh-cli 1.04b"
+
+# Boxes cleared as well as ticked; the last one given wins.
+printf '\r\n\r\n1\r\n1\r\n1\r\n' >config.txt
+check "--no- clears what config.txt ticked" cmp -s <(list egg --no-metamon --no-kawarazu --no-final-only --last=5) \
+  <(rm config.txt; list egg --last=5)
+printf '\r\n\r\n1\r\n1\r\n1\r\n' >config.txt
+check "config.txt ticks what no option clears" cmp -s <(list egg --last=5) <(rm config.txt; list egg --metamon --kawarazu --final-only --last=5)
+rm -f config.txt
+check "the last of --x and --no-x wins" cmp -s <(list fixed --id-correction --no-id-correction --omote-id=1 --last=50) \
+  <(list fixed --omote-id=1 --last=50)
+check "the last of --no-x and --x wins" cmp -s <(list egg --no-final-only --final-only --last=5) <(list egg --final-only --last=5)
+check "a cleared box differs from a ticked one" bash -c "! cmp -s <('$cli' egg --final-only --output=-) <('$cli' egg --output=-)"
 
 # Write failures: exit 1, one line naming the file and the reason.
 mkdir failures && cd failures
@@ -89,6 +121,10 @@ check "one line of message" test "$(wc -l <err.txt)" -eq 1
 "$cli" dome >/dev/full 2>err.txt
 check "a name that cannot be printed exits 1" test $? -eq 1
 check "a name that cannot be printed says so" grep -qx 'quillmarsh-cli: wrote domelist.txt, but cannot print its name: No space left on device' err.txt
+# A list small enough to sit in the stream's buffer fails only at the end.
+"$cli" dome --last=0 --output=- >/dev/full 2>err.txt
+check "standard output full at the end exits 1" test $? -eq 1
+check "standard output full at the end says why" grep -qx 'quillmarsh-cli: cannot write standard output: No space left on device' err.txt
 
 echo "$passes passed, $failures failed"
 [[ $failures -eq 0 ]]

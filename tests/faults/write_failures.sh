@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # quillmarsh-cli when its list cannot be written: a full disk, a folder in the way, a
 # file size limit reached part way, a working folder that no longer exists, a name that
-# leads into a missing folder, standard output on a full disk. Each must give exit 1 and
+# leads into a missing folder, standard output on a full disk, a named pipe, a link to a
+# plain file cut off part-way. Each must give exit 1 and
 # one line on standard error naming the file and the system's reason, print no file
 # name, and write nothing more through the failed file.
 cli=$1
@@ -72,7 +73,25 @@ for entry in "${lists[@]}"; do
 
     (cd "$folder" && exec "$cli" "${args[@]}" --last=9990 --output=-) >/dev/full 2>"$work/err"
     rc=$? out="" err=$(cat "$work/err")
-    check "$name: standard output on a full disk fails with the reason" failed_as - ENOSPC
+    check "$name: standard output on a full disk fails with the reason" failed_as "standard output" ENOSPC
+
+    # A named pipe nobody reads: refused at once, never waited on.
+    mkfifo "$folder/$file"
+    (cd "$folder" && exec timeout 20 "$cli" "${args[@]}") >"$work/out" 2>"$work/err"
+    rc=$? out=$(cat "$work/out") err=$(cat "$work/err")
+    check "$name: a pipe in the way fails with the reason, without waiting" failed_as "$file" ENXIO
+    check "$name: the pipe stays" test -p "$folder/$file"
+    rm "$folder/$file"
+
+    # A link to a plain file, cut off part-way: the link stays, the list behind it is emptied.
+    echo "an older list" >"$work/target"
+    ln -s "$work/target" "$folder/$file"
+    (cd "$folder" && trap '' XFSZ && ulimit -f $limit_kib && exec "$cli" "${args[@]}" --last=9990) >"$work/out" 2>"$work/err"
+    rc=$? out=$(cat "$work/out") err=$(cat "$work/err")
+    check "$name: file size limit through a link fails with the reason" failed_as "$file" EFBIG
+    check "$name: the link stays" test -L "$folder/$file"
+    check "$name: no cut-off list is left behind the link" test -f "$work/target" -a ! -s "$work/target"
+    rm "$folder/$file" "$work/target"
 done
 
 finish

@@ -12,8 +12,8 @@
 #include <FL/fl_draw.H>
 
 #include <iconv.h>
-#include <signal.h>
 #include <spawn.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <array>
@@ -21,9 +21,11 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ui/form.h"
 #include "ui/main_window.h"
@@ -174,10 +176,10 @@ public:
 
     void show() { window_.show(); }
 
-    std::string control_text(int id, std::size_t max_chars) const override {
+    std::string control_text(int id) const override {
         const Fl_Input* edit = find_edit(id);
         if (edit == nullptr) return {};
-        return form_text(edit->value()).substr(0, max_chars);
+        return form_text(edit->value()).substr(0, form_text_bytes);
     }
 
     bool is_ticked(int id) const override {
@@ -193,28 +195,27 @@ public:
         if (Fl_Check_Button* box = find_box(id)) box->value(1);
     }
 
-    // The shell's answer is not awaited: SIGCHLD is ignored, so the child needs no reaping.
+    // The desktop's answer comes later: the child is watched from the event loop, so the
+    // form never waits on a viewer that runs until it is closed.
     void open_in_shell(const char* file_name) override {
         char program[] = "xdg-open";
         char* arguments[] = {program, const_cast<char*>(file_name), nullptr};
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        sigset_t defaults;
-        sigemptyset(&defaults);
-        sigaddset(&defaults, SIGCHLD);  // xdg-open waits for its own children
-        posix_spawnattr_setsigdefault(&attributes, &defaults);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
         pid_t child;
-        posix_spawnp(&child, program, nullptr, &attributes, arguments, environ);
-        posix_spawnattr_destroy(&attributes);
+        const int error = posix_spawnp(&child, program, nullptr, nullptr, arguments, environ);
+        if (error != 0) {
+            show_open_failure(file_name, std::string("xdg-open: ") + std::strerror(error));
+            return;
+        }
+        watch_opener(child, file_name);
     }
 
 private:
-    Fl_Widget* create_control(const ControlSpec& control) {
+    Fl_Widget* create_control(const ControlDescription& control) {
         switch (control.kind) {
             case ControlKind::edit: {
                 auto* edit = new Fl_Input(control.x, control.y, control.width, control.height);
                 edit->box(FL_BORDER_BOX);
+                edit->maximum_size(static_cast<int>(edit_limit(control.id)));
                 edit->value(display_text(control.initial_text).c_str());
                 return edit;
             }
@@ -249,10 +250,59 @@ private:
 
     // A list that could not be written is said so, and nothing is handed to the shell.
     void run_list(int id) {
-        const auto result = run_list_command(*this, id);
+        const auto result = run_list_command(*this, id, slot_names_);
         if (!result || result->ok()) return;
+        show_message(failure_message(*result));
+    }
+
+    static void show_message(const std::string& cp932) {
         fl_message_title(display_text(failure_title).c_str());
-        fl_alert("%s", display_text(failure_message(*result)).c_str());
+        fl_alert("%s", display_text(cp932).c_str());
+    }
+
+    static void show_open_failure(const std::string& file_name, const std::string& reason) {
+        show_message(open_failure_message(file_name.c_str(), reason));
+    }
+
+    struct Opener {
+        pid_t pid;
+        std::string file_name;
+        std::string reason;  // once it failed
+    };
+
+    void watch_opener(pid_t pid, const char* file_name) {
+        openers_.push_back({pid, file_name, {}});
+        if (openers_.size() == 1) Fl::add_timeout(opener_poll_seconds, on_opener_poll, this);
+    }
+
+    // xdg-open's own exit codes.
+    static std::string opener_failure(int status) {
+        if (WIFSIGNALED(status)) return std::string("xdg-open: ") + strsignal(WTERMSIG(status));
+        if (!WIFEXITED(status) || WEXITSTATUS(status) == 0) return {};
+        const int code = WEXITSTATUS(status);
+        const char* meaning = code == 2 ? "the file was not found"
+                              : code == 3 ? "no program to open it was found"
+                              : code == 4 ? "the program to open it failed"
+                                          : "it failed";
+        return "xdg-open ended with exit code " + std::to_string(code) + " (" + meaning + ")";
+    }
+
+    // Reaps the openers that ended; one that failed is said so.
+    static void on_opener_poll(void* data) {
+        auto& form = *static_cast<FltkForm*>(data);
+        std::vector<Opener> failed;
+        std::erase_if(form.openers_, [&](const Opener& opener) {
+            int status = 0;
+            const pid_t got = waitpid(opener.pid, &status, WNOHANG);
+            if (got == 0) return false;
+            if (got == opener.pid) {
+                std::string reason = opener_failure(status);
+                if (!reason.empty()) failed.push_back({opener.pid, opener.file_name, std::move(reason)});
+            }
+            return true;
+        });
+        if (!form.openers_.empty()) Fl::repeat_timeout(opener_poll_seconds, on_opener_poll, data);
+        for (const Opener& opener : failed) show_open_failure(opener.file_name, opener.reason);
     }
 
     Fl_Widget* find_control(int id, ControlKind kind) const {
@@ -265,8 +315,12 @@ private:
         return static_cast<Fl_Check_Button*>(find_control(id, ControlKind::check_box));
     }
 
+    static constexpr double opener_poll_seconds = 0.2;
+
     FormWindow window_;
     std::array<Fl_Widget*, std::size(form_controls)> controls_{};
+    SlotNameTable slot_names_;  // the run's, kept from one wild list to the next
+    std::vector<Opener> openers_;
 };
 
 // A window that cannot be made (no display) ends the program with exit code 0, as a window
@@ -284,7 +338,6 @@ void on_fatal(const char* format, ...) {
 }  // namespace
 
 int main() {
-    signal(SIGCHLD, SIG_IGN);
     Fl::fatal = on_fatal;
     Fl::set_font(FL_HELVETICA, form_font);
     FL_NORMAL_SIZE = form_font_size;

@@ -1,12 +1,13 @@
-// quillmarsh on Windows: the form of ui/form.h built from USER32 controls. Only the ANSI
-// entry points are used, so every text crosses to the system as the CP932 bytes it is.
+// quillmarsh on Windows: the form of ui/form.h built from USER32 controls. The window talks
+// to the system in UTF-16, so it reads right under any display language; every text of the
+// program is CP932, and to_wide() and from_wide() below are the only place the two meet.
 #include <windows.h>
 #include <shellapi.h>
 
 #include <cstddef>
-#include <cstring>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 #include "ui/form.h"
 #include "ui/main_window.h"
@@ -16,39 +17,89 @@ namespace {
 
 using namespace quillmarsh;
 
+constexpr UINT program_code_page = 932;
+
+// ---- The one edge between CP932 and UTF-16 ----
+
+std::wstring to_wide(std::string_view cp932) {
+    if (cp932.empty()) return {};
+    const int size = static_cast<int>(cp932.size());
+    std::wstring wide(static_cast<std::size_t>(MultiByteToWideChar(program_code_page, 0, cp932.data(), size, nullptr, 0)),
+                      L'\0');
+    MultiByteToWideChar(program_code_page, 0, cp932.data(), size, wide.data(), static_cast<int>(wide.size()));
+    return wide;
+}
+
+// A character CP932 cannot hold becomes "?", as an ANSI window would have it.
+std::string from_wide(std::wstring_view wide) {
+    if (wide.empty()) return {};
+    const int size = static_cast<int>(wide.size());
+    std::string cp932(
+        static_cast<std::size_t>(WideCharToMultiByte(program_code_page, 0, wide.data(), size, nullptr, 0, nullptr, nullptr)),
+        '\0');
+    WideCharToMultiByte(program_code_page, 0, wide.data(), size, cp932.data(), static_cast<int>(cp932.size()), nullptr,
+                        nullptr);
+    return cp932;
+}
+
+void show_message(HWND owner, const std::string& cp932) {
+    MessageBoxW(owner, to_wide(cp932).c_str(), to_wide(failure_title).c_str(), MB_OK | MB_ICONERROR);
+}
+
+// ShellExecute's answers of 32 and below.
+const char* shell_failure_reason(INT_PTR code) {
+    switch (code) {
+        case 0:
+        case SE_ERR_OOM: return "out of memory";
+        case SE_ERR_FNF: return "the file was not found";
+        case SE_ERR_PNF: return "the path was not found";
+        case SE_ERR_ACCESSDENIED: return "access denied";
+        case SE_ERR_SHARE: return "a sharing violation";
+        case SE_ERR_ASSOCINCOMPLETE: return "the file association is incomplete";
+        case SE_ERR_DDETIMEOUT:
+        case SE_ERR_DDEFAIL:
+        case SE_ERR_DDEBUSY: return "the program to open it did not answer";
+        case SE_ERR_NOASSOC: return "no program is associated with .txt files";
+        case SE_ERR_DLLNOTFOUND: return "a library was not found";
+    }
+    return "the desktop could not open it";
+}
+
 class Win32Window : public MainWindow {
 public:
     void create_controls(HWND window, HINSTANCE instance) {
         handle_ = window;
         for (std::size_t i = 0; i < std::size(form_controls); ++i) {
-            const ControlSpec& c = form_controls[i];
-            controls_[i] = CreateWindowExA(0, control_class(c.kind), c.initial_text, control_style(c.kind), c.x, c.y,
-                                           c.width, c.height, window,
+            const ControlDescription& c = form_controls[i];
+            controls_[i] = CreateWindowExW(0, to_wide(control_class(c.kind)).c_str(), to_wide(c.initial_text).c_str(),
+                                           control_style(c.kind), c.x, c.y, c.width, c.height, window,
                                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), instance, nullptr);
+            if (c.kind == ControlKind::edit) SendMessageW(controls_[i], EM_SETLIMITTEXT, edit_limit(c.id), 0);
         }
     }
 
-    HWND handle() const { return handle_; }
-
-    std::string control_text(int id, std::size_t max_chars) const override {
-        std::string text(max_chars + 1, '\0');
-        const int length = GetWindowTextA(control(id), text.data(), static_cast<int>(text.size()));
+    std::string control_text(int id) const override {
+        std::wstring text(form_text_bytes + 1, L'\0');
+        const int length = GetWindowTextW(control(id), text.data(), static_cast<int>(text.size()));
         text.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
-        return text;
+        return from_wide(text).substr(0, form_text_bytes);
     }
 
     bool is_ticked(int id) const override {
-        return SendMessageA(control(id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+        return SendMessageW(control(id), BM_GETCHECK, 0, 0) == BST_CHECKED;
     }
 
-    void set_control_text(int id, const char* text) override { SetWindowTextA(control(id), text); }
+    void set_control_text(int id, const char* text) override { SetWindowTextW(control(id), to_wide(text).c_str()); }
 
-    void set_ticked(int id) override { SendMessageA(control(id), BM_SETCHECK, BST_CHECKED, 0); }
+    void set_ticked(int id) override { SendMessageW(control(id), BM_SETCHECK, BST_CHECKED, 0); }
 
-    // What the viewer makes of the file is the user's business: the result is not looked at.
     void open_in_shell(const char* file_name) override {
-        ShellExecuteA(handle_, "open", file_name, nullptr, nullptr, SW_SHOWNORMAL);
+        const auto answer = reinterpret_cast<INT_PTR>(
+            ShellExecuteW(handle_, L"open", to_wide(file_name).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+        if (answer <= 32) show_message(handle_, open_failure_message(file_name, shell_failure_reason(answer)));
     }
+
+    SlotNameTable& slot_names() { return slot_names_; }
 
 private:
     HWND control(int id) const {
@@ -59,6 +110,7 @@ private:
 
     HWND handle_ = nullptr;
     HWND controls_[std::size(form_controls)] = {};
+    SlotNameTable slot_names_;  // the run's, kept from one wild list to the next
 };
 
 Win32Window main_window;
@@ -68,10 +120,12 @@ void paint_form(HWND window) {
     PAINTSTRUCT paint;
     const HDC dc = BeginPaint(window, &paint);
     for (const PaintedItem& item : painted_items) {
-        if (item.text != nullptr)
-            TextOutA(dc, item.x, item.y, item.text, static_cast<int>(std::strlen(item.text)));
-        else
+        if (item.text != nullptr) {
+            const std::wstring text = to_wide(item.text);
+            TextOutW(dc, item.x, item.y, text.c_str(), static_cast<int>(text.size()));
+        } else {
             Rectangle(dc, item.x, item.y, item.right, item.bottom);
+        }
     }
     EndPaint(window, &paint);
 }
@@ -79,9 +133,8 @@ void paint_form(HWND window) {
 // A list that could not be written is said so at once: opening nothing alone would leave
 // the user looking at an older list of the same name.
 void run_command(HWND window, int id) {
-    const auto result = run_list_command(main_window, id);
-    if (result && !result->ok())
-        MessageBoxA(window, failure_message(*result).c_str(), failure_title, MB_OK | MB_ICONERROR);
+    const auto result = run_list_command(main_window, id, main_window.slot_names());
+    if (result && !result->ok()) show_message(window, failure_message(*result));
 }
 
 LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -103,26 +156,26 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
             PostQuitMessage(0);
             return 0;
     }
-    return DefWindowProcA(window, message, wparam, lparam);
+    return DefWindowProcW(window, message, wparam, lparam);
 }
 
-// The casts keep the system resources ANSI whether or not UNICODE is defined.
-HANDLE shared_system_image(const void* resource, UINT type) {
-    return LoadImageA(nullptr, static_cast<LPCSTR>(resource), type, 0, 0, LR_SHARED | LR_DEFAULTSIZE);
+// IDI_APPLICATION and IDC_ARROW are both 32512; their macros are ANSI without UNICODE.
+HANDLE shared_system_image(LPCWSTR resource, UINT type) {
+    return LoadImageW(nullptr, resource, type, 0, 0, LR_SHARED | LR_DEFAULTSIZE);
 }
 
-bool register_window_class(HINSTANCE instance) {
-    WNDCLASSEXA window_class = {};
+bool register_window_class(HINSTANCE instance, const std::wstring& class_name) {
+    WNDCLASSEXW window_class = {};
     window_class.cbSize = sizeof window_class;
     window_class.style = CS_HREDRAW | CS_VREDRAW;
     window_class.lpfnWndProc = window_procedure;
     window_class.hInstance = instance;
-    window_class.hIcon = static_cast<HICON>(shared_system_image(IDI_APPLICATION, IMAGE_ICON));
-    window_class.hIconSm = static_cast<HICON>(shared_system_image(IDI_APPLICATION, IMAGE_ICON));
-    window_class.hCursor = static_cast<HCURSOR>(shared_system_image(IDC_ARROW, IMAGE_CURSOR));
+    window_class.hIcon = static_cast<HICON>(shared_system_image(MAKEINTRESOURCEW(32512), IMAGE_ICON));
+    window_class.hIconSm = static_cast<HICON>(shared_system_image(MAKEINTRESOURCEW(32512), IMAGE_ICON));
+    window_class.hCursor = static_cast<HCURSOR>(shared_system_image(MAKEINTRESOURCEW(32512), IMAGE_CURSOR));
     window_class.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    window_class.lpszClassName = window_class_name;
-    return RegisterClassExA(&window_class) != 0;
+    window_class.lpszClassName = class_name.c_str();
+    return RegisterClassExW(&window_class) != 0;
 }
 
 }  // namespace
@@ -130,21 +183,22 @@ bool register_window_class(HINSTANCE instance) {
 // Every way out ends with 0: a window that could not be made is no error the user can act on.
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show_command) {
     program_instance = instance;
-    if (!register_window_class(instance)) return 0;
-    const HWND window = CreateWindowExA(0, window_class_name, window_title, main_window_style, CW_USEDEFAULT,
-                                        CW_USEDEFAULT, window_outer_width, window_outer_height, nullptr, nullptr,
-                                        instance, nullptr);
+    const std::wstring class_name = to_wide(window_class_name);
+    if (!register_window_class(instance, class_name)) return 0;
+    const HWND window = CreateWindowExW(0, class_name.c_str(), to_wide(window_title).c_str(), main_window_style,
+                                        CW_USEDEFAULT, CW_USEDEFAULT, window_outer_width, window_outer_height, nullptr,
+                                        nullptr, instance, nullptr);
     if (window == nullptr) return 0;
     ShowWindow(window, show_command);
     UpdateWindow(window);
 
     MSG message = {};
     BOOL got = 0;
-    while ((got = GetMessageA(&message, nullptr, 0, 0)) != 0 && got != -1) {
+    while ((got = GetMessageW(&message, nullptr, 0, 0)) != 0 && got != -1) {
         // Tab and Shift+Tab between the edits and boxes, as in a dialog.
-        if (IsDialogMessageA(window, &message)) continue;
+        if (IsDialogMessageW(window, &message)) continue;
         TranslateMessage(&message);
-        DispatchMessageA(&message);
+        DispatchMessageW(&message);
     }
     return got == -1 ? 0 : static_cast<int>(message.wParam);
 }

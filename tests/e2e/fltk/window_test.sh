@@ -6,11 +6,11 @@
 # that cannot be written gives a message box and nothing to open; a close request ends
 # the program with exit code 0.
 #
-# usage: window_test.sh QUILLMARSH QUILLMARSH-CLI SEND-CLOSE-REQUEST FORM-HEADER
+# usage: window_test.sh QUILLMARSH QUILLMARSH-CLI SEND-CLOSE-REQUEST FORM-DESCRIPTION
 set -Eeuo pipefail
 trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
 
-app=$1 cli=$2 send_close=$3 form_header=$4
+app=$1 cli=$2 send_close=$3 describe=$4
 here=$(cd "$(dirname "$0")" && pwd)
 
 for tool in Xvfb xdotool iconv; do
@@ -69,21 +69,23 @@ cp "$root/cli/yasei.txt" "$root/typed/yasei.txt"
 
 # ---- What the form looks like, from its description ----
 
-header_text() {  # the quoted text of the first line of the header holding $1
-    sed -n "s/.*$1 = \"\\([^\"]*\\)\".*/\\1/p" "$form_header" | head -n 1
+"$describe" >"$root/form.txt" || die "form_description failed"
+described() {  # the rest of the line that starts with these words
+    local prefix="$* "
+    while IFS= read -r line; do
+        if [[ $line == "$prefix"* ]]; then printf '%s' "${line#"$prefix"}"; return 0; fi
+    done <"$root/form.txt"
+    return 1
 }
 exact_name() {  # a --name pattern for exactly this title
     printf '^%s$' "$(printf '%s' "$1" | sed 's/[].[\*^$]/\\&/g')"
 }
-title_pattern=$(exact_name "$(header_text window_title)")
-message_pattern=$(exact_name "$(sed -n 's/.*failure_title = "\([^"]*\)".*/\1/p' "$(dirname "$form_header")/main_window.h")")
-[[ $title_pattern != '^$' && $message_pattern != '^$' ]] || die "no window title or message title in the headers"
+title_pattern=$(exact_name "$(described title)")
+message_pattern=$(exact_name "$(described message_title)")
+[[ $title_pattern != '^$' && $message_pattern != '^$' ]] || die "no window title or message title in the form's description"
 
 control_centre() {  # client coordinates of the middle of the control with this id name
-    local x y width height
-    read -r x y width height < <(sed -n "s/.*\", *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *$1}.*/\1 \2 \3 \4/p" "$form_header")
-    [[ -n $height ]] || die "no control $1 in $form_header"
-    echo "$((x + width / 2)) $((y + height / 2))"
+    described control "$1" || die "no control $1 in the form's description"
 }
 
 # ---- Driving the window ----

@@ -5,14 +5,14 @@
 # config.txt must pre-fill the form; a list that cannot be written must bring up a message
 # box and open nothing; Alt+F4 must end the program with 0.
 #
-# usage: window_test.sh QUILLMARSH_EXE CLI_EXE RECORD_OPEN_EXE UI_DIR WINEPREFIX WORK_DIR
+# usage: window_test.sh QUILLMARSH_EXE CLI_EXE RECORD_OPEN_EXE FORM_DESCRIPTION_EXE WINEPREFIX WORK_DIR LOCALE
 # With QUILLMARSH_E2E_SCREENSHOTS=DIR it leaves screenshots of the window there.
 set -euo pipefail
 
-(($# == 6)) || { sed -n 's/^# usage: //p' "$0" >&2; exit 2; }
-app=$(realpath "$1") cli=$(realpath "$2") recorder=$(realpath "$3") ui_dir=$(realpath "$4")
-prefix=$(realpath "$5") work=$6
-export WINEPREFIX=$prefix LANG=ja_JP.UTF-8 WINEDEBUG=-all
+(($# == 7)) || { sed -n 's/^# usage: //p' "$0" >&2; exit 2; }
+app=$(realpath "$1") cli=$(realpath "$2") recorder=$(realpath "$3") describe=$(realpath "$4")
+prefix=$(realpath "$5") work=$6 locale=$7
+export WINEPREFIX=$prefix LANG=$locale WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree=d;mshtml=d;winemenubuilder.exe=d"
 shots=${QUILLMARSH_E2E_SCREENSHOTS:-}
 
@@ -20,20 +20,18 @@ failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 die() { echo "FAIL: $*" >&2; exit 1; }
 
-# ---- The form, as ui/form.h and ui/main_window.h describe it ----
+# ---- The form, as its description gives it ----
 
-header_string() { sed -n -E "s/.*$1 = \"([^\"]*)\".*/\1/p" "$2"; }
-title=$(header_string window_title "$ui_dir/form.h")
-box_title=$(header_string failure_title "$ui_dir/main_window.h")
-[[ -n $title && -n $box_title ]] || die "no window or message box title in $ui_dir"
+description=$(wine "$describe" 2>/dev/null | tr -d '\r')
+title=$(sed -n 's/^title //p' <<<"$description")
+box_title=$(sed -n 's/^message_title //p' <<<"$description")
+[[ -n $title && -n $box_title ]] || die "no window or message box title in the form's description"
 
-# Centre of a control, in client coordinates, from its row in form_controls.
 declare -A centre
-while read -r x y w h id; do
-  centre[$id]="$((x + w / 2)) $((y + h / 2))"
-done < <(sed -n -E 's/^ *\{ControlKind::[a-z_]+, "[^"]*", ([0-9]+), ([0-9]+), ([0-9]+), ([0-9]+), ([a-z_]+)\},.*/\1 \2 \3 \4 \5/p' \
-  "$ui_dir/form.h")
-((${#centre[@]} == 15)) || die "read ${#centre[@]} controls from form.h, not 15"
+while read -r _ id x y; do
+  centre[$id]="$x $y"
+done < <(grep '^control ' <<<"$description")
+((${#centre[@]} == 15)) || die "read ${#centre[@]} controls from the form's description, not 15"
 
 # ---- Display, prefix and folders ----
 

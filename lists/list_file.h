@@ -1,0 +1,18 @@
+// A list into its file, or into standard output.
+#pragma once
+
+#include "lists/list_format.h"
+
+namespace quillmarsh {
+
+struct ListResult {
+    const char* file_name;
+    int error;  // 0, or the system's error number when the file could not be created or written
+    bool ok() const { return error == 0; }
+};
+
+// Creates (or truncates) the file, writes every row, closes it, checking each step; a
+// list cut off part-way is not left behind. "-" writes to standard output.
+ListResult write_list_file(const ListFormat& format, const ListContext& context, const char* path);
+
+}  // namespace quillmarsh

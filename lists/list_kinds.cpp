@@ -1,0 +1,27 @@
+#include "lists/list_kinds.h"
+
+#include "lists/lists.h"
+
+namespace quillmarsh {
+
+const ListKind list_kinds[5] = {
+    {"fixed", "koteilist.txt", &fixed_list, false},
+    {"egg", "egglist.txt", &egg_list, false},
+    {"wild", "yaseilist.txt", &wild_list, true},
+    {"delivery", "haitatulist.txt", &delivery_list, false},
+    {"dome", "domelist.txt", &dome_list, false},
+};
+
+const ListKind* find_list_kind(std::string_view name) {
+    for (const ListKind& kind : list_kinds)
+        if (name == kind.name) return &kind;
+    return nullptr;
+}
+
+ListResult write_list_command(const ListKind& kind, const ListRequest& request, SlotNameTable& slot_names,
+                              const char* path) {
+    if (kind.names_slots) load_slot_names(slot_names);
+    return write_list_file(*kind.format, ListContext{request, &slot_names}, path);
+}
+
+}  // namespace quillmarsh

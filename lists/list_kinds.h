@@ -1,0 +1,29 @@
+// The table of lists: every list the window or the command line can ask for is one row.
+// Adding a list is one unit in lists/ and one row here.
+#pragma once
+
+#include <string_view>
+
+#include "lists/list_file.h"
+#include "lists/list_format.h"
+#include "lists/slot_names.h"
+
+namespace quillmarsh {
+
+struct ListKind {
+    const char* name;       // on the command line
+    const char* file_name;  // in the working folder
+    const ListFormat* format;
+    bool names_slots;       // reads yasei.txt into the run's slot names at every command
+};
+
+extern const ListKind list_kinds[5];
+
+const ListKind* find_list_kind(std::string_view name);
+
+// One command: the list of `request` into `path`. A list that names slots first loads
+// yasei.txt into `slot_names`, the table of the program's run.
+ListResult write_list_command(const ListKind& kind, const ListRequest& request, SlotNameTable& slot_names,
+                              const char* path);
+
+}  // namespace quillmarsh
