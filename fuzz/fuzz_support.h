@@ -71,9 +71,10 @@ inline void write_scratch(const std::string& path, const std::uint8_t* data, std
     std::fclose(file);
 }
 
-// The user's text files as the program must read them: CR LF is one LF, and the file
-// comes in reads of at most 255 bytes, each ending after its LF.
+// The user's text files as the program must read them: a Ctrl-Z ends the file, CR LF is
+// one LF, and the file comes in reads of at most 255 bytes, each ending after its LF.
 inline std::vector<std::string> text_reads(std::string_view file, std::size_t max_reads) {
+    file = file.substr(0, file.find('\x1A'));
     std::string text;
     for (std::size_t i = 0; i < file.size(); ++i) {
         if (file[i] == '\r' && i + 1 < file.size() && file[i + 1] == '\n') continue;
@@ -93,10 +94,10 @@ inline std::vector<std::string> text_reads(std::string_view file, std::size_t ma
     return reads;
 }
 
-// A read less its last byte, as far as a C string carries it (up to a zero byte).
+// A read without its line feed, as far as a C string carries it (up to a zero byte).
 inline std::string name_of_read(const std::string& read) {
-    const std::string less = read.substr(0, read.size() - 1);
-    return less.substr(0, less.find('\0'));
+    const std::string text = !read.empty() && read.back() == '\n' ? read.substr(0, read.size() - 1) : read;
+    return text.substr(0, text.find('\0'));
 }
 
 inline std::string printable(std::string_view bytes) {

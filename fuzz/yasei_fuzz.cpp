@@ -1,4 +1,4 @@
-// yasei.txt of arbitrary bytes: twelve reads at most, each less its last byte, and the
+// yasei.txt of arbitrary bytes: twelve reads at most, each without its line feed, and the
 // slots the file has no line for keep the names of the load before.
 #include "fuzz_support.h"
 #include "lists/wild_list.h"
@@ -19,7 +19,7 @@ void check_names(const SlotNameTable& table, const std::vector<std::string>& rea
                                          : "earlier " + std::to_string(slot);
         FUZZ_CHECK(name == expected, "%s, slot %d: got \"%s\", expected \"%s\"", when, slot, fuzz::printable(name).c_str(),
                    fuzz::printable(expected).c_str());
-        FUZZ_CHECK(name.size() <= 254 && name.find('\n') == std::string::npos, "slot %d: a name holds a line feed or is too long", slot);
+        FUZZ_CHECK(name.size() <= 255 && name.find('\n') == std::string::npos, "slot %d: a name holds a line feed or is too long", slot);
     }
 }
 

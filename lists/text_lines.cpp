@@ -25,8 +25,14 @@ TextLineReader::~TextLineReader() {
 }
 
 int TextLineReader::next_byte() {
+    constexpr int ctrl_z = 0x1A;
+    if (ended_) return EOF;
     const int byte = has_pending_ ? pending_ : std::fgetc(file_);
     has_pending_ = false;
+    if (byte == EOF || byte == ctrl_z) {
+        ended_ = true;
+        return EOF;
+    }
     if (byte != '\r') return byte;
     const int after = std::fgetc(file_);
     if (after == '\n') return '\n';
@@ -48,8 +54,8 @@ bool TextLineReader::read_line(TextLine& line) {
     return line.size != 0;
 }
 
-void copy_line_less_last_byte(const TextLine& line, char* target, std::size_t target_size) {
-    std::size_t size = line.size == 0 ? 0 : line.size - 1;
+void copy_line_without_line_feed(const TextLine& line, char* target, std::size_t target_size) {
+    std::size_t size = line.size != 0 && line.bytes[line.size - 1] == '\n' ? line.size - 1 : line.size;
     if (size >= target_size) size = target_size - 1;
     std::memcpy(target, line.bytes, size);
     target[size] = '\0';

@@ -1,5 +1,6 @@
 // Reading the user's small text files (yasei.txt, config.txt) line by line, the same on
-// every platform: CR LF reads as LF, and a line comes in reads of at most 255 bytes.
+// every platform, as a Windows text-mode read gives them: CR LF reads as LF, a Ctrl-Z byte
+// ends the file, and a line comes in reads of at most 255 bytes.
 #pragma once
 
 #include <cstddef>
@@ -32,10 +33,11 @@ private:
     std::FILE* file_;
     int pending_ = EOF;
     bool has_pending_ = false;
+    bool ended_ = false;  // at the end, or at a Ctrl-Z
 };
 
-// The read without its last byte, whatever that byte is (normally the line feed).
-// Bytes after a zero byte never reach a name.
-void copy_line_less_last_byte(const TextLine& line, char* target, std::size_t target_size);
+// The read without its line feed; a read that has none (the file's last line, or a piece
+// of a longer line) keeps every byte. Bytes after a zero byte never reach a name.
+void copy_line_without_line_feed(const TextLine& line, char* target, std::size_t target_size);
 
 }  // namespace quillmarsh

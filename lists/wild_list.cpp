@@ -12,7 +12,7 @@ void load_slot_names(SlotNameTable& table, const char* path) {
     TextLine line;
     for (auto& name : table.names) {
         if (!reader.read_line(line)) return;
-        copy_line_less_last_byte(line, name, sizeof name);
+        copy_line_without_line_feed(line, name, sizeof name);
     }
 }
 

@@ -8,7 +8,7 @@ packages=(
   libfltk1.3-dev
   g++-mingw-w64-x86-64 wine wine64 locales-all
   xvfb xdotool x11-utils imagemagick fonts-ipafont-gothic
-  time zip
+  time zip unzip xdg-utils
 )
 missing=()
 for p in "${packages[@]}"; do

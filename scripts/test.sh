@@ -22,6 +22,8 @@ for dir in build build-sanitize build-windows; do
     status=1
   fi
 done
+echo "== the README's commands"
+if bash tests/readme/readme_test.sh build/tests/send_close_request; then passed=$((passed + 1)); else failed=$((failed + 1)); status=1; fi
 echo "== fuzzing"
 if bash scripts/fuzz.sh ci; then passed=$((passed + 1)); else failed=$((failed + 1)); status=1; fi
 echo "$passed passed, $failed failed"

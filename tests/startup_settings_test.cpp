@@ -40,9 +40,17 @@ TEST_F(StartupSettingsFile, Cases) {
         {"lines after the fifth", "a\nb\n0\n0\n0\n1\n1\n", "a|b||0|1000"},
         {"two lines", "a\nb\n", "a|b||0|1000"},
         {"empty file", "", "|||0|1000"},
-        {"last line 12 without a break", "s\n12", "s|1||0|1000"},
+        {"last line 12 without a break", "s\n12", "s|12||0|1000"},
+        {"last seed line without a break", "0123456789ABCDEF", "0123456789ABCDEF|||0|1000"},
+        {"line 5 without a break", "a\nb\n0\n0\n1", "a|b|303 |0|1000"},
+        {"Ctrl-Z ends the file", "12\x1A\n5\n1\n", "12|||0|1000"},
+        {"Ctrl-Z at the start", "\x1A" "12\n5\n", "|||0|1000"},
+        {"Ctrl-Z after line 3", "a\nb\n1\x1A\n1\n1\n", "a|b|300 |0|1000"},
+        {"Ctrl-Z at the end", "a\nb\n1\n1\n1\n\x1A", "a|b|300 301 303 |0|1000"},
+        {"blanks the parser skips before a 1", "a\nb\n\v\f 1\n\t1\n\r1\n", "a|b|300 301 303 |0|1000"},
         {"blanks stay", " 12 \n 3\n", " 12 | 3||0|1000"},
-        {"300-character first line", std::string(300, 'f') + "\n", std::string(254, 'f') + "|" + std::string(45, 'f') + "||0|1000"},
+        {"300-character first line", std::string(300, 'f') + "\n", std::string(255, 'f') + "|" + std::string(45, 'f') + "||0|1000"},
+        {"255 characters then LF", std::string(255, 'f') + "\n7\n", std::string(255, 'f') + "||" "|0|1000"},
     };
     for (const Case& c : cases) EXPECT_EQ(form_after(c.config), c.form) << c.what;
 }

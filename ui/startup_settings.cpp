@@ -7,9 +7,9 @@
 namespace quillmarsh {
 namespace {
 
-std::string text_less_last_byte(const TextLine& line) {
+std::string text_without_line_feed(const TextLine& line) {
     char text[line_read_bytes + 1];
-    copy_line_less_last_byte(line, text, sizeof text);
+    copy_line_without_line_feed(line, text, sizeof text);
     return text;
 }
 
@@ -25,9 +25,9 @@ std::optional<StartupSettings> read_startup_settings(const char* path) {
     StartupSettings settings;
     TextLine line;
     if (!reader.read_line(line)) return settings;
-    settings.seed_text = text_less_last_byte(line);
+    settings.seed_text = text_without_line_feed(line);
     if (!reader.read_line(line)) return settings;
-    settings.offset_text = text_less_last_byte(line);
+    settings.offset_text = text_without_line_feed(line);
     bool* const boxes[] = {&settings.check_metamon, &settings.check_kawarazu, &settings.check_final_only};
     for (bool* box : boxes) {
         if (!reader.read_line(line)) return settings;

@@ -94,11 +94,11 @@ done
 check "--version" test "$("$cli" --version)" = "quillmarsh-cli 1.04b"
 
 # Boxes cleared as well as ticked; the last one given wins.
+list egg --last=5 >clear.txt
+list egg --metamon --kawarazu --final-only --last=5 >ticked.txt
 printf '\r\n\r\n1\r\n1\r\n1\r\n' >config.txt
-check "--no- clears what config.txt ticked" cmp -s <(list egg --no-metamon --no-kawarazu --no-final-only --last=5) \
-  <(rm config.txt; list egg --last=5)
-printf '\r\n\r\n1\r\n1\r\n1\r\n' >config.txt
-check "config.txt ticks what no option clears" cmp -s <(list egg --last=5) <(rm config.txt; list egg --metamon --kawarazu --final-only --last=5)
+check "--no- clears what config.txt ticked" cmp -s <(list egg --no-metamon --no-kawarazu --no-final-only --last=5) clear.txt
+check "config.txt ticks what no option clears" cmp -s <(list egg --last=5) ticked.txt
 rm -f config.txt
 check "the last of --x and --no-x wins" cmp -s <(list fixed --id-correction --no-id-correction --omote-id=1 --last=50) \
   <(list fixed --omote-id=1 --last=50)

@@ -2,7 +2,8 @@
 //   title TEXT            the main window's title
 //   message_title TEXT    the message boxes' title
 //   control NAME X Y      the centre of each control, in client coordinates
-//   text NAME TEXT        each control's initial text (CP932 bytes)
+//   class TEXT            the main window's class
+//   text ID TEXT          each control's initial text (CP932 bytes), by its id
 #include <cstdio>
 #include <string_view>
 
@@ -38,11 +39,12 @@ const char* name_of(int id) {
 int main() {
     std::printf("title %s\n", window_title);
     std::printf("message_title %s\n", failure_title);
+    std::printf("class %s\n", window_class_name);
     for (const ControlDescription& c : form_controls) {
         const char* name = name_of(c.id);
         if (name == nullptr) return 1;
         std::printf("control %s %d %d\n", name, c.x + c.width / 2, c.y + c.height / 2);
-        std::printf("text %s %s\n", name, c.initial_text);
+        std::printf("text %d %s\n", c.id, c.initial_text);
     }
     return 0;
 }

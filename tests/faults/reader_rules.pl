@@ -1,7 +1,8 @@
 #!/usr/bin/perl
 # The reader rules of config.txt and yasei.txt written out afresh, as the oracle of the
-# fault tests: CR LF reads as LF, a file comes in reads of at most 255 bytes that end
-# after their LF, and each text is its read less the last byte, up to any zero byte.
+# fault tests: a Ctrl-Z byte ends the file, CR LF reads as LF, a file comes in reads of at
+# most 255 bytes that end after their LF, and each text is its read without its LF, up to
+# any zero byte.
 #
 #   reader_rules.pl config FILE CLI ARGS...   runs CLI ARGS with the settings FILE must
 #                                             give, as options, and no config.txt
@@ -18,6 +19,7 @@ sub file_reads {
     # Far more than the reads can take, and bounded for files without end.
     read($in, $bytes, 2 * 255 * $max + 2);
     close($in);
+    $bytes =~ s/\x1A.*//s;
     $bytes =~ s/\r\n/\n/g;
     my @reads;
     while (length($bytes) && @reads < $max) {
@@ -30,7 +32,7 @@ sub file_reads {
 
 sub text_of {
     my ($read) = @_;
-    my $text = substr($read, 0, length($read) - 1);
+    (my $text = $read) =~ s/\n\z//;
     $text =~ s/\0.*//s;
     return $text;
 }

@@ -55,10 +55,18 @@ export DISPLAY=":$(head -n 1 "$root/display")"
 mkdir "$root/bin"
 opened_log=$root/opened.log
 : >"$opened_log"
+# It does what $root/opener-mode says: nothing more (empty), fail with exit code 3 as
+# xdg-open does when it finds no program, or keep running as a viewer does until closed.
 cat >"$root/bin/xdg-open" <<EOF
 #!/bin/sh
 printf '%s\n' "\$1" >>"$opened_log"
+case "\$(cat "$root/opener-mode" 2>/dev/null)" in
+    fail) exit 3 ;;
+    keep-running) exec sleep 30 ;;
+esac
 EOF
+: >"$root/opener-mode"
+mkdir "$root/no-opener"
 chmod +x "$root/bin/xdg-open"
 
 # The cli runs in a folder of its own without config.txt, with the same yasei.txt.
@@ -91,8 +99,8 @@ control_centre() {  # client coordinates of the middle of the control with this 
 # ---- Driving the window ----
 
 window=
-start_app() {  # in folder $1
-    (cd "$1" && PATH="$root/bin:$PATH" LSAN_OPTIONS="suppressions=$here/lsan.supp:${LSAN_OPTIONS:-}" exec "$app") \
+start_app() {  # in folder $1, with PATH $2 (default: the stand-in shell first)
+    (cd "$1" && PATH="${2:-$root/bin:$PATH}" LSAN_OPTIONS="suppressions=$here/lsan.supp:${LSAN_OPTIONS:-}" exec "$app") \
         </dev/null >>"$root/app.log" 2>&1 &
     app_pid=$!
     find_window() { window=$(xdotool search --onlyvisible --name "$title_pattern" 2>/dev/null | head -n 1 || true); [[ -n $window ]]; }
@@ -223,6 +231,57 @@ click final_only_box_id
 press_list egg_button_id egglist.txt
 expect_same_list "$root/typed" egglist.txt egg "${tabbed[@]}" --metamon --kawarazu --id-correction
 
+# What a list reads is what each edit shows: the offset edit takes eight characters, the
+# seed edit sixteen digits behind its 0x.
+# A ninth character typed in front is refused, not pushed in.
+fill_edit offset_edit_id 123456789
+fill_edit seed_edit_id 0x0123456789ABCDEF
+press_list fixed_button_id koteilist.txt
+expect_same_list "$root/typed" koteilist.txt fixed "${tabbed[@]}" --metamon --id-correction \
+    --offset=12345678 --seed=0x0123456789ABCDEF
+click offset_edit_id
+xdotool key Home
+xdotool type --delay 20 -- 9
+press_list fixed_button_id koteilist.txt
+expect_same_list "$root/typed" koteilist.txt fixed "${tabbed[@]}" --metamon --id-correction \
+    --offset=12345678 --seed=0x0123456789ABCDEF
+
+# The viewer may run until it is closed: the form goes on answering meanwhile.
+echo keep-running >"$root/opener-mode"
+press_list delivery_button_id haitatulist.txt
+: >"$root/opener-mode"
+press_list dome_button_id domelist.txt
+
+# A viewer that fails: the list stays written, and a message box says it could not be opened.
+find_message() { message=$(xdotool search --onlyvisible --name "$message_pattern" 2>/dev/null | head -n 1 || true); [[ -n $message ]]; }
+message_gone() { ! find_message; }
+close_message() {  # what the message was about
+    if poll find_message; then
+        echo "ok: $1 gives a message box"
+        xdotool mousemove --window "$message" 10 10
+        xdotool key Return
+        poll message_gone || die "the message box did not close on Return"
+    else
+        fail "no message box named $message_pattern when $1"
+    fi
+}
+echo fail >"$root/opener-mode"
+rm "$root/typed/haitatulist.txt"
+press_list delivery_button_id haitatulist.txt
+close_message "xdg-open fails"
+[[ -s $root/typed/haitatulist.txt ]] || fail "the list that could not be opened is not written"
+: >"$root/opener-mode"
+window_is_open || die "the window ended after the desktop could not open a list"
+
+close_and_expect_exit_zero
+
+# ---- No xdg-open at all ----
+
+mkdir "$root/plain"
+start_app "$root/plain" "$root/no-opener"
+click dome_button_id
+close_message "there is no xdg-open"
+[[ -s $root/plain/domelist.txt ]] || fail "without xdg-open the list is not written"
 close_and_expect_exit_zero
 
 # ---- A form pre-filled by config.txt ----
@@ -235,16 +294,7 @@ expect_same_list "$root/configured" egglist.txt egg --seed=0123456789ABCDEF --of
 # A folder in the way of koteilist.txt: a message box, and nothing to open.
 mkdir "$root/configured/koteilist.txt"
 click fixed_button_id
-find_message() { message=$(xdotool search --onlyvisible --name "$message_pattern" 2>/dev/null | head -n 1 || true); [[ -n $message ]]; }
-if poll find_message; then
-    echo "ok: a list that cannot be written gives a message box"
-    xdotool mousemove --window "$message" 10 10
-    xdotool key Return
-    message_gone() { ! find_message; }
-    poll message_gone || die "the message box did not close on Return"
-else
-    fail "no message box named $message_pattern when koteilist.txt is a folder"
-fi
+close_message "koteilist.txt is a folder"
 window_is_open || die "the window ended after a list could not be written"
 press_list delivery_button_id haitatulist.txt
 [[ $(tail -n 2 "$opened_log" | tr '\n' ' ') == "egglist.txt haitatulist.txt " ]] ||

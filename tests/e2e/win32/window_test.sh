@@ -5,13 +5,17 @@
 # config.txt must pre-fill the form; a list that cannot be written must bring up a message
 # box and open nothing; Alt+F4 must end the program with 0.
 #
-# usage: window_test.sh QUILLMARSH_EXE CLI_EXE RECORD_OPEN_EXE FORM_DESCRIPTION_EXE WINEPREFIX WORK_DIR LOCALE
+# Under LOCALE's code page (932 for ja_JP, 1252 for en_US) the window must show the
+# form's Japanese texts and write the same CP932 lists.
+#
+# usage: window_test.sh QUILLMARSH_EXE CLI_EXE RECORD_OPEN_EXE READ_TEXTS_EXE FORM_DESCRIPTION_EXE WINEPREFIX WORK_DIR LOCALE
 # With QUILLMARSH_E2E_SCREENSHOTS=DIR it leaves screenshots of the window there.
-set -euo pipefail
+set -Eeuo pipefail
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
 
-(($# == 7)) || { sed -n 's/^# usage: //p' "$0" >&2; exit 2; }
-app=$(realpath "$1") cli=$(realpath "$2") recorder=$(realpath "$3") describe=$(realpath "$4")
-prefix=$(realpath "$5") work=$6 locale=$7
+(($# == 8)) || { sed -n 's/^# usage: //p' "$0" >&2; exit 2; }
+app=$(realpath "$1") cli=$(realpath "$2") recorder=$(realpath "$3") read_texts=$(realpath "$4")
+describe=$(realpath "$5") prefix=$(realpath "$6") work=$7 locale=$8
 export WINEPREFIX=$prefix LANG=$locale WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree=d;mshtml=d;winemenubuilder.exe=d"
 shots=${QUILLMARSH_E2E_SCREENSHOTS:-}
@@ -24,6 +28,7 @@ die() { echo "FAIL: $*" >&2; exit 1; }
 
 description=$(wine "$describe" 2>/dev/null | tr -d '\r')
 title=$(sed -n 's/^title //p' <<<"$description")
+class_name=$(sed -n 's/^class //p' <<<"$description")
 box_title=$(sed -n 's/^message_title //p' <<<"$description")
 [[ -n $title && -n $box_title ]] || die "no window or message box title in the form's description"
 
@@ -67,9 +72,12 @@ export DISPLAY
 # The stand-in viewer: every .txt the shell opens is appended to open.log. Wine's
 # HKEY_CLASSES_ROOT does not look into HKCU\Software\Classes, hence the machine-wide key.
 open_log=$work/open.log
-wine reg add 'HKCR\.txt' /ve /d quillmarsh_e2e.txt /f >/dev/null
-wine reg add 'HKCR\quillmarsh_e2e.txt\shell\open\command' /ve /f \
-  /d "\"$(winepath -w "$recorder")\" \"$(winepath -w "$open_log")\" \"%1\"" >/dev/null
+register_viewer() {
+  wine reg add 'HKCR\.txt' /ve /d quillmarsh_e2e.txt /f >/dev/null
+  wine reg add 'HKCR\quillmarsh_e2e.txt\shell\open\command' /ve /f \
+    /d "\"$(winepath -w "$recorder")\" \"$(winepath -w "$open_log")\" \"%1\"" >/dev/null
+}
+register_viewer
 
 yasei_names=$'ポッポ\nコラッタ\nオタチ\nホーホー\nイトマル\nレディバ\nキャタピー\nビードル\nマダツボミ\nニドラン♀\nニドラン♂\nトランセル\n'
 
@@ -154,6 +162,23 @@ mkdir -p "$run1"
 start_app "$run1"
 screenshot win32-window-initial "$window"
 
+# The code page this run is under, and the form's texts as the system shows them.
+texts=$(wine "$read_texts" "$class_name" 2>/dev/null | tr -d '\r')
+expected_acp=932
+[[ $locale == ja_* ]] || expected_acp=1252
+[[ $(sed -n 's/^acp //p' <<<"$texts") == "$expected_acp" ]] ||
+  fail "the code page is '$(sed -n 's/^acp //p' <<<"$texts")', not $expected_acp"
+[[ $(sed -n 's/^title //p' <<<"$texts") == "$title" ]] || fail "the title reads '$(sed -n 's/^title //p' <<<"$texts")'"
+shown=0
+# The description is CP932: converted as a whole, so that no shell reads its bytes.
+while read -r _ id want; do
+  ((id >= 200)) || continue  # the buttons and boxes; the edits hold what is typed
+  got=$(sed -n "s/^text $id //p" <<<"$texts")
+  [[ $got == "$want" ]] || fail "control $id reads '$got', not '$want'"
+  shown=$((shown + 1))
+done < <(grep -a '^text ' <<<"$description" | iconv -f CP932 -t UTF-8)
+((shown == 9)) || fail "compared the texts of $shown buttons and boxes, not 9"
+
 # Enter and Escape go to the dialog navigation as IDOK and IDCANCEL. The list pressed after
 # them is processed after them, so once it is opened they had their chance to write.
 click seed_edit_id
@@ -208,6 +233,37 @@ press_list delivery_button_id && expect_same_list "$run1" haitatulist.txt delive
 opened_since=$(tail -n +"$((opened_before + 1))" "$open_log")
 [[ $opened_since != *domelist* ]] || fail "blocked domelist.txt was handed to the shell"
 [[ -d $run1/domelist.txt ]] || fail "the folder domelist.txt is gone"
+close_and_expect_exit_0
+
+# ---- Run 3: what the list reads is what the edits show; no viewer for .txt ----
+
+run3=$work/run3
+mkdir -p "$run3"
+start_app "$run3"
+click offset_edit_id
+xdotool type --delay 20 123456789
+xdotool key Home
+xdotool type --delay 20 9
+click seed_edit_id
+xdotool type --delay 20 0x0123456789ABCDEF
+press_list fixed_button_id && expect_same_list "$run3" koteilist.txt fixed --offset=12345678 --seed=0x0123456789ABCDEF
+
+# No program for .txt: ShellExecute answers 31, the window says so, the list stays.
+wine reg delete 'HKCR\.txt' /f >/dev/null 2>&1 || true
+wine reg delete 'HKCR\txtfile' /f >/dev/null 2>&1 || true
+opened_before=$(opened_count)
+click dome_button_id
+if eventually find_box; then
+  screenshot win32-open-failure root
+  xdotool key Return
+  eventually box_gone || fail "Return did not close the message box"
+else
+  fail "no viewer for .txt: no message box appeared"
+fi
+[[ -s $run3/domelist.txt ]] || fail "no viewer for .txt: domelist.txt is not written"
+(($(opened_count) == opened_before)) || fail "no viewer for .txt: something was opened"
+register_viewer
+press_list delivery_button_id && expect_same_list "$run3" haitatulist.txt delivery --offset=12345678 --seed=0x0123456789ABCDEF
 close_and_expect_exit_0
 
 # ---- Run 2: config.txt pre-fills seed, offset, メタモン and 最終結果のみを出力 ----

@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# What the README promises a new user, run as the README says, from the repository:
+#   - every program of its table is where the table says;
+#   - its packaging command makes both archives, holding what it says they hold;
+#   - its run command opens the window (under Xvfb), which a close request ends with 0.
+# Run after the builds (scripts/test.sh does).
+#
+# usage: readme_test.sh SEND-CLOSE-REQUEST
+set -uo pipefail
+send_close=$(realpath "$1")
+repo=$(cd "$(dirname "$0")/../.." && pwd)
+cd "$repo"
+failures=0
+passes=0
+check() {  # check NAME COMMAND...: the command must succeed
+  if "${@:2}"; then passes=$((passes + 1)); else echo "FAIL: $1"; failures=$((failures + 1)); fi
+}
+work=$(mktemp -d)
+xvfb_pid=
+run_pid=
+cleanup() {
+  [[ -n $run_pid ]] && kill "$run_pid" 2>/dev/null
+  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# ---- The table of programs ----
+
+# Rows such as: | `quillmarsh` | `build/quillmarsh` | the window on Linux (FLTK) |
+mapfile -t table < <(sed -n -E 's/^\| `([^`]+)` \| `([^`]+)` \|.*/\1 \2/p' README.md)
+check "the README's table names four programs" test "${#table[@]}" -eq 4
+for row in "${table[@]}"; do
+  read -r program path <<<"$row"
+  check "$program is at $path" test -f "$path" -a -x "$path"
+  check "$path is $program" test "$(basename "$path")" = "$program"
+done
+
+# ---- The packaging command ----
+
+command=$(sed -n -E 's/^    (bash scripts\/package\.sh).*/\1/p' README.md | head -n 1)
+check "the README names the packaging command" test "$command" = "bash scripts/package.sh"
+if $command >"$work/package.log" 2>&1; then
+  passes=$((passes + 1))
+else
+  echo "FAIL: $command"
+  sed 's/^/  /' "$work/package.log"
+  failures=$((failures + 1))
+fi
+version=$(sed -n -E 's/^set\(QUILLMARSH_VERSION ([^)]+)\)$/\1/p' CMakeLists.txt)
+linux=build/quillmarsh-$version-linux-x86_64.tar.gz
+windows=build-windows/quillmarsh-$version-windows-x64.zip
+check "the Linux archive is where the README says" grep -qF "build/quillmarsh-*-linux-x86_64.tar.gz" README.md
+check "the Windows archive is where the README says" grep -qF "build-windows/quillmarsh-*-windows-x64.zip" README.md
+check "$linux exists" test -s "$linux"
+check "$windows exists" test -s "$windows"
+holds() {  # archive-listing, expected names...
+  local listing=$1
+  shift
+  [[ $(sort <<<"$listing" | tr '\n' ' ') == "$(printf '%s\n' "$@" | sort | tr '\n' ' ')" ]] ||
+    { echo "  holds: $(tr '\n' ' ' <<<"$listing")"; return 1; }
+}
+linux_files=$(tar tzf "$linux" 2>/dev/null | sed -n 's|^[^/]*/\(.\+\)$|\1|p')
+windows_files=$(unzip -Z1 "$windows" 2>/dev/null | sed -n 's|^[^/]*/\(.\+\)$|\1|p')
+check "the Linux archive holds the programs, README, LICENSE and yasei.txt" \
+  holds "$linux_files" quillmarsh quillmarsh-cli README LICENSE yasei.txt
+check "the Windows archive holds the programs, README, LICENSE and yasei.txt" \
+  holds "$windows_files" quillmarsh.exe quillmarsh-cli.exe README.txt LICENSE.txt yasei.txt
+mkdir "$work/unpacked"
+tar xzf "$linux" -C "$work/unpacked" && unzip -q "$windows" -d "$work/unpacked"
+for exe in "$work"/unpacked/*/quillmarsh*; do
+  check "$(basename "$exe") in its package is stripped" bash -c "! objdump -h '$exe' | grep -q debug_info"
+done
+check "the packaged yasei.txt is the repository's" cmp -s "$work/unpacked/quillmarsh-$version-windows-x64/yasei.txt" packaging/yasei.txt
+check "the packaged README names the version" grep -q "quillmarsh $version" "$work/unpacked/quillmarsh-$version-linux-x86_64/README"
+
+# ---- The run command ----
+
+run_command=$(sed -n -E 's/^    (bash scripts\/run\.sh).*/\1/p' README.md | head -n 1)
+check "the README names the run command" test "$run_command" = "bash scripts/run.sh"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 1 100); do [[ -s $work/display ]] && break; sleep 0.1; done
+export DISPLAY=":$(head -n 1 "$work/display")"
+mkdir "$work/folder"
+(cd "$work/folder" && exec bash "$repo/scripts/run.sh") >"$work/run.log" 2>&1 &
+run_pid=$!
+title="quillmarsh ver$version"
+window=
+for _ in $(seq 1 1200); do
+  window=$(xdotool search --onlyvisible --name "^${title//./\\.}\$" 2>/dev/null | head -n 1)
+  [[ -n $window ]] && break
+  kill -0 "$run_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if check "$run_command opens the window" test -n "$window"; then
+  "$send_close" "$window"
+  for _ in $(seq 1 100); do kill -0 "$run_pid" 2>/dev/null || break; sleep 0.1; done
+fi
+status=0
+if kill -0 "$run_pid" 2>/dev/null; then
+  status=timeout
+  kill "$run_pid"
+else
+  wait "$run_pid" || status=$?
+fi
+run_pid=
+check "closing the window ends $run_command with exit code 0 (got $status)" test "$status" = 0
+((failures == 0)) || sed 's/^/  run.sh: /' "$work/run.log"
+
+echo "$passes passed, $failures failed"
+((failures == 0))
