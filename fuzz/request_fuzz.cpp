@@ -1,5 +1,5 @@
 // The form-text parsers and make_list_request against the rules written out afresh:
-// white space, one sign, an optional 0x, digits, on the first 16 or 8 characters.
+// white space, one sign, an optional 0x, then 16 hexadecimal digits at most; 8 characters of a count.
 #include <algorithm>
 
 #include "fuzz_support.h"
@@ -20,13 +20,13 @@ std::size_t skip_sign(const std::string& text, bool& negative) {
     return i;
 }
 
-std::uint64_t expected_seed(std::string text) {
-    text = text.substr(0, 16);
+// Sixteen digits at most, counted from where they begin.
+std::uint64_t expected_seed(const std::string& text) {
     bool negative;
     std::size_t i = skip_sign(text, negative);
     if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] | 0x20) == 'x') i += 2;
     std::uint64_t seed = 0;
-    for (; i < text.size(); ++i) {
+    for (const std::size_t end = std::min(text.size(), i + 16); i < end; ++i) {
         const char c = text[i];
         const char lower = static_cast<char>(c | 0x20);
         int digit;

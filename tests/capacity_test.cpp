@@ -29,6 +29,11 @@ const RangeCase ranges[] = {
     {"first above last", 0, 7, 6},
     {"single row at position 0", 0, 0, 0},
     {"three blocks", 9999999, -9999999, -9999999 + 30000},
+    // Counts converted afresh where a list starts: at powers of ten.
+    {"first count -100000", 100000, -100000, -99990},
+    {"first count -10000", 10000, -10000, -9990},
+    {"first count 10000", 0, 10000, 10010},
+    {"first count 100000", -5, 100000, 100010},
 };
 
 ListRequest range_request(const RangeCase& c) {
@@ -52,8 +57,7 @@ TEST(Capacity, WildListMatchesAPlainGenerator) {
     for (int slot = 0; slot < appearance_slot_count; ++slot) std::snprintf(names.names[slot], 256, "slot%d", slot);
     for (const RangeCase& c : ranges) {
         ListRequest request = range_request(c);
-        request.id_correction = true;
-        request.ura_id = 17831;
+        request.id_correction = true;  // 12345 and 17830: of unequal parity, so it bites
         EXPECT_EQ(list_bytes(wild_list, request, &names), testing::plain_wild_list(request, names)) << c.what;
     }
 }

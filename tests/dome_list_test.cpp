@@ -51,11 +51,15 @@ TEST(DrawDomeLineup, EachPoolSizeSplitsTheRangeAtItsOwnValue) {
     // Smallest values that draw place 1 instead of place 0, for pools of 52 down to 47.
     const std::uint32_t first_of_place_one[] = {0x04EC4EC5, 0x05050506, 0x051EB852, 0x0539782A, 0x05555556, 0x0572620B};
     for (int j = 0; j < 6; ++j) {
-        const std::uint32_t n = 52 - static_cast<std::uint32_t>(j);
-        EXPECT_EQ(scale_to(first_of_place_one[j] - 1, n), 0u) << n;
-        EXPECT_EQ(scale_to(first_of_place_one[j], n), 1u) << n;
+        // Draw j meets the edge of its own pool; the draws before it take place 0 each.
+        for (const bool at_edge : {false, true}) {
+            RandomTable table = table_of(0);
+            table.values[j] = first_of_place_one[j] - (at_edge ? 0 : 1);
+            const DomeLineup lineup = draw_dome_lineup(table, 0);
+            // Places 0 .. j-1 took trainers 0 .. j-1; place 1 of the rest is trainer j + 1.
+            EXPECT_EQ(lineup[j], at_edge ? j + 1 : j) << "draw " << j;
+        }
     }
-    EXPECT_EQ(scale_to(0xFFFFFFFF, 52), 51u);
 }
 
 TEST(TrainerTable, SixDifferentNamesWithoutCommasInEveryRow) {

@@ -124,19 +124,11 @@ TEST(EggRules, EdgesOfEachRule) {
     EXPECT_EQ(later_parent(0x7FFFFFFF), 0);
 }
 
-// The seed `steps` positions before `seed`: rows can be built around a chosen value.
-std::uint64_t seed_before(std::uint64_t seed, int steps) {
-    std::uint64_t inverse = seed_multiplier;  // Newton's iteration doubles the correct low bits
-    for (int i = 0; i < 6; ++i) inverse *= 2 - seed_multiplier * inverse;
-    for (int i = 0; i < steps; ++i) seed = (seed - seed_increment) * inverse;
-    return seed;
-}
-
 TEST(EggList, ZeroAndOneAtThePersonalityValuePosition) {
     for (std::uint32_t value : {0u, 1u}) {
         // Per-step view, both boxes clear: the personality value comes from position 4.
         ListRequest step = egg_example(0, false);
-        step.initial_seed = seed_before(std::uint64_t{value} << 32 | 0x12345678, 4);
+        step.initial_seed = testing::seed_before(std::uint64_t{value} << 32 | 0x12345678, 4);
         step.last = 0;
         const std::string row = testing::split_crlf(list_bytes(egg_list, step)).at(2);
         EXPECT_EQ(row.substr(row.size() - 16), "♀-1,00000000,0,") << row;
@@ -146,7 +138,7 @@ TEST(EggList, ZeroAndOneAtThePersonalityValuePosition) {
         int rows_seen = 0;
         for (std::uint32_t low = 0; low < 200; ++low) {
             ListRequest final_view = egg_example(0, true);
-            final_view.initial_seed = seed_before(std::uint64_t{value} << 32 | low, 8);
+            final_view.initial_seed = testing::seed_before(std::uint64_t{value} << 32 | low, 8);
             final_view.last = 0;
             const std::string file = list_bytes(egg_list, final_view);
             ASSERT_EQ(file, testing::plain_final_egg_list(final_view));

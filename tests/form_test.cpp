@@ -48,14 +48,81 @@ TEST(Form, TabVisitsTheSixEditsAndFourBoxesInCreationOrder) {
     EXPECT_EQ(order, "100 102 103 104 300 301 303 302 105 106 ");
 }
 
-TEST(Form, PaintedTextsAreDrawnWithTheirWholeLength) {
-    const std::size_t lengths[] = {11, 11, 7, 2, 0, 8, 0, 12, 5, 5};
+TEST(Form, PaintedLabelsAndFramesInDrawingOrder) {
+    struct Expected {
+        const char* text;  // CP932 bytes; nullptr for a frame
+        int x, y, right, bottom;
+    };
+    const Expected expected[10] = {
+        {"\x8F\x89\x8A\xFA" "seed:0x", 10, 10, 0, 0},         // 初期seed:0x
+        {"\x83\x49\x83\x74\x83\x5A\x83\x62\x83\x67:", 10, 50, 0, 0},  // オフセット:
+        {"\x8F\xC1\x94\xEF\x90\x94:", 180, 50, 0, 0},       // 消費数:
+        {"\x81\x60", 286, 50, 0, 0},                           // ～ (U+FF5E)
+        {nullptr, 25, 98, 540, 160},
+        {"\x83\x5E\x83\x7D\x83\x53\x97\x70", 10, 90, 0, 0},  // タマゴ用
+        {nullptr, 25, 188, 320, 275},
+        {"\x90\x46\x88\xE1\x82\xA2\x94\xBB\x92\xE8\x97\x70", 10, 180, 0, 0},  // 色違い判定用
+        {"\x95\x5C" "ID:", 40, 205, 0, 0},                     // 表ID:
+        {"\x97\xA0" "ID:", 190, 205, 0, 0},                    // 裏ID:
+    };
     for (int i = 0; i < 10; ++i) {
         const PaintedItem& item = painted_items[i];
-        EXPECT_EQ(item.text ? std::strlen(item.text) : 0u, lengths[i]) << i;
+        EXPECT_EQ(item.text == nullptr, expected[i].text == nullptr) << i;
+        if (item.text != nullptr && expected[i].text != nullptr) {
+            EXPECT_STREQ(item.text, expected[i].text) << i;
+        }
+        EXPECT_EQ(item.x, expected[i].x) << i;
+        EXPECT_EQ(item.y, expected[i].y) << i;
+        EXPECT_EQ(item.right, expected[i].right) << i;
+        EXPECT_EQ(item.bottom, expected[i].bottom) << i;
     }
-    EXPECT_EQ(painted_items[4].right, 540);
-    EXPECT_EQ(painted_items[6].bottom, 275);
+}
+
+TEST(Form, EditsTakeWhatAListReads) {
+    for (const ControlDescription& c : form_controls)
+        if (c.kind == ControlKind::edit) {
+            EXPECT_EQ(edit_limit(c.id), c.id == seed_edit_id ? 19u : 8u) << c.id;
+        }
+}
+
+// Each box alone: it reaches the request as its own flag, and changes the list it is for.
+TEST(Form, EachBoxReachesTheRequestAloneAndChangesItsList) {
+    struct BoxCase {
+        int box;
+        bool ListRequest::*flag;
+        const ListFormat* list;  // a list the box changes
+    };
+    const BoxCase cases[] = {
+        {metamon_box_id, &ListRequest::with_metamon, &egg_list},
+        {kawarazu_box_id, &ListRequest::with_kawarazu, &egg_list},
+        {id_correction_box_id, &ListRequest::id_correction, &fixed_list},
+        {final_only_box_id, &ListRequest::final_only, &egg_list},
+    };
+    bool ListRequest::*const flags[] = {&ListRequest::with_metamon, &ListRequest::with_kawarazu,
+                                        &ListRequest::id_correction, &ListRequest::final_only};
+    auto form_with = [](int box) {
+        MemoryForm form;
+        form.set_control_text(seed_edit_id, "0123456789ABCDEF");
+        form.set_control_text(last_edit_id, "40");
+        form.set_control_text(omote_id_edit_id, "12345");
+        form.set_control_text(ura_id_edit_id, "54320");
+        if (box != 0) form.set_ticked(box);
+        return form;
+    };
+    const ListRequest clear = read_list_request(form_with(0));
+    for (const BoxCase& c : cases) {
+        const ListRequest ticked = read_list_request(form_with(c.box));
+        for (bool ListRequest::*flag : flags) EXPECT_EQ(ticked.*flag, flag == c.flag) << c.box;
+        EXPECT_NE(testing::list_bytes(*c.list, ticked), testing::list_bytes(*c.list, clear)) << c.box;
+    }
+    // Through make_list_request alone, each box its flag.
+    for (int i = 0; i < 4; ++i) {
+        FormTicks ticks;
+        bool* const boxes[] = {&ticks.metamon, &ticks.kawarazu, &ticks.id_correction, &ticks.final_only};
+        *boxes[i] = true;
+        const ListRequest request = make_list_request(FormTexts{}, ticks);
+        for (int j = 0; j < 4; ++j) EXPECT_EQ(request.*flags[j], i == j) << i << " " << j;
+    }
 }
 
 class ListCommand_ : public testing::InScratchFolder {};

@@ -86,6 +86,31 @@ TEST(ListPieces, ASinkErrorStopsTheListAndWhatCameBeforeIsItsStart) {
     }
 }
 
+// The first 256 rows are short, the rest much longer, so every later piece outgrows its
+// buffer and reaches the sink in two parts.
+void rows_that_grow(const ListContext& context, ListOutput& out) {
+    const PositionRange rows = row_positions(context.request);
+    for (std::int64_t p = rows.first; p <= rows.last; ++p) {
+        out.count(p);
+        if (p >= 256) out.literal(",0123456789012345678901234567890123456");
+        out.line_end();
+    }
+}
+void no_header(const ListContext&, ListOutput&) {}
+constexpr ListFormat growing_rows{no_header, rows_that_grow};
+
+TEST(ListPieces, PiecesThatOutgrowTheirBufferStopAtTheFirstSinkError) {
+    const ListRequest request = testing::example_request(1, 0, 0, 400000);
+    const std::string whole = testing::list_bytes(growing_rows, request);
+    ASSERT_EQ(testing::split_crlf(whole).size(), 400001u);
+    for (int accepted : {0, 1, 2, 3, 6}) {
+        FailingSink sink{accepted, 0, {}};
+        EXPECT_EQ(write_list(growing_rows, {request}, take_then_fail, &sink), ENOSPC) << accepted;
+        EXPECT_EQ(sink.calls, accepted + 1) << "called again after its error";
+        EXPECT_EQ(sink.bytes, whole.substr(0, sink.bytes.size())) << accepted;
+    }
+}
+
 // Rows of 39 bytes; a piece that reaches position 50000 cannot be formatted.
 void header_line(const ListContext&, ListOutput& out) { out.literal("header\r\n"); }
 void rows_until_memory_runs_out(const ListContext& context, ListOutput& out) {

@@ -1,19 +1,81 @@
 // A second, deliberately plain writer of every list: values from a step-by-step
-// generator in a vector, one snprintf per row. The engine's blocks, jumps and
-// on-demand fills must give exactly these bytes.
+// generator in a vector, one snprintf per row, and the game's tables and rules written
+// out here afresh rather than taken from the engine. The engine's blocks, jumps,
+// on-demand fills and tables must give exactly these bytes.
 #pragma once
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "core/natures.h"
-#include "lists/dome_list.h"
-#include "lists/egg_list.h"
-#include "lists/wild_list.h"
+#include "lists/slot_names.h"
 #include "test_support.h"
 
 namespace quillmarsh::testing {
+
+namespace reference {
+
+const char* const natures[25] = {
+    "がんばりや", "さみしがり", "ゆうかん　", "いじっぱり", "やんちゃ　",
+    "ずぶとい　", "すなお　　", "のんき　　", "わんぱく　", "のうてんき",
+    "おくびょう", "せっかち　", "まじめ　　", "ようき　　", "むじゃき　",
+    "ひかえめ　", "おっとり　", "れいせい　", "てれや　　", "うっかりや",
+    "おだやか　", "おとなしい", "なまいき　", "しんちょう", "きまぐれ　",
+};
+
+const char* const trainers[52] = {
+    "OLのアツコ", "ウエーターのヒサシ", "ウエートレスのナナ",
+    "エリートトレーナーのタツヤ", "エリートトレーナーのルーシー", "おじょうさまのソフィー",
+    "おぼっちゃまのアンソニー", "おまわりさんのジェフ", "カラテおうのフミヒト",
+    "クラウンのチャーリー", "げいじゅつかのピエール", "けんきゅういんのヨシノリ",
+    "けんきゅういんのイクミ", "サイキッカーのツカサ", "サイキッカーのヤヨイ",
+    "さぎょういんのマシュー", "さぎょういんのコウジ", "ジェントルマンのマサオミ",
+    "じゅくがえりのマナブ", "じゅくがえりのコズエ", "スキンヘッズのテツヤ",
+    "せいそういんのノブシゲ", "だいすきクラブのヒロシ", "だいすきクラブのケサコ",
+    "ダンサーのデヴィット", "たんぱんこぞうのカズキ", "つりびとのカズトモ",
+    "てつどういんのカズマサ", "ドクターのリョウイチ", "ナースのユキエ",
+    "パイロットのマサフミ", "バックパッカーのヒロム", "バックパッカーのパティ",
+    "バトルガールのユウキ", "パラソルおねえさんのヒヅキ", "ビジネスマンのトシオ",
+    "ビジネスマンのアツヤ", "ベーカリーのユリエ", "ベテラントレーナーのアレン",
+    "ベテラントレーナーのサユリ", "ほいくしのナナコ", "ポケモンブリーダーのヒロユキ",
+    "ポケモンブリーダーのユキエ", "ポケモンレンジャーのアラン", "ポケモンレンジャーのマキコ",
+    "マダムのエミリア", "ミニスカートのリカ", "ミュージシャンのショウイチ",
+    "メイドのアリカ", "やまおとこのダイサク", "えんじのモトヤス",
+    "えんじのマユコ",
+};
+
+const char* const stat_labels[6] = {"H-", "A-", "B-", "C-", "D-", "S-"};
+
+inline unsigned upper(std::uint32_t value, unsigned n) {
+    return static_cast<unsigned>((std::uint64_t{value} * n) >> 32);
+}
+
+inline const char* nature(std::uint32_t value) { return natures[upper(value, 25)]; }
+
+inline int appearance_slot(std::uint32_t value) {
+    const unsigned bounds[11] = {320, 640, 800, 960, 1120, 1280, 1360, 1440, 1504, 1568, 1584};
+    const unsigned r = upper(value, 1600);
+    int slot = 0;
+    while (slot < 11 && r > bounds[slot]) ++slot;
+    return slot;
+}
+
+inline bool is_colour_variant(std::uint32_t pv, std::int32_t omote_id, std::int32_t ura_id) {
+    return (((pv >> 16) ^ (pv & 0xFFFF) ^ (static_cast<std::uint32_t>(omote_id) & 0xFFFF) ^
+             (static_cast<std::uint32_t>(ura_id) & 0xFFFF))) < 8;
+}
+
+// Bit 31 made equal to bit 0 and bit 16 flipped; then, corrected, bit 31 from the parity
+// of the value and both identifiers.
+inline std::uint32_t encounter_personality_value(std::uint32_t raw, const ListRequest& r) {
+    std::uint32_t pv = raw ^ 0x00010000u;
+    if ((raw >> 31) != (raw & 1)) pv ^= 0x80000000u;
+    if (!r.id_correction) return pv;
+    const bool odd = ((pv ^ static_cast<std::uint32_t>(r.omote_id) ^ static_cast<std::uint32_t>(r.ura_id)) & 1) != 0;
+    return odd ? pv | 0x80000000u : pv & 0x7FFFFFFFu;
+}
+
+}  // namespace reference
 
 struct PlainValues {
     std::int64_t from;
@@ -42,22 +104,22 @@ std::string plain_list(const ListRequest& request, std::int64_t reach, const std
 }
 
 inline const char* colour(std::uint32_t pv, const ListRequest& r) {
-    return is_colour_variant(pv, r.omote_id, r.ura_id) ? ",★\r\n" : ",\r\n";
+    return reference::is_colour_variant(pv, r.omote_id, r.ura_id) ? ",★\r\n" : ",\r\n";
 }
 
 inline std::string plain_fixed_list(const ListRequest& r) {
     return plain_list(r, 3, "消費数,性格,シンクロ,性格値,色違い\r\n", [&](const PlainValues& v, std::int64_t p, char* line) {
-        const std::uint32_t pv = encounter_personality_value(v.at(p + 1), r.id_correction, r.omote_id, r.ura_id);
-        std::snprintf(line, 1024, "%d,%s,%s,%08X%s", static_cast<int>(p - r.offset), NatureTable[nature_index(v.at(p + 2))].data(),
+        const std::uint32_t pv = reference::encounter_personality_value(v.at(p + 1), r);
+        std::snprintf(line, 1024, "%d,%s,%s,%08X%s", static_cast<int>(p - r.offset), reference::nature(v.at(p + 2)),
                       v.at(p) >> 31 ? "○" : "×", static_cast<unsigned>(pv), colour(pv, r));
     });
 }
 
 inline std::string plain_wild_list(const ListRequest& r, const SlotNameTable& names) {
     return plain_list(r, 5, "消費数,出現,性格,シンクロ,性格値,色違い\r\n", [&](const PlainValues& v, std::int64_t p, char* line) {
-        const std::uint32_t pv = encounter_personality_value(v.at(p + 3), r.id_correction, r.omote_id, r.ura_id);
+        const std::uint32_t pv = reference::encounter_personality_value(v.at(p + 3), r);
         std::snprintf(line, 1024, "%d,%s,%s,%s,%08X%s", static_cast<int>(p - r.offset),
-                      names.names[appearance_slot(v.at(p + 1))], NatureTable[nature_index(v.at(p + 4))].data(),
+                      names.names[reference::appearance_slot(v.at(p + 1))], reference::nature(v.at(p + 4)),
                       p == 0 ? "" : (v.at(p) >> 31 ? "○" : "×"), static_cast<unsigned>(pv), colour(pv, r));
     });
 }
@@ -65,7 +127,7 @@ inline std::string plain_wild_list(const ListRequest& r, const SlotNameTable& na
 inline std::string plain_delivery_list(const ListRequest& r) {
     return plain_list(r, 11, "消費数,性格,H,A,B,C,D,S\r\n", [&](const PlainValues& v, std::int64_t p, char* line) {
         std::snprintf(line, 1024, "%d,%s,%u,%u,%u,%u,%u,%u\r\n", static_cast<int>(p - r.offset),
-                      NatureTable[nature_index(v.at(p + 10))].data(), v.at(p) >> 27, v.at(p + 1) >> 27, v.at(p + 2) >> 27,
+                      reference::nature(v.at(p + 10)), v.at(p) >> 27, v.at(p + 1) >> 27, v.at(p + 2) >> 27,
                       v.at(p + 3) >> 27, v.at(p + 4) >> 27, v.at(p + 5) >> 27);
     });
 }
@@ -77,7 +139,7 @@ inline std::string plain_dome_list(const ListRequest& r) {
         int used = std::snprintf(line, 1024, "%d", static_cast<int>(p - r.offset));
         for (int j = 0; j < 6; ++j) {
             const auto place = static_cast<std::size_t>((std::uint64_t{v.at(p + j)} * pool.size()) >> 32);
-            used += std::snprintf(line + used, 1024 - used, ",%s", TrainerTable[pool[place]].data());
+            used += std::snprintf(line + used, 1024 - used, ",%s", reference::trainers[pool[place]]);
             pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(place));
         }
         std::snprintf(line + used, 1024 - used, "\r\n");
@@ -96,7 +158,7 @@ inline std::string plain_egg_header(const ListRequest& r) {
 // `reach` must cover the longest row's draws; the vector's bounds check says when not.
 inline std::string plain_final_egg_list(const ListRequest& r, std::int64_t reach = 400) {
     return plain_list(r, reach, plain_egg_header(r), [&](const PlainValues& v, std::int64_t i, char* line) {
-        const char* nature = NatureTable[nature_index(v.at(i))].data();
+        const char* nature = reference::nature(v.at(i));
         std::int64_t at = i + 1;
         if (r.with_kawarazu && v.at(at++) >> 31) nature = "変わらず　";
         bool dream = false;
@@ -117,15 +179,15 @@ inline std::string plain_final_egg_list(const ListRequest& r, std::int64_t reach
         char ability[16];
         std::snprintf(ability, sizeof ability, "特性%u", ((pv >> 16) & 1) + 1);
         std::snprintf(line, 1024, "%d,%s,%s%s,%s%s,%s%s,%s,%s,%08X,%u%s", static_cast<int>(i - r.offset), nature,
-                      StatLabelTable[stats[0]], parents[0] ? "後" : "先", StatLabelTable[stats[1]], parents[1] ? "後" : "先",
-                      StatLabelTable[stats[2]], parents[2] ? "後" : "先", gender <= 126 ? "♀" : "♂",
+                      reference::stat_labels[stats[0]], parents[0] ? "後" : "先", reference::stat_labels[stats[1]], parents[1] ? "後" : "先",
+                      reference::stat_labels[stats[2]], parents[2] ? "後" : "先", gender <= 126 ? "♀" : "♂",
                       dream ? "夢特性" : ability, static_cast<unsigned>(pv), gender, colour(pv, r));
     });
 }
 
 inline std::string plain_per_step_egg_list(const ListRequest& r) {
     return plain_list(r, 8, plain_egg_header(r), [&](const PlainValues& v, std::int64_t s, char* line) {
-        const char* nature = NatureTable[nature_index(v.at(s))].data();
+        const char* nature = reference::nature(v.at(s));
         std::int64_t at = s + 1;
         if (r.with_kawarazu && v.at(at++) >> 31) nature = "変わらず　";
         std::string dream;
@@ -135,7 +197,7 @@ inline std::string plain_per_step_egg_list(const ListRequest& r) {
         const std::uint32_t pv = v.at(at + 2) == 0 ? 0 : v.at(at + 2) - 1;
         const unsigned gender = pv & 0xFF;
         std::snprintf(line, 1024, "%d,%08X,%s,%s%s%s,%s%u,%08X,%u%s", static_cast<int>(s - r.offset),
-                      static_cast<unsigned>(v.at(s)), nature, dream.c_str(), StatLabelTable[stat],
+                      static_cast<unsigned>(v.at(s)), nature, dream.c_str(), reference::stat_labels[stat],
                       v.at(at + 1) >> 31 ? "後" : "先", gender <= 126 ? "♀-" : "♂-", ((pv >> 16) & 1) + 1,
                       static_cast<unsigned>(pv), gender, colour(pv, r));
     });

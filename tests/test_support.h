@@ -108,6 +108,15 @@ inline ListRequest example_request(std::uint64_t seed, std::int32_t offset, std:
     return request;
 }
 
+// The seed `steps` positions before `seed`: rows can be built around a chosen value.
+inline std::uint64_t seed_before(std::uint64_t seed, int steps) {
+    constexpr std::uint64_t multiplier = 0x5D588B656C078965;
+    std::uint64_t inverse = multiplier;  // Newton's iteration doubles the correct low bits
+    for (int i = 0; i < 6; ++i) inverse *= 2 - multiplier * inverse;
+    for (int i = 0; i < steps; ++i) seed = (seed - 0x269EC3) * inverse;
+    return seed;
+}
+
 // The generator stepped one position at a time, nothing clever: values[k] is position from + k.
 inline std::vector<std::uint32_t> plain_values(std::uint64_t seed, std::int64_t from, std::int64_t count) {
     for (std::int64_t k = 0; k < from; ++k) seed = seed * 0x5D588B656C078965 + 0x269EC3;

@@ -73,6 +73,25 @@ TEST(WildList, IdCorrectionWithIdentifiersOfEqualParityChangesNothing) {
     EXPECT_EQ(wild_bytes(plain, numbered_slots()), wild_bytes(corrected, numbered_slots()));
 }
 
+TEST(WildList, IdCorrectionWithIdentifiersOfUnequalParitySetsBit31) {
+    ListRequest corrected = wild_example(0, 1);
+    corrected.ura_id = 54320;
+    corrected.id_correction = true;
+    EXPECT_SAME_LIST(wild_bytes(corrected, numbered_slots()),
+                     crlf_lines({wild_header, "0,s0,おだやか　,,4970BCEF,", "1,s5,れいせい　,×,CCD6158A,"}));
+}
+
+TEST(WildList, SynchronisationMarkAtExactlyBit31) {
+    // The value at position 1 is 0x80000000, then 0x7FFFFFFF: ○ then ×.
+    for (const auto& [value, mark] : {std::pair{0x80000000u, "○"}, std::pair{0x7FFFFFFFu, "×"}}) {
+        ListRequest request = wild_example(1, 0);
+        request.initial_seed = testing::seed_before(std::uint64_t{value} << 32 | 0x9ABCDEF0, 1);
+        const std::string row = testing::split_crlf(wild_bytes(request, numbered_slots())).at(1);
+        const std::size_t mark_at = row.find(',', row.find(',', row.find(',') + 1) + 1) + 1;
+        EXPECT_EQ(row.substr(mark_at, std::string_view(mark).size()), mark) << std::hex << value << ": " << row;
+    }
+}
+
 class SlotNames : public InScratchFolder {};
 
 std::string names_of(const SlotNameTable& table) {
