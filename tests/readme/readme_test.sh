@@ -36,6 +36,24 @@ for row in "${table[@]}"; do
   check "$path is $program" test "$(basename "$path")" = "$program"
 done
 
+# ---- The paths it names, and its example commands ----
+
+# Every `folder/file` of the tree it names, and LICENSE.
+for path in $(grep -o '`[A-Za-z_.-]*/[A-Za-z_./-]*`' README.md | tr -d '`' | sort -u) LICENSE BENCHMARKS.md; do
+  case $path in build*|*/) continue ;; esac
+  check "README's $path exists" test -e "$path"
+done
+
+# The indented example lines of quillmarsh-cli and iconv, run in a folder of their own with
+# the programs of build/ on the PATH; each must succeed.
+mkdir "$work/examples"
+mapfile -t examples < <(sed -n -E 's/^    ((quillmarsh-cli [a-z]|iconv ).*)$/\1/p' README.md)
+check "the README has examples to run" test "${#examples[@]}" -ge 3
+for example in "${examples[@]}"; do
+  check "README example: $example" bash -o pipefail -c "cd '$work/examples' && PATH='$repo/build':\$PATH && { $example
+} >/dev/null"
+done
+
 # ---- The packaging command ----
 
 command=$(sed -n -E 's/^    (bash scripts\/package\.sh).*/\1/p' README.md | head -n 1)

@@ -64,11 +64,21 @@ endfunction()
 # Linux program is given.
 set(QUILLMARSH_NATIVE_CLI "" CACHE FILEPATH
   "The Linux quillmarsh-cli whose files and messages quillmarsh-cli.exe must match")
+# The lists stay CP932 whatever the system's code page: the same bytes under an English
+# Windows (code page 1252) as under a Japanese one.
 foreach(group fixed egg egg-final wild delivery dome messages)
-  add_test(NAME cli_same_bytes.${group}
-    COMMAND bash ${QUILLMARSH_WINE_DIR}/cli_same_bytes.sh ${group} "${QUILLMARSH_NATIVE_CLI}"
-      $<TARGET_FILE:quillmarsh-cli> ${QUILLMARSH_WINE_DIR}/data
-      ${CMAKE_CURRENT_BINARY_DIR}/wine-scratch/cli_same_bytes/${group})
-  quillmarsh_wine_tests(cli_same_bytes.${group})
-  set_tests_properties(cli_same_bytes.${group} PROPERTIES SKIP_RETURN_CODE 77)
+  foreach(language ja en)
+    set(test cli_same_bytes.${group}.${language})
+    add_test(NAME ${test}
+      COMMAND bash ${QUILLMARSH_WINE_DIR}/cli_same_bytes.sh ${group} "${QUILLMARSH_NATIVE_CLI}"
+        $<TARGET_FILE:quillmarsh-cli> ${QUILLMARSH_WINE_DIR}/data
+        ${CMAKE_CURRENT_BINARY_DIR}/wine-scratch/cli_same_bytes/${group}.${language})
+    quillmarsh_wine_tests(${test})
+    set_tests_properties(${test} PROPERTIES SKIP_RETURN_CODE 77)
+    if(language STREQUAL en)
+      set(environment ${QUILLMARSH_WINE_ENV})
+      list(TRANSFORM environment REPLACE "^LANG=.*" "LANG=en_US.UTF-8")
+      set_tests_properties(${test} PROPERTIES ENVIRONMENT "${environment}")
+    endif()
+  endforeach()
 endforeach()
