@@ -1,6 +1,7 @@
 #include "lists/egg_list.h"
 
 #include <algorithm>
+#include <array>
 
 #include "lists/lists.h"
 #include "lists/table_blocks.h"
@@ -61,6 +62,7 @@ void write_pv_to_row_end(std::uint32_t pv, const ListRequest& request, ListOutpu
 // parent holds one, then the dream test, or with メタモン two values passed over.
 struct EggOpening {
     std::string_view nature;
+    int nature_bit;  // the nature's index, or kawarazu_nature_bit
     bool dream_drawn;  // false with メタモン
     bool dream;
     std::int64_t next;  // the position of the first inheritance draw
@@ -68,9 +70,13 @@ struct EggOpening {
 
 template <class Value>
 EggOpening open_egg(const ListRequest& request, std::int64_t position, Value&& value) {
-    EggOpening egg{nature_name(value(position)), false, false, position + 1};
+    const std::uint32_t nature_value = value(position);
+    EggOpening egg{nature_name(nature_value), nature_index(nature_value), false, false, position + 1};
     if (request.with_kawarazu) {
-        if (kawarazu_test(value(position + 1))) egg.nature = kawarazu_name;
+        if (kawarazu_test(value(position + 1))) {
+            egg.nature = kawarazu_name;
+            egg.nature_bit = kawarazu_nature_bit;
+        }
         egg.next = position + 2;
     }
     if (request.with_metamon) {
@@ -83,17 +89,60 @@ EggOpening open_egg(const ListRequest& request, std::int64_t position, Value&& v
     return egg;
 }
 
-bool has_stat(const InheritancePick* picks, int count, int stat) {
-    for (int k = 0; k < count; ++k)
-        if (picks[k].stat == stat) return true;
-    return false;
+// The inheritance draws after the opening: pairs of values, a stat and its parent, until
+// three different stats are drawn; a stat drawn again is passed over.
+constexpr std::array<std::uint8_t, 64> stats_in_mask = [] {
+    std::array<std::uint8_t, 64> counts{};
+    for (unsigned mask = 0; mask < 64; ++mask)
+        for (unsigned bits = mask; bits != 0; bits &= bits - 1) ++counts[mask];
+    return counts;
+}();
+
+// How many pairs from position r it takes.
+template <class Value>
+std::int64_t inheritance_pairs(Value&& value, std::int64_t r) {
+    unsigned seen = 0;
+    for (std::int64_t j = 0;; ++j) {
+        seen |= 1u << stat_index(value(r + 2 * j));
+        if (stats_in_mask[seen] == 3) return j + 1;
+    }
+}
+
+// The three stats in the order drawn, each with the parent drawn after it.
+template <class Value>
+std::array<InheritancePick, 3> inheritance_picks(Value&& value, std::int64_t r, std::int64_t pairs) {
+    std::array<InheritancePick, 3> picks{};
+    unsigned seen = 0;
+    int k = 0;
+    for (std::int64_t j = 0; j < pairs; ++j) {
+        const int stat = stat_index(value(r + 2 * j));
+        if ((seen >> stat & 1) != 0) continue;
+        seen |= 1u << stat;
+        picks[k++] = {stat, later_parent(value(r + 2 * j + 1))};
+    }
+    return picks;
 }
 
 // Rows this close to the block's end start a new block, so that ordinary rows never
 // leave the table.
 constexpr std::int64_t rebase_margin = 256;
 
-void write_final_rows(const ListRequest& request, ListOutput& out) {
+bool keeps_final(const RowFilter& filter, const ListRequest& request, const EggOpening& egg, std::uint32_t pv) {
+    if (filter.star && !is_colour_variant(pv, request.omote_id, request.ura_id)) return false;
+    if (!filter.keeps_nature(egg.nature_bit)) return false;
+    if (filter.gender != EggGender::any && is_female(gender_value(pv)) != (filter.gender == EggGender::female))
+        return false;
+    switch (filter.ability) {
+        case EggAbility::any: return true;
+        case EggAbility::dream: return egg.dream;
+        case EggAbility::first: return !egg.dream && ability_number(pv) == 1;
+        case EggAbility::second: return !egg.dream && ability_number(pv) == 2;
+    }
+    return true;
+}
+
+void write_final_rows(const ListContext& context, ListOutput& out) {
+    const ListRequest& request = context.request;
     const PositionRange rows = row_positions(request);
     if (rows.first > rows.last) return;
     DrawTable t;
@@ -101,22 +150,18 @@ void write_final_rows(const ListRequest& request, ListOutput& out) {
     for (std::int64_t i = rows.first; i <= rows.last; ++i) {
         if (i - t.start() > table_capacity - rebase_margin) t.rebase(seed_at(request, i), i, rows.last + 10 - i);
         const EggOpening egg = open_egg(request, i, [&](std::int64_t p) { return t.value(p); });
+        const auto value = [&](std::int64_t p) { return t.value(p); };
+        const std::int64_t pairs = inheritance_pairs(value, egg.next);
+        const std::uint32_t pv = egg_personality_value(t.value(egg.next + 2 * pairs));
+        if (context.filter != nullptr && !keeps_final(*context.filter, request, egg, pv)) continue;
         out.count(i - request.offset);
         out.comma();
         write_nature(egg.nature, out);
         out.comma();
-        std::int64_t r = egg.next;
-        InheritancePick picks[3];
-        for (int k = 0; k < 3; r += 2) {
-            const int stat = stat_index(t.value(r));
-            const int parent = later_parent(t.value(r + 1));
-            if (!has_stat(picks, k, stat)) picks[k++] = {stat, parent};
-        }
-        for (const InheritancePick& pick : picks) {
+        for (const InheritancePick& pick : inheritance_picks(value, egg.next, pairs)) {
             out.text(StatLabelTable[pick.stat]);
             out.either(pick.parent == 1, "後,", "先,");
         }
-        const std::uint32_t pv = egg_personality_value(t.value(r));
         out.either(is_female(gender_value(pv)), "♀,", "♂,");
         if (egg.dream) {
             out.literal("夢特性,");
@@ -132,7 +177,8 @@ void write_final_rows(const ListRequest& request, ListOutput& out) {
 // The per-step view reads a fixed pattern through a ten-entry window that slides one
 // position per row. It starts at the first row: the rows are the same as if it had
 // stepped there from position 0.
-void write_per_step_rows(const ListRequest& request, ListOutput& out) {
+void write_per_step_rows(const ListContext& context, ListOutput& out) {
+    const ListRequest& request = context.request;
     const PositionRange rows = row_positions(request);
     if (rows.first > rows.last) return;
     RandomTable window;
@@ -141,6 +187,11 @@ void write_per_step_rows(const ListRequest& request, ListOutput& out) {
     for (std::int64_t s = rows.first; s <= rows.last; ++s, window.slide()) {
         const std::uint32_t* v = window.values;
         const EggOpening egg = open_egg(request, 0, [v](std::int64_t p) { return v[p]; });
+        const std::int64_t r = egg.next;
+        const std::uint32_t pv = egg_personality_value(v[r + 2]);
+        if (context.filter != nullptr && ((context.filter->star && !is_colour_variant(pv, request.omote_id, request.ura_id)) ||
+                                          !context.filter->keeps_nature(egg.nature_bit)))
+            continue;
         out.count(s - request.offset);
         out.comma();
         out.hex8(v[0]);
@@ -148,10 +199,8 @@ void write_per_step_rows(const ListRequest& request, ListOutput& out) {
         write_nature(egg.nature, out);
         out.comma();
         if (egg.dream_drawn) out.either(egg.dream, "夢,", "×,");
-        const std::int64_t r = egg.next;
         out.text(StatLabelTable[stat_index(v[r])]);
         out.either(later_parent(v[r + 1]) == 1, "後,", "先,");
-        const std::uint32_t pv = egg_personality_value(v[r + 2]);
         out.either(is_female(gender_value(pv)), "♀-", "♂-");
         out.decimal(ability_number(pv));
         out.comma();
@@ -161,9 +210,9 @@ void write_per_step_rows(const ListRequest& request, ListOutput& out) {
 
 void write_rows(const ListContext& context, ListOutput& out) {
     if (context.request.final_only)
-        write_final_rows(context.request, out);
+        write_final_rows(context, out);
     else
-        write_per_step_rows(context.request, out);
+        write_per_step_rows(context, out);
 }
 
 }  // namespace

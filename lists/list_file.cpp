@@ -66,12 +66,31 @@ std::FILE* open_list_file(const char* path) {
 }
 #endif
 
-ListResult write_to_stdout(const ListFormat& format, const ListContext& context, const char* path) {
+struct EncodedFile {
+    const OutputEncoder& encoder;
+    std::FILE* file;
+};
+
+int write_encoded(void* context, const char* bytes, std::size_t size) {
+    const EncodedFile& to = *static_cast<EncodedFile*>(context);
+    return to.encoder.write(to.encoder.encoder, bytes, size, write_to_file, to.file);
+}
+
+// The whole list into an open file, through the encoder when there is one.
+int write_list_to(const ListFormat& format, const ListContext& context, std::FILE* file, const OutputEncoder* encoder) {
+    if (encoder == nullptr) return write_list(format, context, write_to_file, file);
+    EncodedFile to{*encoder, file};
+    const int error = write_list(format, context, write_encoded, &to);
+    return error != 0 ? error : encoder->finish(encoder->encoder, write_to_file, file);
+}
+
+ListResult write_to_stdout(const ListFormat& format, const ListContext& context, const char* path,
+                           const OutputEncoder* encoder) {
 #ifdef _WIN32
     _setmode(_fileno(stdout), _O_BINARY);  // the rows carry their own CR LF
 #endif
     std::fflush(stdout);
-    int error = write_list(format, context, write_to_file, stdout);
+    int error = write_list_to(format, context, stdout, encoder);
     errno = 0;
     if (error == 0 && std::fflush(stdout) != 0) error = error_or_io(errno);
     return {path, error};
@@ -79,13 +98,14 @@ ListResult write_to_stdout(const ListFormat& format, const ListContext& context,
 
 }  // namespace
 
-ListResult write_list_file(const ListFormat& format, const ListContext& context, const char* path) {
-    if (std::strcmp(path, "-") == 0) return write_to_stdout(format, context, path);
+ListResult write_list_file(const ListFormat& format, const ListContext& context, const char* path,
+                           const OutputEncoder* encoder) {
+    if (std::strcmp(path, "-") == 0) return write_to_stdout(format, context, path, encoder);
     errno = 0;
     std::FILE* file = open_list_file(path);  // binary: every platform gets the same CR LF bytes
     if (file == nullptr) return {path, error_or_io(errno)};
     std::setvbuf(file, nullptr, _IONBF, 0);  // the pieces are buffered; fwrite goes straight to the file
-    int error = write_list(format, context, write_to_file, file);
+    int error = write_list_to(format, context, file, encoder);
     errno = 0;
     if (std::fclose(file) != 0 && error == 0) error = error_or_io(errno);
     if (error != 0) discard_partial_list(path);

@@ -11,8 +11,17 @@ struct ListResult {
     bool ok() const { return error == 0; }
 };
 
+// Stands between the list's CP932 bytes and the file, to write them in another encoding:
+// `write` passes on what it makes of each chunk, `finish` what it still holds at the end.
+struct OutputEncoder {
+    int (*write)(void* encoder, const char* bytes, std::size_t size, ByteSink sink, void* sink_context);
+    int (*finish)(void* encoder, ByteSink sink, void* sink_context);
+    void* encoder;
+};
+
 // Creates (or truncates) the file, writes every row, closes it, checking each step; a
 // list cut off part-way is not left behind. "-" writes to standard output.
-ListResult write_list_file(const ListFormat& format, const ListContext& context, const char* path);
+ListResult write_list_file(const ListFormat& format, const ListContext& context, const char* path,
+                           const OutputEncoder* encoder = nullptr);
 
 }  // namespace quillmarsh

@@ -5,14 +5,17 @@
 
 #include "lists/list_output.h"
 #include "lists/list_request.h"
+#include "lists/row_filter.h"
 #include "lists/slot_names.h"
 
 namespace quillmarsh {
 
-// Everything a list's rows may read: the request, and the data of the program's run.
+// Everything a list's rows may read: the request, the data of the program's run, and for
+// a search the filter its rows must pass.
 struct ListContext {
     ListRequest request;
     const SlotNameTable* slot_names = nullptr;  // the wild list's; no other list reads it
+    const RowFilter* filter = nullptr;          // nullptr: every row
 };
 
 struct ListFormat {

@@ -18,8 +18,8 @@ namespace quillmarsh {
 
 // The protocol. The calling thread formats piece 0 (the header and the first rows); its
 // size sets the rows of every other piece. Formatter threads take the next piece number
-// from a counter and format piece n into buffer n % piece_buffer_count, once the sink has
-// taken the piece that buffer held before (written > n - piece_buffer_count). The calling
+// from a counter and format piece n into buffer n % buffer_count, once the sink has
+// taken the piece that buffer held before (written > n - buffer_count). The calling
 // thread waits for each piece in order, hands its buffer to the sink, then marks it taken,
 // which frees that buffer. A sink error (or a piece that ran out of memory) sets `failed`:
 // every formatter stops before its next piece, and nothing more reaches the sink.
@@ -31,10 +31,15 @@ namespace {
 constexpr std::int64_t piece_bytes = ListOutput::capacity - ListOutput::capacity / 8;
 // The first piece is this many rows; their bytes tell how many rows make the others.
 constexpr std::int64_t first_piece_rows = 256;
+// A search may keep almost nothing of its first rows; its pieces stay small enough to
+// spread the work over every formatter.
+constexpr std::int64_t most_rows_per_piece = 1 << 20;
 // The slowest rows take several threads to format as fast as the sink takes them.
 constexpr unsigned most_formatters = 6;
+// A search computes far more than it writes: every core may take part.
+constexpr unsigned most_search_formatters = 15;
 // One piece for each formatter, the one the sink is taking, and one spare.
-constexpr std::size_t piece_buffer_count = most_formatters + 2;
+constexpr std::size_t most_piece_buffers = most_search_formatters + 2;
 
 struct PieceBuffer {
     std::unique_ptr<ListOutput> out;  // made on first use: a short list needs one
@@ -57,7 +62,8 @@ struct Pieces {
     std::condition_variable piece_ready{};
     std::int64_t written = 0;  // pieces the sink has taken
     bool failed = false;       // the sink reported an error: nothing more is formatted
-    std::array<PieceBuffer, piece_buffer_count> buffers{};
+    std::int64_t buffer_count = most_formatters + 2;
+    std::array<PieceBuffer, most_piece_buffers> buffers{};
 };
 
 PositionRange piece_positions(const Pieces& pieces, std::int64_t piece) {
@@ -112,16 +118,17 @@ void cut_into_pieces(Pieces& pieces) {
     const PieceBuffer& first = pieces.buffers[0];
     if (rest <= 0 || first.error != 0) return;
     const auto first_bytes = static_cast<std::int64_t>(first.overflow.size() + first.out->pending().size());
-    pieces.rows_per_piece = std::max<std::int64_t>(1, piece_bytes * first_piece_rows / std::max<std::int64_t>(1, first_bytes));
+    pieces.rows_per_piece = std::clamp<std::int64_t>(piece_bytes * first_piece_rows / std::max<std::int64_t>(1, first_bytes), 1,
+                                                     most_rows_per_piece);
     pieces.count = 1 + (rest + pieces.rows_per_piece - 1) / pieces.rows_per_piece;
 }
 
 void format_pieces(Pieces& pieces) {
     for (std::int64_t piece; (piece = pieces.next_to_take++) < pieces.count;) {
-        PieceBuffer& buffer = pieces.buffers[piece % piece_buffer_count];
+        PieceBuffer& buffer = pieces.buffers[piece % pieces.buffer_count];
         {
             std::unique_lock lock(pieces.mutex);
-            buffer.free.wait(lock, [&] { return pieces.failed || pieces.written > piece - std::int64_t{piece_buffer_count}; });
+            buffer.free.wait(lock, [&] { return pieces.failed || pieces.written > piece - pieces.buffer_count; });
             if (pieces.failed) return;
         }
         format_piece(pieces, piece, buffer);
@@ -135,7 +142,7 @@ void format_pieces(Pieces& pieces) {
 int write_pieces_in_order(Pieces& pieces, bool alone, ByteSink sink, void* context) {
     int error = 0;
     for (std::int64_t piece = 0; piece < pieces.count && error == 0; ++piece) {
-        PieceBuffer& buffer = pieces.buffers[piece % piece_buffer_count];
+        PieceBuffer& buffer = pieces.buffers[piece % pieces.buffer_count];
         if (alone && piece != 0) {
             format_piece(pieces, piece, buffer);
         } else {
@@ -155,12 +162,12 @@ int write_pieces_in_order(Pieces& pieces, bool alone, ByteSink sink, void* conte
 }
 
 // A short list is written before threads would have started.
-constexpr std::int64_t fewest_pieces_for_threads = piece_buffer_count;
+constexpr std::int64_t fewest_pieces_for_threads = most_formatters + 2;
 
-unsigned formatter_count(std::int64_t pieces) {
-    if (pieces < fewest_pieces_for_threads) return 0;
+unsigned formatter_count(const Pieces& pieces) {
+    if (pieces.count < fewest_pieces_for_threads) return 0;
     const unsigned others = std::max(1u, std::thread::hardware_concurrency()) - 1;  // the caller writes
-    return std::min(others, most_formatters);
+    return std::min(others, pieces.context.filter != nullptr ? most_search_formatters : most_formatters);
 }
 
 }  // namespace
@@ -172,8 +179,10 @@ int write_list(const ListFormat& format, const ListContext& context, ByteSink si
     cut_into_pieces(pieces);
     std::vector<std::thread> formatters;
     try {
-        formatters.reserve(most_formatters);
-        for (unsigned n = formatter_count(pieces.count); formatters.size() < n;)
+        const unsigned n = formatter_count(pieces);
+        pieces.buffer_count = n + 2;
+        formatters.reserve(n);
+        while (formatters.size() < n)
             formatters.emplace_back(format_pieces, std::ref(pieces));
     } catch (const std::exception&) {
         // Fewer threads than asked for: those there are still format every piece.

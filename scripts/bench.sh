@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Whole-process benchmark of quillmarsh-cli: each list at the full range against `cp` of
 # a file of the same bytes, offset 99999999 against offset 0, a request of ten million
-# rows against `cp` of its bytes, and the peak resident memory of every run.
+# rows against `cp` of its bytes, searches over 100 million positions (`find`) against a
+# plain one-core loop, and the peak resident memory of every run.
 # Runs of the two programs alternate, so that a change in the machine's load hits both,
 # each after a sync; each figure is the median over the runs. Not part of the tests.
 #
-#   scripts/bench.sh [runs] [long-runs]     (defaults 30 and 5; long-runs 0 leaves out
-#                                            the ten-million-row requests)
+#   scripts/bench.sh [runs] [long-runs] [find-runs]
+#                                            (defaults 30, 5 and 5; 0 leaves out the
+#                                            ten-million-row requests or the searches)
 #   QUILLMARSH_BUILD=build-bench scripts/bench.sh   another build folder (default build)
 #   BENCH_LISTS="fixed dome" scripts/bench.sh       some lists only
 set -euo pipefail
@@ -14,12 +16,14 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 runs=${1:-30}
 long_runs=${2:-5}
+find_runs=${3:-5}
 build=${QUILLMARSH_BUILD:-build}
 lists=${BENCH_LISTS:-"fixed wild egg egg-final delivery dome"}
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j "$(nproc)" --target quillmarsh-cli >/dev/null
+cmake --build "$build" -j "$(nproc)" --target quillmarsh-cli plain_colour_loop >/dev/null
 cli="$root/$build/quillmarsh-cli"
+plain_loop="$root/$build/bench/plain_colour_loop"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quillmarsh-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -118,6 +122,34 @@ for list in ${lists_long-$lists}; do
     summary[$list.long_rss]=$(peak_rss_kb "$cli" "${args[@]}" "${request[@]}" "${ten_million[@]}" --output=long.txt)
     rm -f long.txt same-bytes.txt copy.txt
 done
+
+# Searches that keep few rows: bound by computing rows, measured against one core's loop
+# over the same positions with the same colour test, and against each other.
+if ((find_runs > 0)); then
+    hundred_million=(--from=0 --to=99999999)
+    find_fixed=("$cli" find fixed --star "${request[@]}" "${hundred_million[@]}" --output=found.txt)
+    compare "$find_runs" "find fixed --star 100M vs plain loop" -- "${find_fixed[@]}" -- \
+        "$plain_loop" 0123456789ABCDEF 0 99999999 12345 54321
+    summary[find.fixed]=$(cat "$work/last-ratio")
+    for view in final per-step; do
+        boxes=()
+        [[ $view == final ]] && boxes=(--final-only)
+        compare "$find_runs" "find egg $view --star vs fixed" -- \
+            "$cli" find egg "${boxes[@]}" --star "${request[@]}" "${hundred_million[@]}" --output=found.txt -- \
+            "${find_fixed[@]}"
+        summary[find.egg-$view]=$(cat "$work/last-ratio")
+        summary[find.egg-$view.rss]=$(peak_rss_kb "$cli" find egg "${boxes[@]}" --star "${request[@]}" "${hundred_million[@]}" --output=found.txt)
+    done
+    summary[find.rss]=$(peak_rss_kb "${find_fixed[@]}")
+    rm -f found.txt
+    echo
+    echo "find fixed --star / plain loop: ${summary[find.fixed]} $(verdict "${summary[find.fixed]}" 0.5) (target <= 0.5)"
+    for view in final per-step; do
+        echo "find egg $view --star / find fixed --star: ${summary[find.egg-$view]} $(verdict "${summary[find.egg-$view]}" 4.0) (target <= 4)," \
+            "peak RSS ${summary[find.egg-$view.rss]} KiB"
+    done
+    echo "find fixed --star peak RSS: ${summary[find.rss]} KiB $(verdict "${summary[find.rss]}" 5120) (target <= 4096 KiB plus 1 MiB of piece buffers)"
+fi
 
 echo
 printf '%-10s %12s %12s %12s %14s %14s\n' list "full/cp" "offset" "10M/cp" "RSS full KiB" "RSS 10M KiB"

@@ -26,9 +26,9 @@ inline int append_to_string(void* context, const char* bytes, std::size_t size) 
 // A whole list in memory, through the same pieces as a file; the wild list with the
 // test's own slot names.
 inline std::string list_bytes(const ListFormat& format, const ListRequest& request,
-                              const SlotNameTable* slot_names = nullptr) {
+                              const SlotNameTable* slot_names = nullptr, const RowFilter* filter = nullptr) {
     std::string bytes;
-    const int error = write_list(format, ListContext{request, slot_names}, append_to_string, &bytes);
+    const int error = write_list(format, ListContext{request, slot_names, filter}, append_to_string, &bytes);
     EXPECT_EQ(error, 0) << "a memory sink cannot fail";
     return bytes;
 }

@@ -105,6 +105,63 @@ check "the last of --x and --no-x wins" cmp -s <(list fixed --id-correction --no
 check "the last of --no-x and --x wins" cmp -s <(list egg --no-final-only --final-only --last=5) <(list egg --final-only --last=5)
 check "a cleared box differs from a ticked one" bash -c "! cmp -s <('$cli' egg --final-only --output=-) <('$cli' egg --output=-)"
 
+# find: the list's own file and rows, only those kept; the name and the count printed.
+check "find without a filter is the plain list" cmp -s <(list find dome --seed=5 --from=-3 --to=9990) \
+  <(list dome --seed=5 --first=-3 --last=9990)
+check "find reaches past 9990" test "$("$cli" find dome --from=9990 --to=10005 --output=- 2>/dev/null | wc -l)" -eq 17
+check "find prints the file and the rows kept" test "$("$cli" find fixed --star --seed=0123456789ABCDEF \
+  --omote-id=12345 --ura-id=54321)" = "koteilist.txt: 2 rows"
+check "find writes the list's own file" bash -c "iconv -f CP932 -t UTF-8 koteilist.txt | sed -n 2p | grep -qx $'228,てれや　　,○,EC10081B,★\\r'"
+check "one row is a row" test "$("$cli" find fixed --star --seed=0123456789ABCDEF --omote-id=12345 --ura-id=54321 --to=9000)" \
+  = "koteilist.txt: 1 row"
+nature_utf8=$(printf 'いじっぱり')
+nature_cp932=$(printf 'いじっぱり' | iconv -f UTF-8 -t CP932)
+check "a nature named in UTF-8" cmp -s <(list find wild "--nature=$nature_utf8" --sync) <(list find wild --nature=3 --sync)
+check "a nature named in CP932" cmp -s <(list find wild "--nature=$nature_cp932" --sync) <(list find wild --nature=3 --sync)
+check "a nature keeps only its rows" bash -c "'$cli' find fixed --nature=3 --output=- | iconv -f CP932 -t UTF-8 | tail -n +2 | cut -d, -f2 | sort -u | grep -qx 'いじっぱり'"
+kawarazu_utf8=$(printf '変わらず')
+check "the egg list knows kawarazu" test "$("$cli" find egg --kawarazu "--nature=$kawarazu_utf8" --output=- | wc -l)" -gt 400
+
+# --encoding=utf-8: the same list as the CP932 one converted by iconv, CR LF kept.
+for args in "fixed --id-correction --omote-id=1 --last=3000" "egg --final-only --kawarazu" "delivery" "dome --first=-5" \
+  "find egg --star --to=200000" "find delivery --min=30,0,30,0,30,0 --to=300000"; do
+  check "utf-8: $args" cmp -s <(list $args --encoding=utf-8) <(list $args | iconv -f CP932 -t UTF-8)
+done
+printf 's0\ns1\xff\ns2\x82\ns3\x82\xa0\x82\xa2\ns4\ns5\ns6\ns7\ns8\ns9\ns10\ns11\n' >yasei.txt
+check "utf-8: bytes without a character become U+FFFD" bash -c "'$cli' wild --last=300 --encoding=utf-8 --output=- | grep -q \$'s1\xef\xbf\xbd,'"
+check "utf-8: the wild list's names" cmp -s <(list wild --last=300 --encoding=utf-8 | grep -av ',s[12]') \
+  <(list wild --last=300 | grep -av ',s[12]' | iconv -f CP932 -t UTF-8)
+rm yasei.txt
+
+# Filters a list does not show, and bad values.
+while IFS='|' read -r name problem args; do
+  [[ -z $name || $name == \#* ]] && continue
+  read -r -a words <<<"$args"
+  check "$name" usage_error "$problem" "${words[@]}"
+done <<'CASES'
+star on dome|--star applies to the fixed, wild and egg lists, not to dome|find dome --star
+sync on egg|--sync applies to the fixed and wild lists, not to egg|find egg --sync
+nature on dome|--nature applies to the fixed, wild, egg and delivery lists, not to dome|find dome --nature=1
+min on fixed|--min applies to the delivery list, not to fixed|find fixed --min=1,1,1,1,1,1
+gender per step|--gender applies to the egg list's final view (egg --final-only), not to egg without --final-only|find egg --gender=male
+ability on wild|--ability applies to the egg list's final view (egg --final-only), not to wild|find wild --ability=1
+kawarazu on fixed|the nature kawarazu is shown by the egg list only|find fixed --nature=変わらず
+filter without find|--star is an option of find: quillmarsh-cli find fixed --star|fixed --star
+range without find|--from is an option of find: quillmarsh-cli find fixed --from|fixed --from=3
+first with find|find takes --from and --to, not --first|find fixed --first=3
+from after to|--from 5 is after --to 4|find fixed --from=5 --to=4
+from not a number|--from needs a whole number, not '1e3'|find fixed --from=1e3
+to beyond the counts|--to needs a whole number, not '2147483648'|find fixed --to=2147483648
+unknown nature|unknown nature 'abc': a name as the list writes it, or 0 to 24|find fixed --nature=abc
+nature 25|unknown nature '25': a name as the list writes it, or 0 to 24|find fixed --nature=25
+min of five|--min needs six stats H,A,B,C,D,S of 0 to 31, not '1,2,3,4,5'|find delivery --min=1,2,3,4,5
+min of 32|--min needs six stats H,A,B,C,D,S of 0 to 31, not '0,0,0,0,0,32'|find delivery --min=0,0,0,0,0,32
+bad gender|--gender is male or female, not 'x'|find egg --final-only --gender=x
+bad ability|--ability is 1, 2 or dream, not '3'|find egg --final-only --ability=3
+bad encoding|--encoding is cp932 or utf-8, not 'latin1'|dome --encoding=latin1
+find without a list|a list name is needed: fixed, egg, wild, delivery or dome|find --star
+CASES
+
 # Write failures: exit 1, one line naming the file and the reason.
 mkdir failures && cd failures
 mkdir domelist.txt

@@ -4,7 +4,7 @@
 #
 #   cli_same_bytes.sh GROUP NATIVE_CLI WINDOWS_CLI DATA_FOLDER WORK_FOLDER
 #
-# GROUP is a list (fixed, egg, egg-final, wild, delivery, dome) or "messages". Exits 77
+# GROUP is a list (fixed, egg, egg-final, wild, delivery, dome), "find", "utf-8" or "messages". Exits 77
 # (skipped) when no Linux program is given to compare with.
 set -uo pipefail
 group=$1 native=$2 windows=$3 data=$4 work=$5
@@ -38,6 +38,10 @@ case $group in
   egg) variants=("egg" "egg --metamon" "egg --kawarazu" "egg --metamon --kawarazu") ;;
   egg-final) variants=("egg --final-only" "egg --final-only --metamon" "egg --final-only --kawarazu"
                        "egg --final-only --metamon --kawarazu") ;;
+  find) variants=("find fixed --star" "find egg --final-only --star --gender=female" "find egg --star --kawarazu"
+                 "find delivery --min=25,25,25,25,25,25" "find wild --nature=3,4 --sync") ;;
+  utf-8) variants=("fixed --encoding=utf-8" "egg --final-only --encoding=utf-8" "wild --encoding=utf-8"
+                   "dome --encoding=utf-8" "find egg --star --encoding=utf-8") ;;
   messages) variants=() ;;
   *) echo "unknown group: $group" >&2; exit 1 ;;
 esac
@@ -54,7 +58,7 @@ run() {
   shift 2
   local folder=$case_folder/$side
   mkdir -p "$folder"
-  [[ $group == wild ]] && cp "$data/yasei.txt" "$folder/"
+  [[ " $* " == *" wild "* ]] && cp "$data/yasei.txt" "$folder/"
   local args=() word
   for word in "$@"; do
     case $word in
@@ -115,8 +119,14 @@ new_case() {
   mkdir -p "$case_folder"
 }
 
+# find reads its range from --from and --to, and goes far past the form's counts.
+[[ $group == find ]] && requests+=("--from=-100 --to=3000000")
 for variant in "${variants[@]}"; do
   for request in "${requests[@]}"; do
+    if [[ $variant == find* ]]; then
+      request=${request//--first/--from}
+      request=${request//--last/--to}
+    fi
     # shellcheck disable=SC2086  # a row is its words
     words=($variant $request)
     label="${words[*]}"

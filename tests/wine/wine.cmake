@@ -66,7 +66,7 @@ set(QUILLMARSH_NATIVE_CLI "" CACHE FILEPATH
   "The Linux quillmarsh-cli whose files and messages quillmarsh-cli.exe must match")
 # The lists stay CP932 whatever the system's code page: the same bytes under an English
 # Windows (code page 1252) as under a Japanese one.
-foreach(group fixed egg egg-final wild delivery dome messages)
+foreach(group fixed egg egg-final wild delivery dome find utf-8 messages)
   foreach(language ja en)
     set(test cli_same_bytes.${group}.${language})
     add_test(NAME ${test}

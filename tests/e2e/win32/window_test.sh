@@ -123,7 +123,9 @@ press_list() {  # button id name
 }
 
 # The file the shell opened last, as a Linux path.
-last_opened() { winepath -u "$(tail -n 1 "$open_log" | tr -d '\r')" 2>/dev/null; }
+# Wine's drive Z: is the root of the file system; winepath itself now and then answers
+# nothing on a loaded machine.
+last_opened() { tail -n 1 "$open_log" | tr -d '\r' | sed -e 's/^[Zz]://' -e 's|\\|/|g'; }
 
 # Runs quillmarsh-cli.exe in a folder of its own and compares its list with the window's.
 expect_same_list() {  # folder list_file cli_list cli_options...

@@ -1,0 +1,155 @@
+// A search keeps exactly the rows of the plain list that show what its filter asks for:
+// each filter on each list it applies to, against the plain reference lists, with the
+// rows picked by their own columns.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "lists/lists.h"
+#include "lists/row_filter.h"
+#include "reference_lists.h"
+#include "test_support.h"
+
+namespace quillmarsh {
+namespace {
+
+std::vector<std::string> fields_of(const std::string& row) {
+    std::vector<std::string> fields;
+    std::size_t begin = 0;
+    for (std::size_t comma; (comma = row.find(',', begin)) != std::string::npos; begin = comma + 1)
+        fields.push_back(row.substr(begin, comma - begin));
+    fields.push_back(row.substr(begin));
+    return fields;
+}
+
+// A plain list, line by line and field by field.
+struct PlainRows {
+    std::string bytes;
+    std::vector<std::string> lines;
+    std::vector<std::vector<std::string>> fields;
+};
+
+PlainRows plain_rows(std::string bytes) {
+    PlainRows rows{std::move(bytes), {}, {}};
+    rows.lines = testing::split_crlf(rows.bytes);
+    for (const std::string& line : rows.lines) rows.fields.push_back(fields_of(line));
+    return rows;
+}
+
+// The plain list's header lines, then only the rows whose fields pass.
+std::string kept_rows(const PlainRows& plain, int header_lines, const std::function<bool(const std::vector<std::string>&)>& keep) {
+    std::string kept;
+    for (std::size_t line = 0; line < plain.lines.size(); ++line)
+        if (static_cast<int>(line) < header_lines || keep(plain.fields[line])) kept += plain.lines[line] + "\r\n";
+    return kept;
+}
+
+enum class List { fixed, wild, egg_per_step, egg_final, delivery };
+
+struct FindCase {
+    const char* what;
+    List list;
+    RowFilter filter;
+    std::function<bool(const std::vector<std::string>&)> keep;  // by what the row shows
+};
+
+RowFilter star() { RowFilter f; f.star = true; return f; }
+RowFilter sync() { RowFilter f; f.sync = true; return f; }
+RowFilter natures(std::initializer_list<int> bits) {
+    RowFilter f;
+    for (int bit : bits) f.natures |= 1u << bit;
+    return f;
+}
+RowFilter min_stats(std::array<int, 6> stats) { RowFilter f; f.has_min_stats = true; f.min_stats = stats; return f; }
+RowFilter gender(EggGender g) { RowFilter f; f.gender = g; return f; }
+RowFilter ability(EggAbility a) { RowFilter f; f.ability = a; return f; }
+RowFilter star_and_natures(std::initializer_list<int> bits) { RowFilter f = natures(bits); f.star = true; return f; }
+RowFilter sync_and_nature(int bit) { RowFilter f = natures({bit}); f.sync = true; return f; }
+
+bool is(const std::vector<std::string>& fields, std::size_t at, const char* text) { return fields.at(at) == text; }
+bool is_nature(const std::string& field, std::initializer_list<int> indices) {
+    for (int i : indices)
+        if (field == testing::reference::natures[i]) return true;
+    return false;
+}
+
+const FindCase find_cases[] = {
+    {"fixed --star", List::fixed, star(), [](auto& f) { return is(f, 4, "★"); }},
+    {"fixed --sync", List::fixed, sync(), [](auto& f) { return is(f, 2, "○"); }},
+    {"fixed --nature", List::fixed, natures({0, 24}), [](auto& f) { return is_nature(f[1], {0, 24}); }},
+    {"fixed --sync --nature", List::fixed, sync_and_nature(3), [](auto& f) { return is(f, 2, "○") && is_nature(f[1], {3}); }},
+    {"wild --star", List::wild, star(), [](auto& f) { return is(f, 5, "★"); }},
+    {"wild --sync", List::wild, sync(), [](auto& f) { return is(f, 3, "○"); }},
+    {"wild --nature", List::wild, natures({6}), [](auto& f) { return is_nature(f[2], {6}); }},
+    {"egg --star", List::egg_per_step, star(), [](auto& f) { return is(f, 8, "★"); }},
+    {"egg --nature", List::egg_per_step, natures({10, 11}), [](auto& f) { return is_nature(f[2], {10, 11}); }},
+    {"egg --nature=kawarazu", List::egg_per_step, natures({kawarazu_nature_bit}), [](auto& f) { return f[2] == "変わらず　"; }},
+    {"egg --final-only --star", List::egg_final, star(), [](auto& f) { return is(f, 9, "★"); }},
+    {"egg --final-only --star --nature", List::egg_final, star_and_natures({0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24}),
+     [](auto& f) { return is(f, 9, "★") && is_nature(f[1], {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24}); }},
+    {"egg --final-only --nature=kawarazu", List::egg_final, natures({kawarazu_nature_bit, 2}),
+     [](auto& f) { return f[1] == "変わらず　" || is_nature(f[1], {2}); }},
+    {"egg --gender=female", List::egg_final, gender(EggGender::female), [](auto& f) { return is(f, 5, "♀"); }},
+    {"egg --gender=male", List::egg_final, gender(EggGender::male), [](auto& f) { return is(f, 5, "♂"); }},
+    {"egg --ability=1", List::egg_final, ability(EggAbility::first), [](auto& f) { return is(f, 6, "特性1"); }},
+    {"egg --ability=2", List::egg_final, ability(EggAbility::second), [](auto& f) { return is(f, 6, "特性2"); }},
+    {"egg --ability=dream", List::egg_final, ability(EggAbility::dream), [](auto& f) { return is(f, 6, "夢特性"); }},
+    {"delivery --min", List::delivery, min_stats({20, 0, 25, 0, 0, 10}),
+     [](auto& f) { return std::stoi(f[2]) >= 20 && std::stoi(f[4]) >= 25 && std::stoi(f[7]) >= 10; }},
+    {"delivery --nature", List::delivery, natures({12}), [](auto& f) { return is_nature(f[1], {12}); }},
+};
+
+struct FindRange {
+    const char* what;
+    std::int32_t offset, first, last;
+};
+const FindRange find_ranges[] = {
+    {"across position 0", -30, 0, 80000},
+    {"past 9990, in several pieces", 0, 9000, 130000},
+    {"far behind an offset", 5000000, -60000, 20000},
+};
+
+TEST(Find, KeepsExactlyThePlainRowsThatShowWhatTheFilterAsks) {
+    SlotNameTable names;
+    for (int slot = 0; slot < appearance_slot_count; ++slot) std::snprintf(names.names[slot], 256, "slot%d", slot);
+    for (const FindRange& range : find_ranges) {
+        std::map<List, PlainRows> plain_lists;  // each made once: the plain writer is slow
+        for (const FindCase& c : find_cases) {
+            ListRequest request = testing::example_request(0x0123456789ABCDEF, range.offset, range.first, range.last);
+            request.omote_id = 12345;
+            request.ura_id = 54321;
+            request.with_kawarazu = c.list == List::egg_per_step || c.list == List::egg_final;
+            request.final_only = c.list == List::egg_final;
+            const ListFormat* const formats[] = {&fixed_list, &wild_list, &egg_list, &egg_list, &delivery_list};
+            PlainRows& plain = plain_lists[c.list];
+            if (plain.bytes.empty()) {
+                switch (c.list) {
+                    case List::fixed: plain = plain_rows(testing::plain_fixed_list(request)); break;
+                    case List::wild: plain = plain_rows(testing::plain_wild_list(request, names)); break;
+                    case List::egg_per_step: plain = plain_rows(testing::plain_per_step_egg_list(request)); break;
+                    case List::egg_final: plain = plain_rows(testing::plain_final_egg_list(request)); break;
+                    case List::delivery: plain = plain_rows(testing::plain_delivery_list(request)); break;
+                }
+            }
+            const int header_lines = request.with_kawarazu ? 2 : 1;
+            const std::string expected = kept_rows(plain, header_lines, c.keep);
+            ASSERT_GT(testing::split_crlf(expected).size(), static_cast<std::size_t>(header_lines)) << c.what << ": keeps nothing";
+            ASSERT_LT(expected.size(), plain.bytes.size()) << c.what << ": keeps everything";
+            EXPECT_EQ(testing::list_bytes(*formats[static_cast<int>(c.list)], request, &names, &c.filter), expected)
+                << c.what << ", " << range.what;
+        }
+    }
+}
+
+TEST(Find, NoFilterGivesThePlainList) {
+    const ListRequest request = testing::example_request(0x0123456789ABCDEF, 0, 0, 20000);
+    const RowFilter none;
+    EXPECT_EQ(testing::list_bytes(dome_list, request, nullptr, &none), testing::plain_dome_list(request));
+    EXPECT_EQ(testing::list_bytes(fixed_list, request, nullptr, &none), testing::plain_fixed_list(request));
+}
+
+}  // namespace
+}  // namespace quillmarsh
