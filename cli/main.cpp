@@ -180,6 +180,12 @@ enum class Taken { no, yes, error };
 Taken take_filter(std::string_view arg, FindOptions& find, std::string& problem) {
     RowFilter& filter = find.filter;
     auto value_of = [&](std::string_view name) { return arg.substr(name.size() + 1); };
+    for (std::string_view valued : {"--nature", "--min", "--gender", "--ability"}) {
+        if (arg == valued) {
+            problem = "option " + std::string(valued) + " needs a value: " + std::string(valued) + "=...";
+            return Taken::error;
+        }
+    }
     if (arg == "--star" || arg == "--sync") {
         (arg == "--star" ? filter.star : filter.sync) = true;
     } else if (matches(arg, "--nature") && arg.size() > 9) {

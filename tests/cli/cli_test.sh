@@ -160,6 +160,7 @@ bad gender|--gender is male or female, not 'x'|find egg --final-only --gender=x
 bad ability|--ability is 1, 2 or dream, not '3'|find egg --final-only --ability=3
 bad encoding|--encoding is cp932 or utf-8, not 'latin1'|dome --encoding=latin1
 find without a list|a list name is needed: fixed, egg, wild, delivery or dome|find --star
+nature without a value|option --nature needs a value: --nature=...|find fixed --nature
 CASES
 
 # Write failures: exit 1, one line naming the file and the reason.

@@ -47,7 +47,8 @@ done
 # The indented example lines of quillmarsh-cli and iconv, run in a folder of their own with
 # the programs of build/ on the PATH; each must succeed.
 mkdir "$work/examples"
-mapfile -t examples < <(sed -n -E 's/^    ((quillmarsh-cli [a-z]|iconv ).*)$/\1/p' README.md)
+# (The synopsis lines, with their LIST and [options], are not examples.)
+mapfile -t examples < <(sed -n -E 's/^    ((quillmarsh-cli [a-z]|iconv ).*)$/\1/p' README.md | grep -v -e ' LIST' -e '\[')
 check "the README has examples to run" test "${#examples[@]}" -ge 3
 for example in "${examples[@]}"; do
   check "README example: $example" bash -o pipefail -c "cd '$work/examples' && PATH='$repo/build':\$PATH && { $example
@@ -89,6 +90,15 @@ tar xzf "$linux" -C "$work/unpacked" && unzip -q "$windows" -d "$work/unpacked"
 for exe in "$work"/unpacked/*/quillmarsh*; do
   check "$(basename "$exe") in its package is stripped" bash -c "! objdump -h '$exe' | grep -q debug_info"
 done
+# The Windows programs need nothing but the system's libraries, ask for no rights, and
+# carry their version for Explorer.
+for exe in "$work"/unpacked/*/*.exe; do
+  dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr '[:lower:]' '[:upper:]' | sort | tr '\n' ' ')
+  check "$(basename "$exe") imports system DLLs only ($dlls)" \
+    bash -c "! grep -qvE '^(KERNEL32|USER32|GDI32|SHELL32|MSVCRT)\.DLL\$' <<<'$(tr ' ' '\n' <<<"$dlls" | sed '/^$/d')'"
+  check "$(basename "$exe") carries its version $version" bash -c "iconv -f UTF-16LE -t UTF-8 -c '$exe' | grep -aq 'ProductVersion.$version'"
+done
+check "quillmarsh.exe runs as the user who starts it" bash -c "grep -aq 'level=\"asInvoker\"' '$work/unpacked/quillmarsh-$version-windows-x64/quillmarsh.exe'"
 check "the packaged yasei.txt is the repository's" cmp -s "$work/unpacked/quillmarsh-$version-windows-x64/yasei.txt" packaging/yasei.txt
 check "the packaged README names the version" grep -q "quillmarsh $version" "$work/unpacked/quillmarsh-$version-linux-x86_64/README"
 
