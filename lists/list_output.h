@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-
 #include <string_view>
 
 namespace quillmarsh {

@@ -15,7 +15,7 @@ set_tests_properties(wine_prefix PROPERTIES
 # Leaves no server behind, and none holding the prefix the next run deletes.
 add_test(NAME wine_prefix_stop COMMAND bash -c "wineserver -k 2>/dev/null || true")
 set_tests_properties(wine_prefix_stop PROPERTIES
-  FIXTURES_CLEANUP wine_prefix ENVIRONMENT "${QUILLMARSH_WINE_ENV}")
+  FIXTURES_CLEANUP wine_prefix ENVIRONMENT "${QUILLMARSH_WINE_ENV}" TIMEOUT 60)
 
 # Runs the named tests in this run's prefix.
 function(quillmarsh_wine_tests)
@@ -53,7 +53,7 @@ function(quillmarsh_add_wine_gtests target)
   endforeach()
 
   add_test(NAME ${target}_scratch COMMAND bash ${QUILLMARSH_WINE_DIR}/make-scratch.sh ${scratch} ${folders})
-  set_tests_properties(${target}_scratch PROPERTIES FIXTURES_SETUP ${target}_scratch)
+  set_tests_properties(${target}_scratch PROPERTIES FIXTURES_SETUP ${target}_scratch TIMEOUT 60)
 
   add_test(NAME ${target}_registered
     COMMAND bash ${QUILLMARSH_WINE_DIR}/check-registered.sh $<TARGET_FILE:${target}> ${filters})
