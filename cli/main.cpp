@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/natures.h"
+#include "lists/egg_list.h"
 #include "lists/list_kinds.h"
 #include "lists/row_filter.h"
 #include "output_encoding.h"
@@ -153,7 +154,7 @@ std::string_view without_filling(std::string_view name) {
 }
 
 // The argument in the system's encoding: CP932 bytes, or UTF-8.
-bool names(std::string_view argument, std::string_view cp932_name) {
+bool is_named(std::string_view argument, std::string_view cp932_name) {
     return argument == cp932_name || argument == cp932_to_utf8(cp932_name);
 }
 
@@ -161,8 +162,8 @@ bool names(std::string_view argument, std::string_view cp932_name) {
 int nature_bit(std::string_view argument) {
     if (const auto number = parse_count_option(argument); number && *number >= 0 && *number < 25) return *number;
     for (int i = 0; i < 25; ++i)
-        if (names(argument, without_filling(NatureTable[i]))) return i;
-    if (names(argument, "変わらず")) return kawarazu_nature_bit;
+        if (is_named(argument, without_filling(NatureTable[i]))) return i;
+    if (is_named(argument, without_filling(kawarazu_name))) return kawarazu_nature_bit;
     return -1;
 }
 

@@ -303,6 +303,70 @@ void fill_names(fuzz::Bytes& bytes, SlotNameTable& names) {
     }
 }
 
+// A filter of what the list shows, chosen by the input; none when the input has ended.
+RowFilter filter_from(fuzz::Bytes& bytes, List list) {
+    RowFilter filter;
+    const std::uint8_t choice = bytes.byte();
+    const bool egg = list == List::egg_per_step || list == List::egg_final;
+    filter.star = (choice & 1) != 0 && (list == List::fixed || list == List::wild || egg);
+    filter.sync = (choice & 2) != 0 && (list == List::fixed || list == List::wild);
+    if ((choice & 4) != 0 && list != List::dome)
+        filter.natures = bytes.number<std::uint32_t>() & (egg ? 0x3FFFFFFu : 0x1FFFFFFu);
+    if ((choice & 8) != 0 && list == List::delivery) {
+        filter.has_min_stats = true;
+        for (int& stat : filter.min_stats) stat = bytes.byte() % 20;
+    }
+    if (list == List::egg_final) {
+        filter.gender = static_cast<EggGender>((choice >> 4) % 3);
+        filter.ability = static_cast<EggAbility>((choice >> 6) % 4);
+    }
+    return filter;
+}
+
+// Whether a row of the list passes the filter, read from its fields alone.
+bool row_passes(List list, const RowFilter& filter, const std::vector<std::string_view>& fields) {
+    if (filter.star && fields.back() != "★") return false;
+    if (filter.sync && fields[list == List::wild ? fields.size() - 3 : 2] != "○") return false;
+    if (filter.natures != 0) {
+        const std::size_t at = list == List::wild ? fields.size() - 4 : list == List::egg_per_step ? 2 : 1;
+        const auto named = std::find(std::begin(NatureTable), std::end(NatureTable), fields[at]);
+        const int bit = named != std::end(NatureTable) ? static_cast<int>(named - std::begin(NatureTable)) : kawarazu_nature_bit;
+        if ((filter.natures >> bit & 1) == 0) return false;
+    }
+    if (filter.has_min_stats)
+        for (std::size_t stat = 0; stat < 6; ++stat)
+            if (std::atoi(std::string(fields[2 + stat]).c_str()) < filter.min_stats[stat]) return false;
+    if (filter.gender != EggGender::any && fields[5] != (filter.gender == EggGender::female ? "♀" : "♂")) return false;
+    switch (filter.ability) {
+        case EggAbility::any: return true;
+        case EggAbility::first: return fields[6] == "特性1";
+        case EggAbility::second: return fields[6] == "特性2";
+        case EggAbility::dream: return fields[6] == "夢特性";
+    }
+    return true;
+}
+
+// The list with a filter is the list without one, less the rows the filter does not keep.
+void check_filtered(List list, const ListContext& context, const std::string& whole, std::size_t header_size,
+                    const std::string& request_text) {
+    std::string expected = whole.substr(0, header_size);
+    std::vector<std::string_view> fields;
+    for (std::size_t at = header_size; at < whole.size();) {
+        const std::size_t end = whole.find("\r\n", at) + 2;
+        const std::string_view line = std::string_view(whole).substr(at, end - at - 2);
+        split(line, ',', fields);
+        if (row_passes(list, *context.filter, fields)) expected.append(whole, at, end - at);
+        at = end;
+    }
+    std::string filtered;
+    FUZZ_CHECK(write_list(list == List::fixed ? fixed_list : list == List::wild ? wild_list : list == List::delivery ? delivery_list
+                          : list == List::dome ? dome_list : egg_list,
+                          context, append, &filtered) == 0,
+               "a memory sink reported an error");
+    FUZZ_CHECK(filtered == expected, "%s: filtered list of %zu bytes, expected %zu", request_text.c_str(), filtered.size(),
+               expected.size());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -366,5 +430,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         at += expected.size();
     }
     FUZZ_CHECK(at == out_bytes.size(), "%s: bytes after the last row", request_text.c_str());
+
+    const RowFilter filter = filter_from(bytes, list);
+    check_filtered(list, ListContext{r, &names, &filter}, out_bytes, headers.size(), request_text);
     return 0;
 }

@@ -47,9 +47,6 @@ void write_header(const ListContext& context, ListOutput& out) {
     out.line_end();
 }
 
-constexpr std::string_view kawarazu_name = "変わらず　";
-static_assert(kawarazu_name.size() == nature_name_bytes);
-
 // 性格値, 性別値 and 色違い, the end of a row in both views.
 void write_pv_to_row_end(std::uint32_t pv, const ListRequest& request, ListOutput& out) {
     out.hex8(pv);

@@ -10,6 +10,11 @@ namespace quillmarsh {
 
 inline constexpr const char* StatLabelTable[6] = {"H-", "A-", "B-", "C-", "D-", "S-"};
 
+// What the 性格 column shows when the 変わらず parent passes its nature on: as wide as a
+// nature.
+inline constexpr std::string_view kawarazu_name = "変わらず　";
+static_assert(kawarazu_name.size() == nature_name_bytes);
+
 struct InheritancePick {
     std::int32_t stat;    // index into StatLabelTable
     std::int32_t parent;  // 1: the later parent ("後"), 0: the first ("先")
