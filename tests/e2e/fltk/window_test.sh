@@ -153,7 +153,7 @@ expect_same_list() {  # folder, file, cli list name, cli options...
     if cmp -s "$folder/$file" "$root/expected/$file"; then
         echo "ok: $file as quillmarsh-cli $list $*"
     else
-        fail "$file differs from quillmarsh-cli $list $*: $(cmp "$folder/$file" "$root/expected/$file" 2>&1 | head -n 1)"
+        fail "$file differs from quillmarsh-cli $list $*: $(cmp "$folder/$file" "$root/expected/$file" 2>&1 | head -n 1 || true)"
     fi
 }
 
