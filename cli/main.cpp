@@ -1,6 +1,7 @@
 // quillmarsh-cli: presses one list button of a form held in memory, so that any text
 // typed into the window gives the same list here.
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -238,28 +239,27 @@ Taken take_filter(std::string_view arg, FindOptions& find, std::string& problem)
 struct FilterUse {
     std::string_view option;
     const char* lists;  // as named in the message
-    bool (*applies)(std::string_view list, const ListRequest& request);
+    std::array<std::string_view, 4> list_names;
+    bool final_view_only;  // the egg list's, with --final-only
 };
 constexpr FilterUse filter_uses[] = {
-    {"--star", "the fixed, wild and egg lists",
-     [](std::string_view list, const ListRequest&) { return list == "fixed" || list == "wild" || list == "egg"; }},
-    {"--sync", "the fixed and wild lists",
-     [](std::string_view list, const ListRequest&) { return list == "fixed" || list == "wild"; }},
-    {"--nature", "the fixed, wild, egg and delivery lists",
-     [](std::string_view list, const ListRequest&) { return list != "dome"; }},
-    {"--min", "the delivery list", [](std::string_view list, const ListRequest&) { return list == "delivery"; }},
-    {"--gender", "the egg list's final view (egg --final-only)",
-     [](std::string_view list, const ListRequest& request) { return list == "egg" && request.final_only; }},
-    {"--ability", "the egg list's final view (egg --final-only)",
-     [](std::string_view list, const ListRequest& request) { return list == "egg" && request.final_only; }},
+    {"--star", "the fixed, wild and egg lists", {"fixed", "wild", "egg"}, false},
+    {"--sync", "the fixed and wild lists", {"fixed", "wild"}, false},
+    {"--nature", "the fixed, wild, egg and delivery lists", {"fixed", "wild", "egg", "delivery"}, false},
+    {"--min", "the delivery list", {"delivery"}, false},
+    {"--gender", "the egg list's final view (egg --final-only)", {"egg"}, true},
+    {"--ability", "the egg list's final view (egg --final-only)", {"egg"}, true},
 };
 
 std::optional<std::string> misplaced_filter(const FindOptions& find, std::string_view list, const ListRequest& request) {
-    for (const std::string& given : find.given)
-        for (const FilterUse& use : filter_uses)
-            if (given == use.option && !use.applies(list, request))
-                return given + " applies to " + use.lists + ", not to " + std::string(list) +
-                       (list == "egg" && use.applies("egg", ListRequest{.final_only = true}) ? " without --final-only" : "");
+    for (const std::string& given : find.given) {
+        for (const FilterUse& use : filter_uses) {
+            if (given != use.option) continue;
+            const bool shows_it = std::find(use.list_names.begin(), use.list_names.end(), list) != use.list_names.end();
+            if (shows_it && (!use.final_view_only || request.final_only)) continue;
+            return given + " applies to " + use.lists + ", not to " + std::string(list) + (shows_it ? " without --final-only" : "");
+        }
+    }
     if ((find.filter.natures >> kawarazu_nature_bit & 1) != 0 && list != "egg")
         return "the nature kawarazu is shown by the egg list only";
     return std::nullopt;
@@ -310,6 +310,7 @@ int main(int argc, char** argv) {
     std::optional<std::string> output;
     bool utf8 = false;
     FindOptions find;
+    std::optional<std::string_view> form_range_option;  // --first or --last, which find does not take
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -328,6 +329,8 @@ int main(int argc, char** argv) {
             if (!take_value(arg, text_option->name, argc, argv, i, value))
                 return usage_error("option " + std::string(arg) + " needs a value");
             form.set_control_text(text_option->edit_id, value.c_str());
+            if (text_option->edit_id == first_edit_id || text_option->edit_id == last_edit_id)
+                form_range_option = form_range_option.value_or(text_option->name);
             continue;
         }
         if (matches(arg, "--output")) {
@@ -372,10 +375,7 @@ int main(int argc, char** argv) {
 
     ListRequest request = read_list_request(form);
     if (find.find) {
-        for (const char* range_option : {"--first", "--last"})
-            for (int i = 1; i < argc; ++i)
-                if (matches(argv[i], range_option))
-                    return usage_error(std::string("find takes --from and --to, not ") + range_option);
+        if (form_range_option) return usage_error("find takes --from and --to, not " + std::string(*form_range_option));
         if (const auto problem = misplaced_filter(find, kind->name, request)) return usage_error(*problem);
         request.first = find.from.value_or(0);
         request.last = find.to.value_or(max_last_count);

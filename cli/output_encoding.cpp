@@ -40,16 +40,18 @@ bool platform_convert(std::string_view cp932, std::string& utf8) {
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
     char* in = const_cast<char*>(cp932.data());
     std::size_t in_left = cp932.size();
-    std::string converted;
+    const std::size_t before = utf8.size();
     while (in_left > 0) {
         char buffer[4096];
         char* out = buffer;
         std::size_t out_left = sizeof buffer;
         const bool stopped = iconv(cd, &in, &in_left, &out, &out_left) == static_cast<std::size_t>(-1);
-        converted.append(buffer, static_cast<std::size_t>(out - buffer));
-        if (stopped && errno != E2BIG) return false;
+        utf8.append(buffer, static_cast<std::size_t>(out - buffer));
+        if (stopped && errno != E2BIG) {
+            utf8.resize(before);  // the caller converts the run again, character by character
+            return false;
+        }
     }
-    utf8 += converted;
     return true;
 }
 #endif

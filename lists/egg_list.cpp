@@ -124,7 +124,8 @@ std::array<InheritancePick, 3> inheritance_picks(Value&& value, std::int64_t r, 
 // leave the table.
 constexpr std::int64_t rebase_margin = 256;
 
-bool keeps_final(const RowFilter& filter, const ListRequest& request, const EggOpening& egg, std::uint32_t pv) {
+// A search's test of an egg row. Gender and ability are asked of the final view only.
+bool keeps_egg(const RowFilter& filter, const ListRequest& request, const EggOpening& egg, std::uint32_t pv) {
     if (filter.star && !is_colour_variant(pv, request.omote_id, request.ura_id)) return false;
     if (!filter.keeps_nature(egg.nature_bit)) return false;
     if (filter.gender != EggGender::any && is_female(gender_value(pv)) != (filter.gender == EggGender::female))
@@ -146,11 +147,11 @@ void write_final_rows(const ListContext& context, ListOutput& out) {
     t.rebase(seed_at(request, rows.first), rows.first, rows.last + 10 - rows.first);
     for (std::int64_t i = rows.first; i <= rows.last; ++i) {
         if (i - t.start() > table_capacity - rebase_margin) t.rebase(seed_at(request, i), i, rows.last + 10 - i);
-        const EggOpening egg = open_egg(request, i, [&](std::int64_t p) { return t.value(p); });
         const auto value = [&](std::int64_t p) { return t.value(p); };
+        const EggOpening egg = open_egg(request, i, value);
         const std::int64_t pairs = inheritance_pairs(value, egg.next);
         const std::uint32_t pv = egg_personality_value(t.value(egg.next + 2 * pairs));
-        if (context.filter != nullptr && !keeps_final(*context.filter, request, egg, pv)) continue;
+        if (context.filter != nullptr && !keeps_egg(*context.filter, request, egg, pv)) continue;
         out.count(i - request.offset);
         out.comma();
         write_nature(egg.nature, out);
@@ -186,9 +187,7 @@ void write_per_step_rows(const ListContext& context, ListOutput& out) {
         const EggOpening egg = open_egg(request, 0, [v](std::int64_t p) { return v[p]; });
         const std::int64_t r = egg.next;
         const std::uint32_t pv = egg_personality_value(v[r + 2]);
-        if (context.filter != nullptr && ((context.filter->star && !is_colour_variant(pv, request.omote_id, request.ura_id)) ||
-                                          !context.filter->keeps_nature(egg.nature_bit)))
-            continue;
+        if (context.filter != nullptr && !keeps_egg(*context.filter, request, egg, pv)) continue;
         out.count(s - request.offset);
         out.comma();
         out.hex8(v[0]);

@@ -24,6 +24,14 @@ inline void write_colour_end(std::uint32_t pv, const ListRequest& request, ListO
     out.either(is_colour_variant(pv, request.omote_id, request.ura_id), ",★\r\n", ",\r\n");
 }
 
+// A search's test of a fixed or wild encounter row, by the columns it shows: its
+// シンクロ mark (○ or not), its personality value and the value its nature comes from.
+inline bool keeps_encounter(const RowFilter& filter, const ListRequest& request, bool shows_sync, std::uint32_t pv,
+                            std::uint32_t nature_value) {
+    return (!filter.star || is_colour_variant(pv, request.omote_id, request.ura_id)) && (!filter.sync || shows_sync) &&
+           filter.keeps_nature(nature_index(nature_value));
+}
+
 constexpr int stat_value(std::uint32_t value) {
     return static_cast<int>(value >> 27);
 }

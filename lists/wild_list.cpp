@@ -23,12 +23,6 @@ void write_header(const ListContext&, ListOutput& out) {
     out.line_end();
 }
 
-bool keeps(const RowFilter& filter, const ListRequest& request, std::int64_t p, std::uint32_t sync_value,
-           std::uint32_t pv, std::uint32_t nature_value) {
-    return (!filter.star || is_colour_variant(pv, request.omote_id, request.ura_id)) &&
-           (!filter.sync || (p != 0 && has_bit31(sync_value))) && filter.keeps_nature(nature_index(nature_value));
-}
-
 void write_rows(const ListContext& context, ListOutput& out) {
     static const SlotNameTable no_names;
     const ListRequest& request = context.request;
@@ -36,7 +30,9 @@ void write_rows(const ListContext& context, ListOutput& out) {
     for_each_row(request, 4, [&](const TableBlock& t, std::int64_t p) {
         const std::uint32_t pv =
             encounter_personality_value(t.value(p + 3), request.id_correction, request.omote_id, request.ura_id);
-        if (context.filter != nullptr && !keeps(*context.filter, request, p, t.value(p), pv, t.value(p + 4))) return;
+        if (context.filter != nullptr &&
+            !keeps_encounter(*context.filter, request, p != 0 && has_bit31(t.value(p)), pv, t.value(p + 4)))
+            return;
         out.count(p - request.offset);
         out.comma();
         out.text(names.names[appearance_slot(t.value(p + 1))]);

@@ -25,6 +25,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ui/form.h"
@@ -267,11 +268,10 @@ private:
     struct Opener {
         pid_t pid;
         std::string file_name;
-        std::string reason;  // once it failed
     };
 
     void watch_opener(pid_t pid, const char* file_name) {
-        openers_.push_back({pid, file_name, {}});
+        openers_.push_back({pid, file_name});
         if (openers_.size() == 1) Fl::add_timeout(opener_poll_seconds, on_opener_poll, this);
     }
 
@@ -290,19 +290,18 @@ private:
     // Reaps the openers that ended; one that failed is said so.
     static void on_opener_poll(void* data) {
         auto& form = *static_cast<FltkForm*>(data);
-        std::vector<Opener> failed;
+        std::vector<std::pair<std::string, std::string>> failures;  // file name, reason
         std::erase_if(form.openers_, [&](const Opener& opener) {
             int status = 0;
             const pid_t got = waitpid(opener.pid, &status, WNOHANG);
             if (got == 0) return false;
-            if (got == opener.pid) {
-                std::string reason = opener_failure(status);
-                if (!reason.empty()) failed.push_back({opener.pid, opener.file_name, std::move(reason)});
-            }
+            if (got == opener.pid)
+                if (std::string reason = opener_failure(status); !reason.empty())
+                    failures.emplace_back(opener.file_name, std::move(reason));
             return true;
         });
         if (!form.openers_.empty()) Fl::repeat_timeout(opener_poll_seconds, on_opener_poll, data);
-        for (const Opener& opener : failed) show_open_failure(opener.file_name, opener.reason);
+        for (const auto& [file_name, reason] : failures) show_open_failure(file_name, reason);
     }
 
     Fl_Widget* find_control(int id, ControlKind kind) const {
