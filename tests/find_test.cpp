@@ -47,7 +47,7 @@ std::string kept_rows(const PlainRows& plain, int header_lines, const std::funct
     return kept;
 }
 
-enum class List { fixed, wild, egg_per_step, egg_final, delivery };
+enum class List { fixed, wild, egg_per_step, egg_final, delivery, dome };
 
 struct FindCase {
     const char* what;
@@ -63,9 +63,26 @@ RowFilter natures(std::initializer_list<int> bits) {
     for (int bit : bits) f.natures |= 1u << bit;
     return f;
 }
-RowFilter min_stats(std::array<int, 6> stats) { RowFilter f; f.has_min_stats = true; f.min_stats = stats; return f; }
+RowFilter min_stats(std::array<int, 6> stats) { RowFilter f; f.min_stats = stats; return f; }
+RowFilter max_stats(std::array<int, 6> stats) { RowFilter f; f.max_stats = stats; return f; }
+RowFilter stat_bounds(std::array<int, 6> low, std::array<int, 6> high) { RowFilter f = min_stats(low); f.max_stats = high; return f; }
 RowFilter gender(EggGender g) { RowFilter f; f.gender = g; return f; }
-RowFilter ability(EggAbility a) { RowFilter f; f.ability = a; return f; }
+RowFilter abilities(unsigned bits) { RowFilter f; f.abilities = bits; return f; }
+RowFilter slots(std::initializer_list<int> numbers) {
+    RowFilter f;
+    for (int slot : numbers) f.slots |= 1u << slot;
+    return f;
+}
+RowFilter inherited(std::initializer_list<InheritedStat> stats) {
+    RowFilter f;
+    for (const InheritedStat& stat : stats) f.inherited[f.inherited_count++] = stat;
+    return f;
+}
+RowFilter lineup(std::initializer_list<int> trainers) {
+    RowFilter f;
+    for (int trainer : trainers) f.lineup[f.lineup_length++] = trainer;
+    return f;
+}
 RowFilter star_and_natures(std::initializer_list<int> bits) { RowFilter f = natures(bits); f.star = true; return f; }
 RowFilter sync_and_nature(int bit) { RowFilter f = natures({bit}); f.sync = true; return f; }
 
@@ -94,12 +111,33 @@ const FindCase find_cases[] = {
      [](auto& f) { return f[1] == "変わらず　" || is_nature(f[1], {2}); }},
     {"egg --gender=female", List::egg_final, gender(EggGender::female), [](auto& f) { return is(f, 5, "♀"); }},
     {"egg --gender=male", List::egg_final, gender(EggGender::male), [](auto& f) { return is(f, 5, "♂"); }},
-    {"egg --ability=1", List::egg_final, ability(EggAbility::first), [](auto& f) { return is(f, 6, "特性1"); }},
-    {"egg --ability=2", List::egg_final, ability(EggAbility::second), [](auto& f) { return is(f, 6, "特性2"); }},
-    {"egg --ability=dream", List::egg_final, ability(EggAbility::dream), [](auto& f) { return is(f, 6, "夢特性"); }},
+    {"egg --ability=1", List::egg_final, abilities(ability_first_bit), [](auto& f) { return is(f, 6, "特性1"); }},
+    {"egg --ability=2", List::egg_final, abilities(ability_second_bit), [](auto& f) { return is(f, 6, "特性2"); }},
+    {"egg --ability=dream", List::egg_final, abilities(ability_dream_bit), [](auto& f) { return is(f, 6, "夢特性"); }},
+    {"egg --ability=1,2", List::egg_final, abilities(ability_first_bit | ability_second_bit),
+     [](auto& f) { return !is(f, 6, "夢特性"); }},
+    {"egg --inherit=H", List::egg_final, inherited({{0, InheritParent::either}}),
+     [](auto& f) { return f[2][0] == 'H' || f[3][0] == 'H' || f[4][0] == 'H'; }},
+    {"egg --inherit=S-後,A-先", List::egg_final, inherited({{5, InheritParent::later}, {1, InheritParent::first}}),
+     [](auto& f) {
+         auto shows = [&](const char* pick) { return is(f, 2, pick) || is(f, 3, pick) || is(f, 4, pick); };
+         return shows("S-後") && shows("A-先");
+     }},
+    {"egg --inherit --gender --nature", List::egg_final,
+     [] { RowFilter f = inherited({{4, InheritParent::either}}); f.gender = EggGender::female; f.natures = 1u << 3 | 1u << kawarazu_nature_bit; return f; }(),
+     [](auto& f) { return (f[2][0] == 'D' || f[3][0] == 'D' || f[4][0] == 'D') && is(f, 5, "♀") && (is_nature(f[1], {3}) || f[1] == "変わらず　"); }},
     {"delivery --min", List::delivery, min_stats({20, 0, 25, 0, 0, 10}),
      [](auto& f) { return std::stoi(f[2]) >= 20 && std::stoi(f[4]) >= 25 && std::stoi(f[7]) >= 10; }},
+    {"delivery --max", List::delivery, max_stats({31, 0, 31, 31, 31, 31}), [](auto& f) { return is(f, 3, "0"); }},
+    {"delivery --min --max", List::delivery, stat_bounds({25, 0, 0, 0, 0, 0}, {31, 31, 31, 31, 31, 3}),
+     [](auto& f) { return std::stoi(f[2]) >= 25 && std::stoi(f[7]) <= 3; }},
     {"delivery --nature", List::delivery, natures({12}), [](auto& f) { return is_nature(f[1], {12}); }},
+    {"wild --slot=12", List::wild, slots({11}), [](auto& f) { return is(f, 1, "slot11"); }},
+    {"wild --slot=1,5 --sync", List::wild, [] { RowFilter f = slots({0, 4}); f.sync = true; return f; }(),
+     [](auto& f) { return (is(f, 1, "slot0") || is(f, 1, "slot4")) && is(f, 3, "○"); }},
+    {"dome --lineup=one", List::dome, lineup({7}), [](auto& f) { return f[1] == testing::reference::trainers[7]; }},
+    {"dome --lineup=two", List::dome, lineup({51, 0}),
+     [](auto& f) { return f[1] == testing::reference::trainers[51] && f[2] == testing::reference::trainers[0]; }},
 };
 
 struct FindRange {
@@ -123,7 +161,7 @@ TEST(Find, KeepsExactlyThePlainRowsThatShowWhatTheFilterAsks) {
             request.ura_id = 54321;
             request.with_kawarazu = c.list == List::egg_per_step || c.list == List::egg_final;
             request.final_only = c.list == List::egg_final;
-            const ListFormat* const formats[] = {&fixed_list, &wild_list, &egg_list, &egg_list, &delivery_list};
+            const ListFormat* const formats[] = {&fixed_list, &wild_list, &egg_list, &egg_list, &delivery_list, &dome_list};
             PlainRows& plain = plain_lists[c.list];
             if (plain.bytes.empty()) {
                 switch (c.list) {
@@ -132,6 +170,7 @@ TEST(Find, KeepsExactlyThePlainRowsThatShowWhatTheFilterAsks) {
                     case List::egg_per_step: plain = plain_rows(testing::plain_per_step_egg_list(request)); break;
                     case List::egg_final: plain = plain_rows(testing::plain_final_egg_list(request)); break;
                     case List::delivery: plain = plain_rows(testing::plain_delivery_list(request)); break;
+                    case List::dome: plain = plain_rows(testing::plain_dome_list(request)); break;
                 }
             }
             const int header_lines = request.with_kawarazu ? 2 : 1;
