@@ -379,17 +379,22 @@ std::optional<std::string> misplaced_filter(const FindOptions& find, std::string
     return std::nullopt;
 }
 
-std::string rows_text(std::int64_t rows) { return std::to_string(rows) + (rows == 1 ? " row" : " rows"); }
+// "12 rows", and where the limit ended the search: "1 row (the limit, at count 5123)".
+std::string kept_text(const ListResult& result) {
+    std::string text = std::to_string(result.rows) + (result.rows == 1 ? " row" : " rows");
+    if (result.limit_reached) text += " (the limit, at count " + std::to_string(result.limit_count) + ")";
+    return text;
+}
 
-int print_written(const ListResult& result, const char* path, std::optional<std::int64_t> kept_rows) {
+int print_written(const ListResult& result, const char* path, bool search) {
     errno = 0;
     int printed = 0;
     if (std::strcmp(path, "-") == 0) {
-        if (kept_rows) std::fprintf(stderr, "standard output: %s\n", rows_text(*kept_rows).c_str());
+        if (search) std::fprintf(stderr, "standard output: %s\n", kept_text(result).c_str());
         return 0;
     }
-    if (kept_rows)
-        printed = std::printf("%s: %s\n", result.file_name, rows_text(*kept_rows).c_str());
+    if (search)
+        printed = std::printf("%s: %s\n", result.file_name, kept_text(result).c_str());
     else
         printed = std::printf("%s\n", result.file_name);
     if (printed < 0 || std::fflush(stdout) != 0) {
@@ -497,7 +502,5 @@ int main(int argc, char** argv) {
                      std::strerror(result.error));
         return 1;
     }
-    std::optional<std::int64_t> kept_rows;
-    if (find.find) kept_rows = result.rows;
-    return print_written(result, path, kept_rows);
+    return print_written(result, path, find.find);
 }
