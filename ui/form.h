@@ -36,6 +36,7 @@ enum ControlId : int {
     kawarazu_box_id = 301,
     id_correction_box_id = 302,
     final_only_box_id = 303,
+    open_search_button_id = 205,
 };
 
 enum class ControlKind { edit, push_button, check_box };
@@ -86,6 +87,11 @@ inline constexpr ControlDescription form_controls[15] = {
     {ControlKind::edit, "", 80, 203, 80, 22, omote_id_edit_id},
     {ControlKind::edit, "", 230, 203, 80, 22, ura_id_edit_id},
 };
+
+// Created after the form's fifteen, in the free place of the button grid: it opens the
+// search window (ui/search_form.h).
+inline constexpr ControlDescription open_search_button = {ControlKind::push_button, "検索…", 400, 390, 100, 30,
+                                                           open_search_button_id};
 
 // An edit takes no more characters than a list reads of it, so what shows is what counts.
 constexpr std::size_t edit_limit(int id) {

@@ -1,0 +1,561 @@
+// The search window without a window: its description, the filter its settings make, the
+// job that writes the list off the caller's thread and stops when asked, and what the
+// status line says.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "lists/egg_list.h"
+#include "lists/list_kinds.h"
+#include "test_support.h"
+#include "ui/form.h"
+#include "ui/search.h"
+#include "ui/search_form.h"
+
+namespace quillmarsh {
+namespace {
+
+// Every field of a filter, so that a difference says which.
+std::string describe(const RowFilter& f) {
+    std::string text = "star " + std::to_string(f.star) + " sync " + std::to_string(f.sync) + " natures " +
+                       std::to_string(f.natures) + " slots " + std::to_string(f.slots) + " stats";
+    for (int s = 0; s < stat_count; ++s) text += " " + std::to_string(f.min_stats[s]) + "-" + std::to_string(f.max_stats[s]);
+    text += " gender " + std::to_string(static_cast<int>(f.gender)) + " abilities " + std::to_string(f.abilities) +
+            " inherited";
+    for (int i = 0; i < f.inherited_count; ++i)
+        text += " " + std::to_string(f.inherited[i].stat) + "/" + std::to_string(static_cast<int>(f.inherited[i].parent));
+    text += " lineup";
+    for (int i = 0; i < f.lineup_length; ++i) text += " " + std::to_string(f.lineup[i]);
+    return text + " limit " + std::to_string(f.limit);
+}
+
+int list_item(std::string_view list_name) {
+    for (int i = 0; i < 5; ++i)
+        if (list_name == search_lists[i].list_name) return i;
+    return -1;
+}
+
+ListRequest form_request(bool final_only = false) {
+    ListRequest request = testing::example_request(0x0123456789ABCDEF, 3, 0, 1000);
+    request.omote_id = 12345;
+    request.ura_id = 54321;
+    request.final_only = final_only;
+    return request;
+}
+
+// ---- The description ----
+
+TEST(SearchForm, ControlsHaveDistinctIdsAndStayInsideTheWindowWithoutOverlapping) {
+    std::set<int> ids;
+    for (const SearchControl& c : search_controls) {
+        if (c.id != 0) {
+            EXPECT_TRUE(ids.insert(c.id).second) << "id " << c.id << " twice";
+        }
+        EXPECT_GE(c.x, 0) << c.id;
+        EXPECT_GE(c.y, 0) << c.id;
+        EXPECT_LE(c.x + c.width, search_client_width) << c.id << " " << c.text;
+        EXPECT_LE(c.y + c.height, search_client_height) << c.id << " " << c.text;
+        // Ids 1 and 2 are what Enter and Escape send a Win32 window.
+        EXPECT_TRUE(c.id == 0 || c.id > 2);
+    }
+    for (std::size_t i = 0; i < search_controls.size(); ++i)
+        for (std::size_t j = i + 1; j < search_controls.size(); ++j) {
+            const SearchControl& a = search_controls[i];
+            const SearchControl& b = search_controls[j];
+            const bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y ||
+                               b.y + b.height <= a.y;
+            EXPECT_TRUE(apart) << "controls " << i << " and " << j << " (" << a.text << ", " << b.text << ") overlap";
+        }
+}
+
+TEST(SearchForm, EveryChoiceHasItemsAndEveryOtherControlNone) {
+    for (const SearchControl& c : search_controls)
+        EXPECT_EQ(choice_items(c.id).empty(), c.kind != SearchControlKind::choice) << c.id;
+    EXPECT_EQ(choice_items(search_lineup_choice_first + 5).size(), 53u);
+    EXPECT_EQ(choice_items(search_lineup_choice_first + 5)[52], TrainerTable[51]);
+    for (int i = 1; i < 19; ++i)
+        EXPECT_EQ(inherit_items[i].substr(0, 1), std::string_view(StatLabelTable[(i - 1) / 3], 1)) << i;
+}
+
+// The design's form keeps its fifteen controls; the added button takes a free place.
+TEST(SearchForm, TheOpeningButtonFitsBesideTheFormsControls) {
+    const ControlDescription& b = open_search_button;
+    EXPECT_EQ(b.id, 205);
+    EXPECT_EQ(b.kind, ControlKind::push_button);
+    EXPECT_FALSE(is_tab_stop(b.kind));
+    for (const ControlDescription& c : form_controls) {
+        EXPECT_NE(c.id, b.id);
+        EXPECT_TRUE(b.x + b.width <= c.x || c.x + c.width <= b.x || b.y + b.height <= c.y || c.y + c.height <= b.y)
+            << "overlaps control " << c.id;
+    }
+}
+
+// Each list enables what it shows; the egg list's final-view filters follow the main
+// window's 最終結果のみを出力.
+TEST(SearchForm, EachListEnablesTheFiltersItShows) {
+    struct Case {
+        const char* list;
+        bool final_only;
+        std::set<int> enabled_filters;  // ids of the controls with a filter field
+    };
+    std::set<int> natures, slots, stats, abilities, inherit, lineup;
+    for (int n = 0; n < 25; ++n) natures.insert(search_nature_box_first + n);
+    for (int s = 0; s < 12; ++s) slots.insert(search_slot_box_first + s);
+    for (int s = 0; s < 6; ++s) stats.insert({search_min_edit_first + s, search_max_edit_first + s});
+    for (int a = 0; a < 3; ++a) abilities.insert(search_ability_box_first + a);
+    for (int i = 0; i < 3; ++i) inherit.insert(search_inherit_choice_first + i);
+    for (int t = 0; t < 6; ++t) lineup.insert(search_lineup_choice_first + t);
+    auto join = [](std::initializer_list<std::set<int>> sets) {
+        std::set<int> all;
+        for (const auto& s : sets) all.insert(s.begin(), s.end());
+        return all;
+    };
+    const int star = search_star_box_id, sync = search_sync_box_id, gender = search_gender_choice_id;
+    const int kawarazu = search_nature_box_first + kawarazu_nature_bit;
+    const Case cases[] = {
+        {"fixed", true, join({{star, sync}, natures})},
+        {"wild", false, join({{star, sync}, natures, slots})},
+        {"egg", false, join({{star, kawarazu}, natures})},
+        {"egg", true, join({{star, kawarazu, gender}, natures, abilities, inherit})},
+        {"delivery", false, join({natures, stats})},
+        {"dome", true, lineup},
+    };
+    for (const Case& c : cases) {
+        std::set<int> enabled;
+        for (const SearchControl& control : search_controls) {
+            if (control.field && control.id != 0 && search_control_shown(control, c.list, c.final_only))
+                enabled.insert(control.id);
+            if (!control.field) {
+                EXPECT_TRUE(search_control_shown(control, c.list, c.final_only)) << control.id;
+            }
+        }
+        EXPECT_EQ(enabled, c.enabled_filters) << c.list << " " << c.final_only;
+    }
+}
+
+// ---- From settings to the search ----
+
+struct PlanCase {
+    const char* what;
+    const char* list;
+    bool final_only;
+    std::function<void(SearchSettings&)> set;
+    std::function<void(RowFilter&)> expect;  // on top of the settings' limit
+};
+
+const PlanCase plan_cases[] = {
+    {"fixed keeps ★, ○ and the 25 natures, not 変わらず, slots or gender", "fixed", false,
+     [](SearchSettings& s) {
+         s.star = s.sync = true;
+         s.natures = 1u << 0 | 1u << 24 | 1u << kawarazu_nature_bit;
+         s.slots = 0xFFF;
+         s.gender = 2;
+     },
+     [](RowFilter& f) {
+         f.star = f.sync = true;
+         f.natures = 1u << 0 | 1u << 24;
+     }},
+    {"wild keeps slots", "wild", false,
+     [](SearchSettings& s) {
+         s.slots = 1u << 10 | 1u << 11;
+         s.sync = true;
+         s.abilities = ability_dream_bit;
+     },
+     [](RowFilter& f) {
+         f.slots = 1u << 10 | 1u << 11;
+         f.sync = true;
+     }},
+    {"egg per step keeps 変わらず, not the final view's filters", "egg", false,
+     [](SearchSettings& s) {
+         s.star = s.sync = true;
+         s.natures = 1u << 3 | 1u << kawarazu_nature_bit;
+         s.gender = 1;
+         s.abilities = ability_first_bit;
+         s.inherit = {1, 0, 0};
+     },
+     [](RowFilter& f) {
+         f.star = true;
+         f.natures = 1u << 3 | 1u << kawarazu_nature_bit;
+     }},
+    {"egg final view: gender, abilities as a set, inherited stats with parents", "egg", true,
+     [](SearchSettings& s) {
+         s.gender = 2;
+         s.abilities = ability_first_bit | ability_second_bit;
+         s.inherit = {1, 0, 18};
+         s.lineup = {3, 0, 0, 0, 0, 0};
+     },
+     [](RowFilter& f) {
+         f.gender = EggGender::female;
+         f.abilities = ability_first_bit | ability_second_bit;
+         f.inherited = {InheritedStat{0, InheritParent::either}, InheritedStat{5, InheritParent::later}, {}};
+         f.inherited_count = 2;
+     }},
+    {"egg final view: ♂ and an inherited stat from 先", "egg", true,
+     [](SearchSettings& s) {
+         s.gender = 1;
+         s.inherit = {0, 5, 0};
+     },
+     [](RowFilter& f) {
+         f.gender = EggGender::male;
+         f.inherited[0] = {1, InheritParent::first};
+         f.inherited_count = 1;
+     }},
+    {"delivery: stats at least and at most, blanks open", "delivery", false,
+     [](SearchSettings& s) {
+         s.min_stats = {"31", "", " 0", "25", "0", "0"};
+         s.max_stats = {"31", "0", "31", "", "31", "3"};
+         s.star = true;
+         s.natures = 1u << 12;
+     },
+     [](RowFilter& f) {
+         f.min_stats = {31, 0, 0, 25, 0, 0};
+         f.max_stats = {31, 0, 31, 31, 31, 3};
+         f.natures = 1u << 12;
+     }},
+    {"dome: the line-up's first trainers in order, nothing else", "dome", false,
+     [](SearchSettings& s) {
+         s.lineup = {52, 1, 0, 0, 0, 0};
+         s.star = true;
+         s.natures = 1;
+         s.min_stats[0] = "99";
+     },
+     [](RowFilter& f) {
+         f.lineup[0] = 51;
+         f.lineup[1] = 0;
+         f.lineup_length = 2;
+     }},
+};
+
+TEST(SearchPlan, TheFilterHoldsWhatTheChosenListShows) {
+    for (const PlanCase& c : plan_cases) {
+        SearchSettings settings = initial_search_settings();
+        settings.list = list_item(c.list);
+        c.set(settings);
+        const SearchPlan plan = plan_search(settings, form_request(c.final_only));
+        EXPECT_EQ(plan.problem, "") << c.what;
+        ASSERT_NE(plan.kind, nullptr) << c.what;
+        EXPECT_STREQ(plan.kind->name, c.list) << c.what;
+        RowFilter expected;
+        expected.limit = 1000;
+        c.expect(expected);
+        EXPECT_EQ(describe(plan.filter), describe(expected)) << c.what;
+    }
+}
+
+// The main window's request comes through, over the search's range.
+TEST(SearchPlan, TheRangeAndLimitReplaceTheFormsCounts) {
+    SearchSettings settings = initial_search_settings();
+    settings.from = " -2147483648";
+    settings.to = "+2147483647 ";
+    settings.limit = "123456789012";
+    const ListRequest form = form_request(true);
+    const SearchPlan plan = plan_search(settings, form);
+    ASSERT_EQ(plan.problem, "");
+    EXPECT_EQ(plan.request.first, -2147483647 - 1);
+    EXPECT_EQ(plan.request.last, 2147483647);
+    EXPECT_EQ(plan.filter.limit, 123456789012);
+    EXPECT_EQ(plan.request.initial_seed, form.initial_seed);
+    EXPECT_EQ(plan.request.offset, form.offset);
+    EXPECT_EQ(plan.request.omote_id, form.omote_id);
+    EXPECT_EQ(plan.request.ura_id, form.ura_id);
+    EXPECT_TRUE(plan.request.final_only);
+
+    const SearchPlan initial = plan_search(initial_search_settings(), form);
+    EXPECT_EQ(initial.request.first, 0);
+    EXPECT_EQ(initial.request.last, 10000000);
+    EXPECT_EQ(initial.filter.limit, 1000);
+}
+
+TEST(SearchPlan, SettingsThatCannotBeSearchedSaySo) {
+    struct Case {
+        const char* list;
+        std::function<void(SearchSettings&)> set;
+        const char* problem;  // empty: searchable, the bad value being in a control the list does not show
+    };
+    const char* range = "消費数には -2147483648～2147483647 の整数を入れてください。";
+    const char* stats = "個体値には 0～31 の数を入れてください。";
+    const Case cases[] = {
+        {"fixed", [](SearchSettings& s) { s.from = "abc"; }, range},
+        {"fixed", [](SearchSettings& s) { s.to = ""; }, range},
+        {"fixed", [](SearchSettings& s) { s.to = "2147483648"; }, range},
+        {"fixed", [](SearchSettings& s) { s.from = "1 2"; }, range},
+        {"fixed", [](SearchSettings& s) { s.from = "--1"; }, range},
+        {"fixed", [](SearchSettings& s) { s.from = "10"; s.to = "9"; }, "消費数の始めが終わりより大きくなっています。"},
+        {"fixed", [](SearchSettings& s) { s.from = "9"; s.to = "9"; }, ""},
+        {"fixed", [](SearchSettings& s) { s.limit = "0"; }, "上限には 1 以上の整数を入れてください。"},
+        {"fixed", [](SearchSettings& s) { s.limit = ""; }, "上限には 1 以上の整数を入れてください。"},
+        {"delivery", [](SearchSettings& s) { s.min_stats[5] = "32"; }, stats},
+        {"delivery", [](SearchSettings& s) { s.max_stats[0] = "-1"; }, stats},
+        {"delivery", [](SearchSettings& s) { s.max_stats[2] = "x"; }, stats},
+        {"fixed", [](SearchSettings& s) { s.min_stats[5] = "32"; }, ""},
+        {"dome", [](SearchSettings& s) { s.lineup = {0, 5, 0, 0, 0, 0}; }, "ドームの並びは 1 番目から順に選んでください。"},
+        {"dome", [](SearchSettings& s) { s.lineup = {1, 2, 0, 4, 0, 0}; }, "ドームの並びは 1 番目から順に選んでください。"},
+        {"wild", [](SearchSettings& s) { s.lineup = {0, 5, 0, 0, 0, 0}; }, ""},
+    };
+    for (const Case& c : cases) {
+        SearchSettings settings = initial_search_settings();
+        settings.list = list_item(c.list);
+        c.set(settings);
+        EXPECT_EQ(plan_search(settings, form_request()).problem, c.problem) << c.list << " " << c.problem;
+    }
+}
+
+// Every control of a filter reaches its own part of the filter, by its id: what a window
+// hands over with take_search_*() is what the search uses.
+TEST(SearchPlan, EachControlReachesItsOwnPartOfTheFilter) {
+    struct Group {
+        int first, count;
+        const char* list;
+        bool final_only;
+        std::function<void(SearchSettings&, int id)> set;
+        std::function<void(RowFilter&, int index)> expect;
+    };
+    const Group groups[] = {
+        {search_star_box_id, 1, "fixed", false, [](SearchSettings& s, int id) { take_search_tick(s, id, true); },
+         [](RowFilter& f, int) { f.star = true; }},
+        {search_sync_box_id, 1, "wild", false, [](SearchSettings& s, int id) { take_search_tick(s, id, true); },
+         [](RowFilter& f, int) { f.sync = true; }},
+        {search_nature_box_first, 26, "egg", false, [](SearchSettings& s, int id) { take_search_tick(s, id, true); },
+         [](RowFilter& f, int i) { f.natures = 1u << i; }},
+        {search_slot_box_first, 12, "wild", false, [](SearchSettings& s, int id) { take_search_tick(s, id, true); },
+         [](RowFilter& f, int i) { f.slots = 1u << i; }},
+        {search_ability_box_first, 3, "egg", true, [](SearchSettings& s, int id) { take_search_tick(s, id, true); },
+         [](RowFilter& f, int i) { f.abilities = 1u << i; }},
+        {search_min_edit_first, 6, "delivery", false, [](SearchSettings& s, int id) { take_search_text(s, id, "7"); },
+         [](RowFilter& f, int i) { f.min_stats[i] = 7; }},
+        {search_max_edit_first, 6, "delivery", false, [](SearchSettings& s, int id) { take_search_text(s, id, "7"); },
+         [](RowFilter& f, int i) { f.max_stats[i] = 7; }},
+        {search_gender_choice_id, 1, "egg", true, [](SearchSettings& s, int id) { take_search_choice(s, id, 2); },
+         [](RowFilter& f, int) { f.gender = EggGender::female; }},
+        {search_inherit_choice_first, 3, "egg", true, [](SearchSettings& s, int id) { take_search_choice(s, id, 9); },
+         [](RowFilter& f, int) { f.inherited[0] = {2, InheritParent::later}; f.inherited_count = 1; }},
+        {search_lineup_choice_first, 6, "dome", false,
+         [](SearchSettings& s, int id) {
+             for (int earlier = search_lineup_choice_first; earlier <= id; ++earlier)
+                 take_search_choice(s, earlier, earlier - search_lineup_choice_first + 10);
+         },
+         [](RowFilter& f, int i) {
+             f.lineup_length = i + 1;
+             for (int t = 0; t <= i; ++t) f.lineup[t] = t + 9;
+         }},
+    };
+    for (const Group& g : groups)
+        for (int i = 0; i < g.count; ++i) {
+            SearchSettings settings = initial_search_settings();
+            take_search_choice(settings, search_list_choice_id, list_item(g.list));
+            g.set(settings, g.first + i);
+            RowFilter expected;
+            expected.limit = 1000;
+            g.expect(expected, i);
+            EXPECT_EQ(describe(plan_search(settings, form_request(g.final_only)).filter), describe(expected))
+                << "control " << g.first + i;
+        }
+    // Range and limit by their ids, and a tick taken back.
+    SearchSettings settings = initial_search_settings();
+    take_search_text(settings, search_from_edit_id, "5");
+    take_search_text(settings, search_to_edit_id, "6");
+    take_search_text(settings, search_limit_edit_id, "7");
+    take_search_tick(settings, search_star_box_id, true);
+    take_search_tick(settings, search_star_box_id, false);
+    const SearchPlan plan = plan_search(settings, form_request());
+    EXPECT_EQ(plan.request.first, 5);
+    EXPECT_EQ(plan.request.last, 6);
+    EXPECT_EQ(plan.filter.limit, 7);
+    EXPECT_FALSE(plan.filter.star);
+}
+
+TEST(SlotLabel, TheNameOfYaseiTxtOrTheSlotsShare) {
+    SlotNameTable names;
+    std::strcpy(names.names[2], "オタチ");
+    struct Case {
+        int slot;
+        const char* label;
+    };
+    const Case cases[] = {{0, "1 (20%)"}, {1, "2 (20%)"}, {2, "3 オタチ"}, {5, "6 (10%)"},
+                          {6, "7 (5%)"},  {9, "10 (4%)"}, {10, "11 (1%)"}, {11, "12 (1%)"}};
+    for (const Case& c : cases) EXPECT_EQ(slot_label(names, c.slot), c.label) << c.slot;
+}
+
+// ---- What the window says ----
+
+TEST(SearchStatus, SaysWhatWasKeptOverWhichCounts) {
+    SearchPlan plan;
+    plan.request.first = -5;
+    plan.request.last = 10000000;
+    struct Case {
+        ListResult result;
+        std::string status;
+        SearchEnding ending;
+    };
+    const Case cases[] = {
+        {{"koteilist.txt", 0, 12, false, 0}, "12 件を koteilist.txt に書き込みました（消費数 -5～10000000）。",
+         SearchEnding::open},
+        {{"egglist.txt", 0, 1000, true, 5123}, "上限の 1000 件を egglist.txt に書き込みました（消費数 -5～5123 まで検索）。",
+         SearchEnding::open},
+        {{"domelist.txt", 0, 0, false, 0}, "見つかりませんでした（消費数 -5～10000000）。domelist.txt は見出しだけです。",
+         SearchEnding::status_only},
+        {{"yaseilist.txt", ECANCELED, 40, false, 0}, "中止しました。yaseilist.txt は残していません。",
+         SearchEnding::status_only},
+        {{"haitatulist.txt", ENOSPC, 0, false, 0}, std::string("haitatulist.txt を書き込めませんでした: ") + std::strerror(ENOSPC),
+         SearchEnding::failure_message},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ended_status(plan, c.result), c.status);
+        EXPECT_EQ(search_ending(c.result), c.ending) << c.status;
+    }
+    EXPECT_EQ(running_status(0.0), "検索中… 0%");
+    EXPECT_EQ(running_status(0.379), "検索中… 37%");
+    EXPECT_EQ(running_status(1.0), "検索中… 100%");
+}
+
+// ---- The job ----
+
+class SearchJobTest : public testing::InScratchFolder {};
+
+// A dome search for a whole line-up over every count: many seconds of work.
+SearchPlan long_search() {
+    SearchSettings settings = initial_search_settings();
+    settings.list = list_item("dome");
+    settings.from = "0";
+    settings.to = "2147483647";
+    settings.lineup = {1, 2, 3, 4, 5, 6};
+    SearchPlan plan = plan_search(settings, form_request());
+    EXPECT_EQ(plan.problem, "");
+    return plan;
+}
+
+ListResult wait_for(SearchJob& job) {
+    while (!job.finished()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return job.collect();
+}
+
+// The job writes the list's own file: the bytes of the list command with the same filter,
+// the wild list's names read from yasei.txt.
+TEST_F(SearchJobTest, WritesTheListsOwnFileAsTheListCommandDoes) {
+    testing::write_file("yasei.txt", "\x83\x7B\x83\x62\x83\x7B\r\nB\r\nC\r\nD\r\nE\r\nF\r\nG\r\nH\r\nI\r\nJ\r\nK\r\nL\r\n");
+    for (const SearchList& list : search_lists) {
+        SearchSettings settings = initial_search_settings();
+        settings.list = list_item(list.list_name);
+        settings.to = "300000";
+        settings.limit = "40";
+        settings.natures = 1u << 3 | 1u << 7;
+        settings.lineup = {9, 0, 0, 0, 0, 0};
+        const SearchPlan plan = plan_search(settings, form_request());
+        ASSERT_EQ(plan.problem, "");
+        SearchJob job;
+        SlotNameTable run_names;  // the run's, before the job reads yasei.txt
+        job.start(plan, run_names);
+        EXPECT_TRUE(job.running());
+        const ListResult result = wait_for(job);
+        EXPECT_FALSE(job.running());
+        ASSERT_TRUE(result.ok()) << list.list_name << ": " << std::strerror(result.error);
+        EXPECT_STREQ(result.file_name, plan.kind->file_name);
+        EXPECT_EQ(result.rows, 40) << list.list_name;
+
+        SlotNameTable names;
+        const ListResult expected = write_list_command(*plan.kind, plan.request, names, "expected.txt", &plan.filter);
+        ASSERT_TRUE(expected.ok());
+        EXPECT_EQ(result.limit_count, expected.limit_count) << list.list_name;
+        const std::string bytes = testing::read_file(plan.kind->file_name);
+        EXPECT_SAME_LIST(bytes, testing::read_file("expected.txt"));
+        if (list.list_name == std::string_view("wild")) {
+            EXPECT_NE(bytes.find("\x83\x7B\x83\x62\x83\x7B"), std::string::npos);
+        }
+    }
+}
+
+TEST_F(SearchJobTest, AFinishedSearchHasSearchedItsWholeRange) {
+    SearchSettings settings = initial_search_settings();
+    settings.to = "200000";
+    settings.star = true;
+    SearchJob job;
+    job.start(plan_search(settings, form_request()), SlotNameTable{});
+    const ListResult result = wait_for(job);
+    ASSERT_TRUE(result.ok());
+    EXPECT_FALSE(result.limit_reached);
+    EXPECT_EQ(job.fraction(), 1.0);
+    EXPECT_EQ(job.progress().done.load(), 200001);
+}
+
+// As 中止 does: a second thread stops the search while the first polls it, as a window's
+// timer does. The list fails as stopped and leaves no file.
+TEST_F(SearchJobTest, StoppedFromAnotherThreadItEndsAndLeavesNoList) {
+    testing::write_file("domelist.txt", "an older list\r\n");
+    SearchJob job;
+    job.start(long_search(), SlotNameTable{});
+    std::thread cancel([&] {
+        while (job.progress().done.load(std::memory_order_relaxed) == 0) std::this_thread::yield();
+        job.stop();
+    });
+    double last_fraction = 0;
+    while (!job.finished()) {
+        const double fraction = job.fraction();
+        EXPECT_GE(fraction, last_fraction);
+        last_fraction = fraction;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    cancel.join();
+    const ListResult result = job.collect();
+    EXPECT_EQ(result.error, ECANCELED);
+    EXPECT_GT(job.fraction(), 0.0);
+    EXPECT_LT(job.fraction(), 1.0);
+    EXPECT_FALSE(std::filesystem::exists("domelist.txt"));
+    EXPECT_EQ(ended_status(job.plan(), result), "中止しました。domelist.txt は残していません。");
+
+    // The job is free again: the next search starts afresh.
+    SearchSettings settings = initial_search_settings();
+    settings.to = "1000";
+    job.start(plan_search(settings, form_request()), SlotNameTable{});
+    EXPECT_TRUE(wait_for(job).ok());
+    EXPECT_TRUE(std::filesystem::exists("koteilist.txt"));
+}
+
+// A window that closes during a search stops it on the way out.
+TEST_F(SearchJobTest, ADestroyedJobStopsItsSearchAndRemovesThePartialList) {
+    {
+        SearchJob job;
+        job.start(long_search(), SlotNameTable{});
+        while (job.progress().done.load() == 0) std::this_thread::yield();
+    }
+    EXPECT_FALSE(std::filesystem::exists("domelist.txt"));
+}
+
+// Every list looks at the stop: one set before its first block writes nothing.
+TEST_F(SearchJobTest, EveryListStopsWhenAsked) {
+    for (const ListKind& kind : list_kinds) {
+        for (bool final_only : {false, true}) {
+            SearchProgress progress;
+            progress.stop = true;
+            ListRequest request = form_request(final_only);
+            request.last = 2000000;
+            RowFilter filter;
+            SlotNameTable names;
+            const ListResult result = write_list_command(kind, request, names, kind.file_name, &filter, nullptr, &progress);
+            EXPECT_EQ(result.error, ECANCELED) << kind.name << " " << final_only;
+            EXPECT_FALSE(std::filesystem::exists(kind.file_name)) << kind.name;
+        }
+    }
+}
+
+TEST_F(SearchJobTest, TheSearchedListsButtonIsRefusedWhileItRuns) {
+    SearchJob job;
+    EXPECT_FALSE(busy_message(job, dome_button_id));
+    job.start(long_search(), SlotNameTable{});
+    const auto refusal = busy_message(job, dome_button_id);
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(*refusal, "検索が domelist.txt を書き込んでいます。\n検索が終わるか「中止」を押してから、もう一度押してください。");
+    for (int other : {fixed_button_id, egg_button_id, wild_button_id, delivery_button_id, open_search_button_id})
+        EXPECT_FALSE(busy_message(job, other)) << other;
+    job.stop();
+    wait_for(job);
+    EXPECT_FALSE(busy_message(job, dome_button_id));
+}
+
+}  // namespace
+}  // namespace quillmarsh

@@ -1,0 +1,101 @@
+// The search window's logic without any window: the settings its controls hold, the
+// search they ask for, the job that writes it off the window's thread, and what the
+// window says about it. A window only starts the job, polls it from its own timer and
+// shows the end; the job only writes the list.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "lists/list_kinds.h"
+#include "lists/row_filter.h"
+#include "lists/slot_names.h"
+#include "ui/main_window.h"
+#include "ui/search_form.h"
+
+namespace quillmarsh {
+
+// What the search window's controls hold. Texts are CP932, as typed.
+struct SearchSettings {
+    int list = 0;  // an item of the list choice: an index into search_lists
+    std::string from, to, limit;
+    bool star = false;
+    bool sync = false;
+    std::uint32_t natures = 0;  // RowFilter's bits: the 25 natures, then 変わらず
+    std::uint32_t slots = 0;    // bit i: slot i + 1
+    std::array<std::string, stat_count> min_stats, max_stats;
+    int gender = 0;                                 // an item of gender_items
+    unsigned abilities = 0;                         // RowFilter's ability bits
+    std::array<int, search_inherit_choices> inherit{};  // items of inherit_items
+    std::array<int, search_lineup_choices> lineup{};    // items of lineup_items
+};
+
+// A window hands each control's value over by the control's id.
+void take_search_text(SearchSettings& settings, int id, std::string text);
+void take_search_tick(SearchSettings& settings, int id, bool ticked);
+void take_search_choice(SearchSettings& settings, int id, int item);
+// The settings of the window as it is created.
+SearchSettings initial_search_settings();
+
+// A search as the job runs it: the list, the main window's request over the search's
+// range, and a filter of only what the chosen list shows.
+struct SearchPlan {
+    const ListKind* kind = nullptr;
+    ListRequest request;
+    RowFilter filter;
+    std::string problem;  // CP932: why the settings cannot be searched; empty when they can
+};
+
+// `form` is read from the main window as a list button reads it.
+SearchPlan plan_search(const SearchSettings& settings, const ListRequest& form);
+
+// A slot box's text: its number and the name yasei.txt gives it, or its share of encounters.
+std::string slot_label(const SlotNameTable& names, int slot);
+
+// One search at a time, written on a thread of its own. The window keeps the job (and so
+// its SearchProgress, which a signal may stop) for the whole run.
+class SearchJob {
+public:
+    SearchJob() = default;
+    SearchJob(const SearchJob&) = delete;
+    SearchJob& operator=(const SearchJob&) = delete;
+    ~SearchJob();  // stops a running search and waits for it, so its partial list is removed
+
+    // The slot names are the run's, copied: the window's thread may load them meanwhile.
+    void start(const SearchPlan& plan, const SlotNameTable& slot_names);
+    bool running() const { return thread_.joinable(); }  // started, and not yet collected
+    bool finished() const { return finished_.load(std::memory_order_acquire); }
+    ListResult collect();  // once finished: the result, and the job is free again
+    void stop() { progress_.stop.store(true, std::memory_order_relaxed); }
+    double fraction() const;  // of the range's positions searched so far
+    const SearchPlan& plan() const { return plan_; }
+    SearchProgress& progress() { return progress_; }
+
+private:
+    SearchPlan plan_;
+    SlotNameTable slot_names_;
+    SearchProgress progress_;
+    std::int64_t positions_ = 0;
+    ListResult result_;
+    std::atomic<bool> finished_{false};
+    std::thread thread_;
+};
+
+// What the status line says while a search runs, and once it ended.
+std::string running_status(double fraction);
+std::string ended_status(const SearchPlan& plan, const ListResult& result);
+
+// An ended search: a list that kept rows goes to the desktop, as a list button's does; one
+// that could not be written is said in a message box; a stopped or empty one only in the
+// status line.
+enum class SearchEnding { open, status_only, failure_message };
+SearchEnding search_ending(const ListResult& result);
+
+// While the search writes its list, that list's button writes nothing and says why.
+std::optional<std::string> busy_message(const SearchJob& job, int button_id);
+
+}  // namespace quillmarsh
