@@ -114,16 +114,16 @@ constexpr void lay_out(Add&& add) {
     put(K::choice, search_list_choice_id, "", indent, 8, 100, 24);
     put(K::label, 0, "消費数", 190, 12, 56, 20);
     put(K::edit, search_from_edit_id, "0", 246, 8, 100, 24);
-    put(K::label, 0, "～", 350, 12, 16, 20);
+    put(K::label, 0, "～", 348, 12, 20, 20);
     put(K::edit, search_to_edit_id, "10000000", 370, 8, 100, 24);
-    put(K::label, 0, "上限", 490, 12, 32, 20);
-    put(K::edit, search_limit_edit_id, "1000", 526, 8, 100, 24);
+    put(K::label, 0, "上限", 486, 12, 40, 20);
+    put(K::edit, search_limit_edit_id, "1000", 528, 8, 100, 24);
 
     put(K::check_box, search_star_box_id, "★ 色違い", 10, 44, 100, 24, F::star);
     put(K::check_box, search_sync_box_id, "シンクロ", 120, 44, 110, 24, F::sync);
-    put(K::label, 0, "性別", 250, 48, 32, 20, F::gender);
+    put(K::label, 0, "性別", 246, 48, 40, 20, F::gender);
     put(K::choice, search_gender_choice_id, "", 290, 44, 90, 24, F::gender);
-    put(K::label, 0, "特性", 400, 48, 32, 20, F::ability);
+    put(K::label, 0, "特性", 394, 48, 40, 20, F::ability);
     put(K::check_box, search_ability_box_first + 0, "特性1", 440, 44, 66, 24, F::ability);
     put(K::check_box, search_ability_box_first + 1, "特性2", 510, 44, 66, 24, F::ability);
     put(K::check_box, search_ability_box_first + 2, "夢特性", 580, 44, 76, 24, F::ability);
@@ -144,7 +144,7 @@ constexpr void lay_out(Add&& add) {
     put(K::label, 0, "個体値", 10, stat_top + 30, 56, 20, F::stats);
     constexpr std::string_view letters[stat_count] = {"H", "A", "B", "C", "D", "S"};
     for (int s = 0; s < stat_count; ++s)
-        put(K::label, 0, letters[s], stat_left + s * stat_column + 16, stat_top + 4, 16, 20, F::stats);
+        put(K::label, 0, letters[s], stat_left + s * stat_column + 12, stat_top + 4, 20, 20, F::stats);
     put(K::label, 0, "以上", indent, stat_top + 30, 40, 20, F::stats);
     for (int s = 0; s < stat_count; ++s)
         put(K::edit, search_min_edit_first + s, "0", stat_left + s * stat_column, stat_top + 26, 40, 24, F::stats);
@@ -191,6 +191,14 @@ constexpr std::span<const std::string_view> choice_items(int id) {
     if (id >= search_lineup_choice_first && id < search_lineup_choice_first + search_lineup_choices)
         return lineup_items;
     return {};
+}
+
+// What an edit takes: a count of the int32 range with its sign, a limit of any size a
+// player types, a stat of two digits.
+constexpr int search_edit_limit(int id) {
+    if (id == search_from_edit_id || id == search_to_edit_id) return 11;
+    if (id == search_limit_edit_id) return 12;
+    return 2;
 }
 
 // Whether the control is enabled while this list (and, for the egg list, this view) is chosen.

@@ -4,11 +4,17 @@
 //   control NAME X Y      the centre of each control, in client coordinates
 //   class TEXT            the main window's class
 //   text ID TEXT          each control's initial text (CP932 bytes), by its id
+//   added_control NAME X Y, added_text ID TEXT   the same of the button added after them
+//   search_title TEXT, search_class TEXT         the search window's
+//   search_control NAME X Y, search_text ID TEXT the same of each search window control
+//                                                that has an id, in creation order
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "ui/form.h"
 #include "ui/main_window.h"
+#include "ui/search_form.h"
 
 namespace {
 
@@ -26,12 +32,47 @@ constexpr NamedId control_names[] = {
     NAMED(wild_button_id),     NAMED(delivery_button_id), NAMED(dome_button_id),       NAMED(metamon_box_id),
     NAMED(kawarazu_box_id),    NAMED(id_correction_box_id), NAMED(final_only_box_id),
 };
+
+constexpr NamedId search_names[] = {
+    NAMED(search_list_choice_id), NAMED(search_from_edit_id),    NAMED(search_to_edit_id),
+    NAMED(search_limit_edit_id),  NAMED(search_star_box_id),     NAMED(search_sync_box_id),
+    NAMED(search_gender_choice_id), NAMED(search_start_button_id), NAMED(search_stop_button_id),
+    NAMED(search_progress_id),    NAMED(search_status_id),
+};
 #undef NAMED
+
+// A run of ids is named by its first and the place in the run: search_nature_box_first
+// + 3 is search_nature_box_3.
+struct NamedRun {
+    int first, count;
+    const char* name;
+};
+constexpr NamedRun search_runs[] = {
+    {search_ability_box_first, search_ability_boxes, "search_ability_box"},
+    {search_nature_box_first, search_nature_boxes, "search_nature_box"},
+    {search_slot_box_first, appearance_slot_count, "search_slot_box"},
+    {search_min_edit_first, stat_count, "search_min_edit"},
+    {search_max_edit_first, stat_count, "search_max_edit"},
+    {search_inherit_choice_first, search_inherit_choices, "search_inherit_choice"},
+    {search_lineup_choice_first, search_lineup_choices, "search_lineup_choice"},
+};
 
 const char* name_of(int id) {
     for (const NamedId& named : control_names)
         if (named.id == id) return named.name;
     return nullptr;
+}
+
+std::string search_name_of(int id) {
+    for (const NamedId& named : search_names)
+        if (named.id == id) return named.name;
+    for (const NamedRun& run : search_runs)
+        if (id >= run.first && id < run.first + run.count) {
+            std::string name = run.name;
+            name += '_';
+            return name += std::to_string(id - run.first);
+        }
+    return {};
 }
 
 }  // namespace
@@ -45,6 +86,19 @@ int main() {
         if (name == nullptr) return 1;
         std::printf("control %s %d %d\n", name, c.x + c.width / 2, c.y + c.height / 2);
         std::printf("text %d %s\n", c.id, c.initial_text);
+    }
+    const ControlDescription& added = open_search_button;
+    std::printf("added_control open_search_button_id %d %d\n", added.x + added.width / 2, added.y + added.height / 2);
+    std::printf("added_text %d %s\n", added.id, added.initial_text);
+
+    std::printf("search_title %s\n", search_window_title);
+    std::printf("search_class %s\n", search_window_class_name);
+    for (const SearchControl& c : search_controls) {
+        if (c.id == 0) continue;
+        const std::string name = search_name_of(c.id);
+        if (name.empty()) return 1;
+        std::printf("search_control %s %d %d\n", name.c_str(), c.x + c.width / 2, c.y + c.height / 2);
+        std::printf("search_text %d %.*s\n", c.id, static_cast<int>(c.text.size()), c.text.data());
     }
     return 0;
 }

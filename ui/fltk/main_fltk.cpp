@@ -1,12 +1,16 @@
-// quillmarsh on Linux: the form of ui/form.h in an FLTK window. Every text of the system
-// is CP932; FLTK wants UTF-8, so display_text() and form_text() below are the only place
-// where the two meet.
+// quillmarsh on Linux: the form of ui/form.h and the search window of ui/search_form.h in
+// FLTK windows. Every text of the system is CP932; FLTK wants UTF-8, so display_text() and
+// form_text() below are the only place where the two meet.
 #include <FL/Enumerations.H>
 #include <FL/Fl.H>
+#include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Check_Button.H>
+#include <FL/Fl_Choice.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Input.H>
+#include <FL/Fl_Progress.H>
+#include <FL/Fl_Return_Button.H>
 #include <FL/Fl_Widget.H>
 #include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
@@ -22,7 +26,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -30,6 +36,8 @@
 
 #include "ui/form.h"
 #include "ui/main_window.h"
+#include "ui/search.h"
+#include "ui/search_form.h"
 #include "ui/startup_settings.h"
 
 extern char** environ;
@@ -155,10 +163,149 @@ private:
     }
 };
 
-// FLTK calls the window's callback for Escape too; only a close request ends the program.
-void on_window_callback(Fl_Widget* window, void*) {
-    if (Fl::event() == FL_CLOSE) window->hide();
+// FLTK reads '&' in a label as a shortcut's mark and '@' as a symbol's; a name from
+// yasei.txt may hold either.
+std::string literal_label(std::string_view cp932) {
+    std::string label;
+    for (char c : display_text(cp932)) {
+        if (c == '&' || c == '@') label += c;
+        label += c;
+    }
+    return label;
 }
+
+// ---- The search window ----
+
+// The widgets of ui/search_form.h. What they do is the form's: their callbacks go to it.
+class SearchPanel {
+public:
+    SearchPanel(Fl_Callback* on_control, Fl_Callback* on_close, void* form)
+        : window_(search_client_width, search_client_height) {
+        window_.copy_label(display_text(search_window_title).c_str());
+        window_.xclass(search_window_class_name);
+        window_.size_range(search_client_width, search_client_height, search_client_width, search_client_height);
+        window_.callback(on_close, form);
+        for (std::size_t i = 0; i < search_controls.size(); ++i)
+            widgets_[i] = create(search_controls[i], on_control, form);
+        window_.end();
+    }
+
+    // The first time beside the main window, where it hides none of the form; later where
+    // the user left it.
+    void show_beside(const Fl_Window& main) {
+        if (!window_.shown()) {
+            const int right = main.x() + main.w() + 2 * frame_width + 4;
+            window_.position(std::max(0, std::min(right, Fl::w() - window_.w())), main.y());
+        }
+        window_.show();
+        if (Fl::focus() == nullptr || Fl::focus()->window() != &window_) widget(search_list_choice_id)->take_focus();
+    }
+    void hide() { window_.hide(); }
+
+    int id_of(const Fl_Widget* widget) const {
+        for (std::size_t i = 0; i < search_controls.size(); ++i)
+            if (widgets_[i] == widget) return search_controls[i].id;
+        return 0;
+    }
+
+    SearchSettings settings() const {
+        SearchSettings settings;
+        for (std::size_t i = 0; i < search_controls.size(); ++i) {
+            const int id = search_controls[i].id;
+            switch (search_controls[i].kind) {
+                case SearchControlKind::edit:
+                    take_search_text(settings, id, form_text(static_cast<Fl_Input*>(widgets_[i])->value()));
+                    break;
+                case SearchControlKind::check_box:
+                    take_search_tick(settings, id, static_cast<Fl_Check_Button*>(widgets_[i])->value() != 0);
+                    break;
+                case SearchControlKind::choice:
+                    take_search_choice(settings, id, static_cast<Fl_Choice*>(widgets_[i])->value());
+                    break;
+                default: break;
+            }
+        }
+        return settings;
+    }
+
+    // Enables what the chosen list shows, and 検索 or 中止 as a search runs or not.
+    void update(bool final_only, bool running) {
+        const char* list = search_lists[static_cast<Fl_Choice*>(widget(search_list_choice_id))->value()].list_name;
+        for (std::size_t i = 0; i < search_controls.size(); ++i) {
+            const SearchControl& control = search_controls[i];
+            const bool on = control.id == search_start_button_id  ? !running
+                            : control.id == search_stop_button_id ? running
+                                                                  : search_control_shown(control, list, final_only);
+            if (on)
+                widgets_[i]->activate();
+            else
+                widgets_[i]->deactivate();
+        }
+    }
+
+    void show_slot_names(const SlotNameTable& names) {
+        for (int slot = 0; slot < appearance_slot_count; ++slot)
+            widget(search_slot_box_first + slot)->copy_label(literal_label(slot_label(names, slot)).c_str());
+    }
+    void show_status(const std::string& cp932) {
+        widget(search_status_id)->copy_label(literal_label(cp932).c_str());
+    }
+    void show_progress(double fraction) {
+        static_cast<Fl_Progress*>(widget(search_progress_id))->value(static_cast<float>(fraction));
+    }
+
+private:
+    Fl_Widget* create(const SearchControl& control, Fl_Callback* on_control, void* form) {
+        const int x = control.x, y = control.y, w = control.width, h = control.height;
+        Fl_Widget* widget = nullptr;
+        switch (control.kind) {
+            case SearchControlKind::label: {
+                widget = new Fl_Box(x, y, w, h);
+                widget->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
+                break;
+            }
+            case SearchControlKind::edit: {
+                auto* edit = new Fl_Input(x, y, w, h);
+                edit->box(FL_BORDER_BOX);
+                edit->maximum_size(search_edit_limit(control.id));
+                edit->value(display_text(control.text).c_str());
+                return edit;
+            }
+            case SearchControlKind::check_box: widget = new Fl_Check_Button(x, y, w, h); break;
+            case SearchControlKind::choice: {
+                auto* choice = new Fl_Choice(x, y, w, h);
+                for (std::string_view item : choice_items(control.id))
+                    choice->add(item_texts_.emplace_back(display_text(item)).c_str());
+                choice->value(0);
+                choice->callback(on_control, form);
+                return choice;
+            }
+            case SearchControlKind::push_button:
+                widget = control.id == search_start_button_id ? new Fl_Return_Button(x, y, w, h) : new Fl_Button(x, y, w, h);
+                widget->callback(on_control, form);
+                break;
+            case SearchControlKind::progress: {
+                auto* progress = new Fl_Progress(x, y, w, h);
+                progress->minimum(0);
+                progress->maximum(1);
+                progress->selection_color(FL_DARK_BLUE);
+                return progress;
+            }
+        }
+        widget->copy_label(literal_label(control.text).c_str());
+        return widget;
+    }
+
+    Fl_Widget* widget(int id) const {
+        for (std::size_t i = 0; i < search_controls.size(); ++i)
+            if (search_controls[i].id == id) return widgets_[i];
+        return nullptr;
+    }
+
+    FormWindow window_;
+    std::array<Fl_Widget*, search_controls.size()> widgets_{};
+    std::deque<std::string> item_texts_;  // a menu keeps its items' texts by pointer
+};
 
 // ---- The form ----
 
@@ -169,13 +316,19 @@ public:
         window_.xclass(window_class_name);
         window_.color(FL_WHITE);
         window_.size_range(client_width, client_height, client_width, client_height);
-        window_.callback(on_window_callback);
+        window_.callback(on_main_window, this);
         new PaintedItems(client_width, client_height);
         for (std::size_t i = 0; i < std::size(form_controls); ++i) controls_[i] = create_control(form_controls[i]);
+        open_search_ = create_control(open_search_button);
+        open_search_->callback(on_open_search, this);
+        find_box(final_only_box_id)->callback(on_final_only_box, this);
         window_.end();
     }
 
     void show() { window_.show(); }
+
+    // The running search's: a signal may stop it.
+    SearchProgress& search_progress() { return search_.progress(); }
 
     std::string control_text(int id) const override {
         const Fl_Input* edit = find_edit(id);
@@ -250,10 +403,93 @@ private:
     }
 
     // A list that could not be written is said so, and nothing is handed to the shell.
+    // While the search writes a list, that list's button writes nothing and says so.
     void run_list(int id) {
+        if (const auto busy = busy_message(search_, id)) {
+            show_message(*busy);
+            return;
+        }
         const auto result = run_list_command(*this, id, slot_names_);
         if (!result || result->ok()) return;
         show_message(failure_message(*result));
+    }
+
+    // FLTK calls a window's callback for Escape too; only a close request ends the program,
+    // and it stops a search on the way (the job, destroyed with the form, waits for it).
+    static void on_main_window(Fl_Widget*, void* data) {
+        if (Fl::event() != FL_CLOSE) return;
+        auto& form = *static_cast<FltkForm*>(data);
+        form.search_.stop();
+        if (form.search_panel_) form.search_panel_->hide();
+        form.window_.hide();
+    }
+
+    // ---- The search window ----
+
+    static void on_open_search(Fl_Widget*, void* data) {
+        auto& form = *static_cast<FltkForm*>(data);
+        if (!form.search_panel_) form.search_panel_ = std::make_unique<SearchPanel>(on_search_control, on_search_close, data);
+        load_slot_names(form.slot_names_);
+        form.search_panel_->show_slot_names(form.slot_names_);
+        form.update_search_panel();
+        form.search_panel_->show_beside(form.window_);
+    }
+
+    static void on_final_only_box(Fl_Widget*, void* data) { static_cast<FltkForm*>(data)->update_search_panel(); }
+
+    void update_search_panel() {
+        if (search_panel_) search_panel_->update(is_ticked(final_only_box_id), search_.running());
+    }
+
+    static void on_search_control(Fl_Widget* widget, void* data) {
+        auto& form = *static_cast<FltkForm*>(data);
+        const int id = form.search_panel_->id_of(widget);
+        if (id == search_start_button_id) form.start_search();
+        if (id == search_stop_button_id) form.search_.stop();
+        if (id == search_list_choice_id) form.update_search_panel();
+    }
+
+    // Escape closes the search window as a close request does; either stops its search.
+    static void on_search_close(Fl_Widget*, void* data) {
+        auto& form = *static_cast<FltkForm*>(data);
+        form.search_.stop();
+        form.search_panel_->hide();
+    }
+
+    // The seed, offset, identifiers and boxes come from the form as a list button reads them.
+    void start_search() {
+        if (search_.running()) return;
+        const SearchPlan plan = plan_search(search_panel_->settings(), read_list_request(*this));
+        if (!plan.problem.empty()) {
+            search_panel_->show_status(plan.problem);
+            return;
+        }
+        if (plan.kind->names_slots) {
+            load_slot_names(slot_names_);
+            search_panel_->show_slot_names(slot_names_);
+        }
+        search_.start(plan, slot_names_);
+        search_panel_->show_status(running_status(0));
+        search_panel_->show_progress(0);
+        update_search_panel();
+        Fl::add_timeout(search_poll_seconds, on_search_poll, this);
+    }
+
+    static void on_search_poll(void* data) {
+        auto& form = *static_cast<FltkForm*>(data);
+        if (!form.search_.finished()) {
+            form.search_panel_->show_status(running_status(form.search_.fraction()));
+            form.search_panel_->show_progress(form.search_.fraction());
+            Fl::repeat_timeout(search_poll_seconds, on_search_poll, data);
+            return;
+        }
+        const ListResult result = form.search_.collect();
+        form.search_panel_->show_status(ended_status(form.search_.plan(), result));
+        form.search_panel_->show_progress(form.search_.fraction());
+        form.update_search_panel();
+        const SearchEnding ending = search_ending(result);
+        if (ending == SearchEnding::open) form.open_in_shell(result.file_name);
+        if (ending == SearchEnding::failure_message) show_message(failure_message(result));
     }
 
     static void show_message(const std::string& cp932) {
@@ -315,11 +551,15 @@ private:
     }
 
     static constexpr double opener_poll_seconds = 0.2;
+    static constexpr double search_poll_seconds = 0.1;
 
     FormWindow window_;
     std::array<Fl_Widget*, std::size(form_controls)> controls_{};
+    Fl_Widget* open_search_ = nullptr;
     SlotNameTable slot_names_;  // the run's, kept from one wild list to the next
     std::vector<Opener> openers_;
+    std::unique_ptr<SearchPanel> search_panel_;  // made when 検索… is first pressed, kept for the run
+    SearchJob search_;
 };
 
 // A window that cannot be made (no display) ends the program with exit code 0, as a window
