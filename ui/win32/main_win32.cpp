@@ -1,9 +1,13 @@
-// quillmarsh on Windows: the form of ui/form.h built from USER32 controls. The window talks
-// to the system in UTF-16, so it reads right under any display language; every text of the
-// program is CP932, and to_wide() and from_wide() below are the only place the two meet.
+// quillmarsh on Windows: the form of ui/form.h and the search window of ui/search_form.h
+// built from USER32 controls. The windows talk to the system in UTF-16, so they read right
+// under any display language; every text of the program is CP932, and to_wide() and
+// from_wide() below are the only place the two meet.
 #include <windows.h>
+#include <commctrl.h>
 #include <shellapi.h>
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <iterator>
 #include <string>
@@ -11,6 +15,8 @@
 
 #include "ui/form.h"
 #include "ui/main_window.h"
+#include "ui/search.h"
+#include "ui/search_form.h"
 #include "ui/startup_settings.h"
 
 namespace {
@@ -46,6 +52,62 @@ void show_message(HWND owner, const std::string& cp932) {
     MessageBoxW(owner, to_wide(cp932).c_str(), to_wide(failure_title).c_str(), MB_OK | MB_ICONERROR);
 }
 
+std::string window_text(HWND control) {
+    std::wstring text(form_text_bytes + 1, L'\0');
+    const int length = GetWindowTextW(control, text.data(), static_cast<int>(text.size()));
+    text.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+    return from_wide(text).substr(0, form_text_bytes);
+}
+
+HWND create_child(HWND parent, HINSTANCE instance, const wchar_t* control_class, std::string_view text, DWORD style,
+                  int x, int y, int width, int height, int id) {
+    return CreateWindowExW(0, control_class, to_wide(text).c_str(), style, x, y, width, height, parent,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+}
+
+// ---- The search window's controls ----
+
+const wchar_t* search_control_class(SearchControlKind kind) {
+    switch (kind) {
+        case SearchControlKind::label: return L"Static";
+        case SearchControlKind::edit: return L"Edit";
+        case SearchControlKind::check_box:
+        case SearchControlKind::push_button: return L"Button";
+        case SearchControlKind::choice: return L"ComboBox";
+        case SearchControlKind::progress: return PROGRESS_CLASSW;
+    }
+    return L"Static";
+}
+
+// Every control but a label and the progress bar is a tab stop. 検索 looks like the
+// default button: Enter presses it.
+DWORD search_control_style(const SearchControl& control) {
+    constexpr DWORD child = WS_CHILD | WS_VISIBLE;
+    switch (control.kind) {
+        case SearchControlKind::label: return child | SS_LEFT | SS_NOPREFIX;
+        case SearchControlKind::edit: return child | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
+        case SearchControlKind::check_box: return child | WS_TABSTOP | BS_AUTOCHECKBOX;
+        case SearchControlKind::choice: return child | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
+        case SearchControlKind::push_button:
+            return child | WS_TABSTOP | (control.id == search_start_button_id ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+        case SearchControlKind::progress: return child;
+    }
+    return child;
+}
+
+// A combo box's height holds its dropped list as well.
+constexpr int dropped_list_height = 240;
+
+// A button reads '&' as the mark of its access key; a name from yasei.txt may hold one.
+std::wstring literal_button_text(std::string_view cp932) {
+    std::wstring text;
+    for (wchar_t c : to_wide(cp932)) {
+        if (c == L'&') text += c;
+        text += c;
+    }
+    return text;
+}
+
 // ShellExecute's answers of 32 and below.
 const char* shell_failure_reason(INT_PTR code) {
     switch (code) {
@@ -69,21 +131,16 @@ class Win32Window : public MainWindow {
 public:
     void create_controls(HWND window, HINSTANCE instance) {
         handle_ = window;
+        instance_ = instance;
         for (std::size_t i = 0; i < std::size(form_controls); ++i) {
             const ControlDescription& c = form_controls[i];
-            controls_[i] = CreateWindowExW(0, to_wide(control_class(c.kind)).c_str(), to_wide(c.initial_text).c_str(),
-                                           control_style(c.kind), c.x, c.y, c.width, c.height, window,
-                                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), instance, nullptr);
+            controls_[i] = create_form_control(c);
             if (c.kind == ControlKind::edit) SendMessageW(controls_[i], EM_SETLIMITTEXT, edit_limit(c.id), 0);
         }
+        create_form_control(open_search_button);
     }
 
-    std::string control_text(int id) const override {
-        std::wstring text(form_text_bytes + 1, L'\0');
-        const int length = GetWindowTextW(control(id), text.data(), static_cast<int>(text.size()));
-        text.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
-        return from_wide(text).substr(0, form_text_bytes);
-    }
+    std::string control_text(int id) const override { return window_text(control(id)); }
 
     bool is_ticked(int id) const override {
         return SendMessageW(control(id), BM_GETCHECK, 0, 0) == BST_CHECKED;
@@ -101,16 +158,201 @@ public:
 
     SlotNameTable& slot_names() { return slot_names_; }
 
+    // ---- The search window ----
+
+    HWND search_window() const { return search_; }
+    const SearchJob& search_job() const { return job_; }
+    // The running search's: a signal may stop it.
+    SearchProgress& search_progress() { return job_.progress(); }
+
+    // One per program: made when first asked for, then shown and brought to the front.
+    void open_search() {
+        if (search_ == nullptr && !create_search_window()) return;
+        load_slot_names(slot_names_);
+        show_slot_names();
+        update_search_window();
+        ShowWindow(search_, SW_SHOW);
+        SetForegroundWindow(search_);
+    }
+
+    // Closing the search window (its close box, Alt+F4 or Escape) stops its search; the
+    // window is only hidden, so it keeps its settings for the run.
+    void close_search() {
+        job_.stop();
+        ShowWindow(search_, SW_HIDE);
+    }
+
+    // The main window closes: a running search is stopped and waited for, so that its
+    // partial list is removed before the program ends.
+    void end_search() {
+        if (!job_.running()) return;
+        job_.stop();
+        job_.collect();
+    }
+
+    void on_search_command(int id, int notification) {
+        if (id == IDOK || (id == search_start_button_id && notification == BN_CLICKED)) start_search();
+        if (id == search_stop_button_id && notification == BN_CLICKED) job_.stop();
+        if (id == IDCANCEL) close_search();
+        if (id == search_list_choice_id && notification == CBN_SELCHANGE) update_search_window();
+    }
+
+    // A window that is not a dialog keeps no focus of its own: it comes back to the
+    // control that had it.
+    void on_search_activation(bool active) {
+        if (!active) {
+            const HWND focus = GetFocus();
+            if (focus != nullptr && IsChild(search_, focus)) search_focus_ = focus;
+        } else {
+            SetFocus(search_focus_ != nullptr ? search_focus_ : search_control(search_list_choice_id));
+        }
+    }
+
+    // Enables what the chosen list shows, and 検索 or 中止 as a search runs or not.
+    void update_search_window() {
+        if (search_ == nullptr) return;
+        const auto item = SendMessageW(search_control(search_list_choice_id), CB_GETCURSEL, 0, 0);
+        const char* list = search_lists[item >= 0 && item < 5 ? item : 0].list_name;
+        const bool final_only = is_ticked(final_only_box_id);
+        for (std::size_t i = 0; i < search_controls.size(); ++i) {
+            const SearchControl& control = search_controls[i];
+            const bool on = control.id == search_start_button_id  ? !job_.running()
+                            : control.id == search_stop_button_id ? job_.running()
+                                                                  : search_control_shown(control, list, final_only);
+            EnableWindow(search_controls_[i], on ? TRUE : FALSE);
+        }
+    }
+
+    // The timer runs while a search does: progress until it ends, then its end.
+    void poll_search() {
+        if (!job_.finished()) {
+            show_search_progress(running_status(job_.fraction()));
+            return;
+        }
+        KillTimer(search_, search_timer_id);
+        const ListResult result = job_.collect();
+        show_search_progress(ended_status(job_.plan(), result));
+        update_search_window();
+        const SearchEnding ending = search_ending(result);
+        if (ending == SearchEnding::open) open_in_shell(result.file_name);
+        if (ending == SearchEnding::failure_message) show_message(search_, failure_message(result));
+    }
+
 private:
+    HWND create_form_control(const ControlDescription& c) {
+        return create_child(handle_, instance_, to_wide(control_class(c.kind)).c_str(), c.initial_text,
+                            control_style(c.kind), c.x, c.y, c.width, c.height, c.id);
+    }
+
     HWND control(int id) const {
         for (std::size_t i = 0; i < std::size(form_controls); ++i)
             if (form_controls[i].id == id) return controls_[i];
         return nullptr;
     }
 
+    HWND search_control(int id) const {
+        for (std::size_t i = 0; i < search_controls.size(); ++i)
+            if (search_controls[i].id == id) return search_controls_[i];
+        return nullptr;
+    }
+
+    // Beside the main window, where it hides none of the form, inside the desktop's work area.
+    bool create_search_window() {
+        RECT frame = {0, 0, search_client_width, search_client_height};
+        AdjustWindowRectEx(&frame, main_window_style, FALSE, 0);
+        const int width = frame.right - frame.left;
+        const int height = frame.bottom - frame.top;
+        RECT main = {}, work = {};
+        GetWindowRect(handle_, &main);
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+        const int x = std::max<int>(work.left, std::min<int>(main.right + 4, work.right - width));
+        const int y = std::max<int>(work.top, std::min<int>(main.top, work.bottom - height));
+        search_ = CreateWindowExW(0, to_wide(search_window_class_name).c_str(), to_wide(search_window_title).c_str(),
+                                  main_window_style, x, y, width, height, handle_, nullptr, instance_, nullptr);
+        if (search_ == nullptr) return false;
+        for (std::size_t i = 0; i < search_controls.size(); ++i) search_controls_[i] = create_search_control(search_controls[i]);
+        return true;
+    }
+
+    HWND create_search_control(const SearchControl& c) {
+        const int height = c.kind == SearchControlKind::choice ? c.height + dropped_list_height : c.height;
+        const HWND control = create_child(search_, instance_, search_control_class(c.kind), c.text,
+                                          search_control_style(c), c.x, c.y, c.width, height, c.id);
+        if (c.kind == SearchControlKind::edit) SendMessageW(control, EM_SETLIMITTEXT, search_edit_limit(c.id), 0);
+        if (c.kind == SearchControlKind::progress) SendMessageW(control, PBM_SETRANGE32, 0, progress_steps);
+        if (c.kind == SearchControlKind::choice) {
+            for (std::string_view item : choice_items(c.id))
+                SendMessageW(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(to_wide(item).c_str()));
+            SendMessageW(control, CB_SETCURSEL, 0, 0);
+        }
+        return control;
+    }
+
+    SearchSettings search_settings() const {
+        SearchSettings settings;
+        for (std::size_t i = 0; i < search_controls.size(); ++i) {
+            const int id = search_controls[i].id;
+            const HWND control = search_controls_[i];
+            switch (search_controls[i].kind) {
+                case SearchControlKind::edit: take_search_text(settings, id, window_text(control)); break;
+                case SearchControlKind::check_box:
+                    take_search_tick(settings, id, SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED);
+                    break;
+                case SearchControlKind::choice:
+                    take_search_choice(settings, id, static_cast<int>(SendMessageW(control, CB_GETCURSEL, 0, 0)));
+                    break;
+                default: break;
+            }
+        }
+        return settings;
+    }
+
+    // The seed, offset, identifiers and boxes come from the form as a list button reads them.
+    void start_search() {
+        if (job_.running()) return;
+        const SearchPlan plan = plan_search(search_settings(), read_list_request(*this));
+        if (!plan.problem.empty()) {
+            show_search_status(plan.problem);
+            return;
+        }
+        if (plan.kind->names_slots) {
+            load_slot_names(slot_names_);
+            show_slot_names();
+        }
+        job_.start(plan, slot_names_);
+        show_search_progress(running_status(0));
+        update_search_window();
+        SetTimer(search_, search_timer_id, search_poll_milliseconds, nullptr);
+    }
+
+    void show_slot_names() {
+        for (int slot = 0; slot < appearance_slot_count; ++slot)
+            SetWindowTextW(search_control(search_slot_box_first + slot),
+                           literal_button_text(slot_label(slot_names_, slot)).c_str());
+    }
+
+    void show_search_status(const std::string& cp932) {
+        SetWindowTextW(search_control(search_status_id), to_wide(cp932).c_str());
+    }
+
+    void show_search_progress(const std::string& status) {
+        show_search_status(status);
+        SendMessageW(search_control(search_progress_id), PBM_SETPOS, static_cast<WPARAM>(job_.fraction() * progress_steps),
+                     0);
+    }
+
+    static constexpr UINT_PTR search_timer_id = 1;
+    static constexpr UINT search_poll_milliseconds = 100;
+    static constexpr int progress_steps = 1000;
+
     HWND handle_ = nullptr;
+    HINSTANCE instance_ = nullptr;
     HWND controls_[std::size(form_controls)] = {};
     SlotNameTable slot_names_;  // the run's, kept from one wild list to the next
+    HWND search_ = nullptr;
+    std::array<HWND, search_controls.size()> search_controls_{};
+    HWND search_focus_ = nullptr;
+    SearchJob job_;
 };
 
 Win32Window main_window;
@@ -131,10 +373,33 @@ void paint_form(HWND window) {
 }
 
 // A list that could not be written is said so at once: opening nothing alone would leave
-// the user looking at an older list of the same name.
+// the user looking at an older list of the same name. While the search writes a list,
+// that list's button writes nothing and says so.
 void run_command(HWND window, int id) {
+    if (const auto busy = busy_message(main_window.search_job(), id)) {
+        show_message(window, *busy);
+        return;
+    }
     const auto result = run_list_command(main_window, id, main_window.slot_names());
     if (result && !result->ok()) show_message(window, failure_message(*result));
+}
+
+LRESULT CALLBACK search_window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+        case WM_COMMAND:
+            main_window.on_search_command(LOWORD(wparam), HIWORD(wparam));
+            return 0;
+        case WM_TIMER:
+            main_window.poll_search();
+            return 0;
+        case WM_ACTIVATE:
+            main_window.on_search_activation(LOWORD(wparam) != WA_INACTIVE);
+            return 0;
+        case WM_CLOSE:
+            main_window.close_search();
+            return 0;
+    }
+    return DefWindowProcW(window, message, wparam, lparam);
 }
 
 LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -147,9 +412,15 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
             paint_form(window);
             return 0;
         case WM_COMMAND:
-            run_command(window, LOWORD(wparam));
+            if (LOWORD(wparam) == open_search_button_id)
+                main_window.open_search();
+            else if (LOWORD(wparam) == final_only_box_id)
+                main_window.update_search_window();
+            else
+                run_command(window, LOWORD(wparam));
             return 0;
         case WM_CLOSE:
+            main_window.end_search();
             DestroyWindow(window);
             return 0;
         case WM_DESTROY:
@@ -164,16 +435,16 @@ HANDLE shared_system_image(LPCWSTR resource, UINT type) {
     return LoadImageW(nullptr, resource, type, 0, 0, LR_SHARED | LR_DEFAULTSIZE);
 }
 
-bool register_window_class(HINSTANCE instance, const std::wstring& class_name) {
+bool register_window_class(HINSTANCE instance, const std::wstring& class_name, WNDPROC procedure, HBRUSH background) {
     WNDCLASSEXW window_class = {};
     window_class.cbSize = sizeof window_class;
     window_class.style = CS_HREDRAW | CS_VREDRAW;
-    window_class.lpfnWndProc = window_procedure;
+    window_class.lpfnWndProc = procedure;
     window_class.hInstance = instance;
     window_class.hIcon = static_cast<HICON>(shared_system_image(MAKEINTRESOURCEW(32512), IMAGE_ICON));
     window_class.hIconSm = static_cast<HICON>(shared_system_image(MAKEINTRESOURCEW(32512), IMAGE_ICON));
     window_class.hCursor = static_cast<HCURSOR>(shared_system_image(MAKEINTRESOURCEW(32512), IMAGE_CURSOR));
-    window_class.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    window_class.hbrBackground = background;
     window_class.lpszClassName = class_name.c_str();
     return RegisterClassExW(&window_class) != 0;
 }
@@ -183,8 +454,14 @@ bool register_window_class(HINSTANCE instance, const std::wstring& class_name) {
 // Every way out ends with 0: a window that could not be made is no error the user can act on.
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show_command) {
     program_instance = instance;
+    const INITCOMMONCONTROLSEX common_controls = {sizeof common_controls, ICC_PROGRESS_CLASS};
+    InitCommonControlsEx(&common_controls);
     const std::wstring class_name = to_wide(window_class_name);
-    if (!register_window_class(instance, class_name)) return 0;
+    if (!register_window_class(instance, class_name, window_procedure, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))))
+        return 0;
+    // The search window has a dialog's face, which its labels and boxes are drawn on.
+    register_window_class(instance, to_wide(search_window_class_name), search_window_procedure,
+                          reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1)));
     const HWND window = CreateWindowExW(0, class_name.c_str(), to_wide(window_title).c_str(), main_window_style,
                                         CW_USEDEFAULT, CW_USEDEFAULT, window_outer_width, window_outer_height, nullptr,
                                         nullptr, instance, nullptr);
@@ -195,8 +472,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show_command) {
     MSG message = {};
     BOOL got = 0;
     while ((got = GetMessageW(&message, nullptr, 0, 0)) != 0 && got != -1) {
-        // Tab and Shift+Tab between the edits and boxes, as in a dialog.
+        // Tab and Shift+Tab between the edits and boxes, Enter and Escape, as in a dialog.
         if (IsDialogMessageW(window, &message)) continue;
+        if (const HWND search = main_window.search_window(); search != nullptr && IsDialogMessageW(search, &message))
+            continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
