@@ -191,14 +191,14 @@ public:
     }
 
     // The first time beside the main window, where it hides none of the form; later where
-    // the user left it.
+    // the user left it. It opens with the list to search in focus, as a dialog does.
     void show_beside(const Fl_Window& main) {
         if (!window_.shown()) {
             const int right = main.x() + main.w() + 2 * frame_width + 4;
             window_.position(std::max(0, std::min(right, Fl::w() - window_.w())), main.y());
         }
         window_.show();
-        if (Fl::focus() == nullptr || Fl::focus()->window() != &window_) widget(search_list_choice_id)->take_focus();
+        widget(search_list_choice_id)->take_focus();
     }
     void hide() { window_.hide(); }
 

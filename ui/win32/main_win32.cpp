@@ -165,7 +165,8 @@ public:
     // The running search's: a signal may stop it.
     SearchProgress& search_progress() { return job_.progress(); }
 
-    // One per program: made when first asked for, then shown and brought to the front.
+    // One per program: made when first asked for, then shown and brought to the front with
+    // the list to search in focus, as a dialog opens.
     void open_search() {
         if (search_ == nullptr && !create_search_window()) return;
         load_slot_names(slot_names_);
@@ -173,6 +174,7 @@ public:
         update_search_window();
         ShowWindow(search_, SW_SHOW);
         SetForegroundWindow(search_);
+        SetFocus(search_control(search_list_choice_id));
     }
 
     // Closing the search window (its close box, Alt+F4 or Escape) stops its search; the

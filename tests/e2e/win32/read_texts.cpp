@@ -1,9 +1,11 @@
 // Reads back what the running window shows, as UTF-16 from the system, and prints it as
 // UTF-8, so the test can compare it with the form's own texts whatever the code page:
 //   acp N            the ANSI code page this program runs under
-//   title TEXT       the main window's title
+//   title TEXT       the title of the window of that class
 //   text ID TEXT     the text of each child control, by its id
+//   progress ID POS  the position of each progress bar
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cstdio>
 #include <string>
@@ -23,6 +25,10 @@ BOOL CALLBACK print_child(HWND child, LPARAM) {
     std::printf("text %d ", GetDlgCtrlID(child));
     print_utf8(text);
     std::fputc('\n', stdout);
+    wchar_t class_name[64] = {};
+    GetClassNameW(child, class_name, 64);
+    if (lstrcmpiW(class_name, PROGRESS_CLASSW) == 0)
+        std::printf("progress %d %ld\n", GetDlgCtrlID(child), static_cast<long>(SendMessageW(child, PBM_GETPOS, 0, 0)));
     return TRUE;
 }
 

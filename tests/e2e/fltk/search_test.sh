@@ -1,0 +1,364 @@
+#!/usr/bin/env bash
+# The FLTK search window driven under Xvfb as a user drives it. A search of each list,
+# set up by the keyboard alone (Tab from control to control, Space, typing, Enter), writes
+# the file quillmarsh-cli find writes for the same form, range, filters and limit, and
+# hands it to xdg-open; so every control is reached by Tab, in the description's order.
+# Also: a limit; a search that keeps nothing opens nothing; a long search shows its
+# progress while the form goes on answering, refuses the list button of its own file, is
+# stopped by 中止 and leaves no list; closing the search window stops its search; the
+# list buttons still write the design's bytes; closing the main window during a search
+# ends the program with exit code 0.
+#
+# usage: search_test.sh QUILLMARSH QUILLMARSH-CLI SEND-CLOSE-REQUEST FORM-DESCRIPTION
+# With QUILLMARSH_E2E_SCREENSHOTS=DIR it leaves a screenshot of the search window there.
+set -Eeuo pipefail
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
+
+app=$(realpath "$1") cli=$(realpath "$2") send_close=$(realpath "$3") describe=$(realpath "$4")
+here=$(cd "$(dirname "$0")" && pwd)
+shots=${QUILLMARSH_E2E_SCREENSHOTS:-}
+
+for tool in Xvfb xdotool iconv import; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+
+root=$(mktemp -d)
+xvfb_pid=
+app_pid=
+cleanup() {
+    if [[ -n $app_pid ]]; then kill "$app_pid" 2>/dev/null || true; fi
+    if [[ -n $xvfb_pid ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    rm -rf "$root"
+}
+trap cleanup EXIT
+
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+die() {
+    echo "FAIL: $*" >&2
+    if [[ -s $root/app.log ]]; then sed 's/^/quillmarsh: /' "$root/app.log" >&2; fi
+    exit 1
+}
+
+# Waits up to 60 s for a command to succeed (other tests may be loading the machine).
+poll() {
+    local i
+    for ((i = 0; i < 600; i++)); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# ---- The X server, the stand-in shell and the folders ----
+
+# Wide enough for the form and the search window beside it.
+Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$root/display" >"$root/xvfb.log" 2>&1 &
+xvfb_pid=$!
+poll test -s "$root/display" || die "Xvfb did not start: $(cat "$root/xvfb.log")"
+export DISPLAY=":$(head -n 1 "$root/display")"
+
+mkdir "$root/bin" "$root/run" "$root/cli"
+opened_log=$root/opened.log
+: >"$opened_log"
+cat >"$root/bin/xdg-open" <<EOF
+#!/bin/sh
+printf '%s\n' "\$1" >>"$opened_log"
+EOF
+chmod +x "$root/bin/xdg-open"
+printf 'コラッタ\nポッポ\nオタチ\nホーホー\nキャタピー\nビードル\nイトマル\nレディバ\nマダツボミ\nニドラン♀\nニドラン♂\nピカチュウ\n' |
+    iconv -f UTF-8 -t CP932 >"$root/run/yasei.txt"
+cp "$root/run/yasei.txt" "$root/cli/yasei.txt"
+
+# ---- What the windows look like, from their description ----
+
+# The description is CP932: converted as a whole, since bash reads a line of other bytes
+# in a UTF-8 locale past its end.
+"$describe" | iconv -f CP932 -t UTF-8 >"$root/form.txt" || die "form_description failed"
+described() {  # the rest of the line that starts with these words
+    local prefix="$* "
+    while IFS= read -r line; do
+        if [[ $line == "$prefix"* ]]; then printf '%s' "${line#"$prefix"}"; return 0; fi
+    done <"$root/form.txt"
+    return 1
+}
+exact_name() { printf '^%s$' "$(printf '%s' "$1" | sed 's/[].[\*^$]/\\&/g')"; }
+title_pattern=$(exact_name "$(described title)")
+message_pattern=$(exact_name "$(described message_title)")
+search_class=$(described search_class)
+search_title=$(described search_title)
+centre() {  # client coordinates of the middle of a control, by its name
+    described control "$1" || described added_control "$1" || described search_control "$1" ||
+        die "no control $1 in the description"
+}
+
+# ---- Driving the windows ----
+
+window=
+search=
+start_app() {
+    (cd "$root/run" && PATH="$root/bin:$PATH" LSAN_OPTIONS="suppressions=$here/lsan.supp:${LSAN_OPTIONS:-}" exec "$app") \
+        </dev/null >>"$root/app.log" 2>&1 &
+    app_pid=$!
+    find_window() { window=$(xdotool search --onlyvisible --name "$title_pattern" 2>/dev/null | head -n 1 || true); [[ -n $window ]]; }
+    poll find_window || die "no window named $title_pattern appeared"
+}
+app_gone() { ! kill -0 "$app_pid" 2>/dev/null; }
+find_search() { search=$(xdotool search --onlyvisible --class "^$search_class\$" 2>/dev/null | head -n 1 || true); [[ -n $search ]]; }
+search_hidden() { ! find_search; }
+
+click_in() {  # window, control name
+    xdotool mousemove --window "$1" $(centre "$2") click 1
+}
+click() { click_in "$window" "$1"; }
+click_search() { click_in "$search" "$1"; }
+keys() { xdotool key --delay 30 "$@"; }
+typed() { xdotool type --delay 30 -- "$1"; }
+fill_edit() {  # main window edit, text
+    click "$1"
+    keys ctrl+a BackSpace
+    typed "$2"
+}
+
+# 検索… opens the search window with the list choice in focus. The pointer rests on the
+# window's status line, so that the keys go to it.
+open_search() {
+    click open_search_button_id
+    poll find_search || die "検索… showed no search window"
+    xdotool mousemove --window "$search" $(centre search_status_id)
+}
+
+# Escape closes the search window, never the main one.
+close_search_by_escape() {
+    keys Escape
+    poll search_hidden || die "Escape did not close the search window"
+    kill -0 "$app_pid" 2>/dev/null && xdotool search --onlyvisible --name "$title_pattern" >/dev/null ||
+        die "Escape in the search window closed the main window"
+}
+
+# In the choice that has the focus, from item $1 to item $2: Space opens its menu.
+choose() {
+    keys space
+    local step=Down count=$(($2 - $1))
+    ((count >= 0)) || { step=Up; count=$((-count)); }
+    for ((; count > 0; count--)); do keys "$step"; done
+    keys Return
+}
+
+# Tabs over $1 boxes, ticking those whose place (from 0) is in the list $2.
+tick_each() {
+    local n
+    for ((n = 0; n < $1; n++)); do
+        keys Tab
+        if [[ " $2 " == *" $n "* ]]; then keys space; fi
+    done
+}
+
+opened_count=0
+has_opened_count() { [[ $(wc -l <"$opened_log") -ge $1 ]]; }
+# Waits until the shell is asked to open the next file, which must be $1.
+expect_opened() {
+    opened_count=$((opened_count + 1))
+    poll has_opened_count "$opened_count" || die "nothing was opened for $1"
+    local last
+    last=$(tail -n 1 "$opened_log")
+    [[ $last == "$1" ]] || fail "opened '$last', not $1"
+}
+
+form_options=(--seed=0123456789ABCDEF --offset=3 --omote-id=12345 --ura-id=54321)
+# The list the window wrote, against quillmarsh-cli given the same form and search.
+expect_same_list() {  # file, cli words...
+    local file=$1
+    shift
+    (cd "$root/cli" && "$cli" "$@" "${form_options[@]}" --output="$root/expected.txt" >/dev/null) ||
+        die "quillmarsh-cli $* failed"
+    if cmp -s "$root/run/$file" "$root/expected.txt"; then
+        echo "ok: $file as quillmarsh-cli $*"
+    else
+        fail "$file differs from quillmarsh-cli $*: $(cmp "$root/run/$file" "$root/expected.txt" 2>&1 | head -n 1 || true)"
+    fi
+}
+
+# The progress bar's first pixels, filled once the search has done part of its range.
+progress_shown() {
+    local x y
+    read -r x y < <(centre search_progress_id)
+    import -window "$search" -crop "1x1+$((x - 170))+$y" -depth 8 txt:- 2>/dev/null | grep -qi '#00007F'
+}
+
+# ---- The form, and the search window's title ----
+
+start_app
+fill_edit seed_edit_id 0123456789ABCDEF
+fill_edit offset_edit_id 3
+fill_edit omote_id_edit_id 12345
+fill_edit ura_id_edit_id 54321
+open_search
+[[ $(xdotool getwindowname "$search") == "$search_title" ]] ||
+    fail "the search window's title reads '$(xdotool getwindowname "$search")', not '$search_title'"
+
+# ---- Each list, set up by Tab alone: list, from, to, limit, then its filters in order ----
+# The window keeps its settings from one search to the next: each search ticks off what
+# the one before ticked and it does not want.
+
+# 固定: ★, シンクロ, the 25 natures.
+keys Tab; typed 0; keys Tab; typed 3000000; keys Tab; typed 5000
+keys Tab space Tab
+tick_each 25 "0 3 24"
+keys Return
+expect_opened koteilist.txt
+expect_same_list koteilist.txt find fixed --star --nature=0,3,24 --from=0 --to=3000000 --limit=5000
+
+# 野生: ★, シンクロ, the natures, the twelve slots.
+close_search_by_escape
+open_search
+choose 0 1
+keys Tab; typed -40; keys Tab; typed 300000; keys Tab Tab space Tab space
+tick_each 25 "0 3 15 20 24"
+tick_each 12 "10 11"
+keys Return
+expect_opened yaseilist.txt
+expect_same_list yaseilist.txt find wild --sync --nature=15,20 --slot=11,12 --from=-40 --to=300000 --limit=5000
+
+# The list buttons still write the design's lists while filters are set.
+click fixed_button_id
+expect_opened koteilist.txt
+expect_same_list koteilist.txt fixed
+click wild_button_id
+expect_opened yaseilist.txt
+expect_same_list yaseilist.txt wild
+
+# タマゴ, final view (the main window's box, ticked while the search window is open):
+# ★, 性別, the three abilities, the natures and 変わらず, three inherited stats.
+click final_only_box_id
+open_search
+choose 1 2
+keys Tab; typed 0; keys Tab; typed 200000; keys Tab; typed 5000
+keys Tab Tab
+choose 0 2
+tick_each 3 "0 1"
+tick_each 26 "2 10 15 20"
+keys Tab
+choose 0 1
+keys Tab Tab
+choose 0 18
+keys Return
+expect_opened egglist.txt
+expect_same_list egglist.txt find egg --final-only --gender=female --ability=1,2 --nature=2,10 --inherit=H,S-後 \
+    --from=0 --to=200000 --limit=5000
+[[ -z $shots ]] || { mkdir -p "$shots" && import -window "$search" "$shots/search-window-linux.png"; }
+
+# 配達員: the natures, six stats at least, six at most.
+close_search_by_escape
+open_search
+choose 2 3
+keys Tab; typed 0; keys Tab; typed 10000000; keys Tab; typed 5000
+tick_each 25 "2 10"
+keys Tab; typed 31; keys Tab Tab Tab Tab Tab
+keys Tab Tab; typed 0; keys Tab Tab Tab Tab; typed 5
+keys Return
+expect_opened haitatulist.txt
+expect_same_list haitatulist.txt find delivery --min=31,0,0,0,0,0 --max=31,0,31,31,31,5 --from=0 --to=10000000 --limit=5000
+
+# ドーム: the first six of the line-up.
+close_search_by_escape
+open_search
+choose 3 4
+keys Tab; typed 0; keys Tab; typed 3000000; keys Tab; typed 5000
+keys Tab
+choose 0 8
+keys Tab
+choose 0 1
+keys Return
+expect_opened domelist.txt
+expect_same_list domelist.txt find dome --lineup=7,0 --from=0 --to=3000000 --limit=5000
+
+# ---- The limit, by the mouse ----
+
+click_search search_limit_edit_id
+keys ctrl+a BackSpace
+typed 3
+click_search search_start_button_id
+expect_opened domelist.txt
+expect_same_list domelist.txt find dome --lineup=7,0 --from=0 --to=3000000 --limit=3
+
+# ---- A search that keeps nothing: the file with its header, nothing opened ----
+
+click_search search_to_edit_id
+keys ctrl+a BackSpace
+typed 100
+click_search search_start_button_id
+(cd "$root/cli" && "$cli" find dome --lineup=7,0 --from=0 --to=100 "${form_options[@]}" --output="$root/empty.txt" \
+    >/dev/null) || die "quillmarsh-cli find dome --to=100 failed"
+[[ $(wc -l <"$root/empty.txt") -eq 1 ]] || die "the search meant to keep nothing kept rows"
+header_only() { cmp -s "$root/run/domelist.txt" "$root/empty.txt"; }
+poll header_only || fail "a search that keeps nothing did not leave domelist.txt as its header"
+
+# ---- A long search: progress, a refused list button, 中止 ----
+
+long_search() {  # the whole line-up over every count: many seconds of work
+    click_search search_from_edit_id
+    keys ctrl+a BackSpace
+    typed 0
+    click_search search_to_edit_id
+    keys ctrl+a BackSpace
+    typed 2147483647
+    local t
+    for t in 2 3 4 5; do
+        click_search "search_lineup_choice_$t"
+        keys Down Return  # the menu opens on its item, and Down moves on
+    done
+    click_search search_start_button_id
+    poll progress_shown || die "a long search showed no progress"
+}
+list_is_gone() { [[ ! -e $root/run/domelist.txt ]]; }
+
+long_search
+echo "ok: a long search shows its progress"
+# The form answers meanwhile: another list is written, the search's own list is refused.
+click delivery_button_id
+expect_opened haitatulist.txt
+find_message() { message=$(xdotool search --onlyvisible --name "$message_pattern" 2>/dev/null | head -n 1 || true); [[ -n $message ]]; }
+message_gone() { ! find_message; }
+click dome_button_id
+if poll find_message; then
+    echo "ok: the list button of the file the search writes is refused with a message"
+    xdotool mousemove --window "$message" 10 10
+    keys Return
+    poll message_gone || die "the message box did not close on Return"
+else
+    fail "no message box when the search's own list button is pressed"
+fi
+[[ -e $root/run/domelist.txt ]] || fail "the refused list button or something else removed the search's list"
+xdotool mousemove --window "$search" $(centre search_status_id)
+click_search search_stop_button_id
+poll list_is_gone || fail "中止 left domelist.txt behind"
+echo "ok: 中止 stops the search and leaves no list"
+
+# ---- Closing the search window during a search stops it ----
+
+long_search
+"$send_close" "$search" || die "the close request could not be sent"
+poll search_hidden || die "a close request did not close the search window"
+poll list_is_gone || fail "closing the search window left domelist.txt behind"
+[[ $(wc -l <"$opened_log") -eq $opened_count ]] || fail "a stopped search opened something: $(tail -n 1 "$opened_log")"
+echo "ok: closing the search window stops its search"
+
+# ---- Closing the main window during a search ends the program with 0 ----
+
+open_search
+long_search
+"$send_close" "$window" || die "the close request could not be sent"
+poll app_gone || die "the program did not end when its window was closed during a search"
+status=0
+wait "$app_pid" || status=$?
+app_pid=
+((status == 0)) || fail "closing the main window during a search ended the program with $status"
+list_is_gone || fail "closing the main window during a search left domelist.txt behind"
+[[ $(wc -l <"$opened_log") -eq $opened_count ]] || fail "more files were opened than searches kept rows"
+
+if ((failures > 0)); then
+    echo "$failures check(s) failed" >&2
+    exit 1
+fi
+echo "all search window checks passed"
