@@ -288,7 +288,7 @@ TEST(SearchPlan, SettingsThatCannotBeSearchedSaySo) {
         {"fixed", [](SearchSettings& s) { s.from = "--1"; }, range},
         {"fixed", [](SearchSettings& s) { s.from = "10"; s.to = "9"; }, "消費数の始めが終わりより大きくなっています。"},
         {"fixed", [](SearchSettings& s) { s.from = "9"; s.to = "9"; }, ""},
-        {"fixed", [](SearchSettings& s) { s.limit = "0"; }, "上限には 1 以上の整数を入れてください。"},
+        {"fixed", [](SearchSettings& s) { s.limit = "0 "; }, "上限には 1 以上の整数を入れてください。"},
         {"fixed", [](SearchSettings& s) { s.limit = ""; }, "上限には 1 以上の整数を入れてください。"},
         {"delivery", [](SearchSettings& s) { s.min_stats[5] = "32"; }, stats},
         {"delivery", [](SearchSettings& s) { s.max_stats[0] = "-1"; }, stats},

@@ -114,9 +114,15 @@ click() { click_in "$window" "$1"; }
 click_search() { click_in "$search" "$1"; }
 keys() { xdotool key --delay 30 "$@"; }
 typed() { xdotool type --delay 30 -- "$1"; }
+# A search window edit emptied and typed anew, by the mouse and keys that work in every edit.
+replace_text() {  # control name, text
+    click_search "$1"
+    keys End shift+Home BackSpace
+    typed "$2"
+}
 fill_edit() {  # main window edit, text
     click "$1"
-    keys ctrl+a BackSpace
+    keys End shift+Home BackSpace
     typed "$2"
 }
 
@@ -275,18 +281,14 @@ expect_same_list domelist.txt find dome --lineup=7,0 --from=0 --to=3000000 --lim
 
 # ---- The limit, by the mouse ----
 
-click_search search_limit_edit_id
-keys ctrl+a BackSpace
-typed 3
+replace_text search_limit_edit_id 3
 click_search search_start_button_id
 expect_opened domelist.txt
 expect_same_list domelist.txt find dome --lineup=7,0 --from=0 --to=3000000 --limit=3
 
 # ---- A search that keeps nothing: the file with its header, nothing opened ----
 
-click_search search_to_edit_id
-keys ctrl+a BackSpace
-typed 100
+replace_text search_to_edit_id 100
 click_search search_start_button_id
 (cd "$root/cli" && "$cli" find dome --lineup=7,0 --from=0 --to=100 "${form_options[@]}" --output="$root/empty.txt" \
     >/dev/null) || die "quillmarsh-cli find dome --to=100 failed"
@@ -297,12 +299,8 @@ poll header_only || fail "a search that keeps nothing did not leave domelist.txt
 # ---- A long search: progress, a refused list button, 中止 ----
 
 long_search() {  # the whole line-up over every count: many seconds of work
-    click_search search_from_edit_id
-    keys ctrl+a BackSpace
-    typed 0
-    click_search search_to_edit_id
-    keys ctrl+a BackSpace
-    typed 2147483647
+    replace_text search_from_edit_id 0
+    replace_text search_to_edit_id 2147483647
     local t
     for t in 2 3 4 5; do
         click_search "search_lineup_choice_$t"

@@ -1,0 +1,381 @@
+#!/usr/bin/env bash
+# The search window of quillmarsh.exe under Wine, driven through X like a user. A search of
+# each list, set up by the keyboard alone (Tab from control to control, arrows in a choice,
+# Space, typing, Enter), writes the file quillmarsh-cli.exe find writes for the same form,
+# range, filters and limit, and reaches the shell's "open" command; so every control is
+# reached by Tab, in the description's order. Also: the window's texts as the system shows
+# them under LOCALE's code page; the status line; a limit; a search that keeps nothing opens
+# nothing; a long search shows its progress while the form goes on answering, refuses the
+# list button of its own file, is stopped by 中止 and leaves no list; closing the search
+# window stops its search; the list buttons still write the design's bytes; closing the
+# main window during a search ends the program with exit code 0.
+#
+# usage: search_test.sh QUILLMARSH_EXE CLI_EXE RECORD_OPEN_EXE READ_TEXTS_EXE FORM_DESCRIPTION_EXE WINEPREFIX WORK_DIR LOCALE
+# With QUILLMARSH_E2E_SCREENSHOTS=DIR it leaves a screenshot of the search window there.
+set -Eeuo pipefail
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
+
+(($# == 8)) || { sed -n 's/^# usage: //p' "$0" >&2; exit 2; }
+app=$(realpath "$1") cli=$(realpath "$2") recorder=$(realpath "$3") read_texts=$(realpath "$4")
+describe=$(realpath "$5") prefix=$(realpath "$6") work=$7 locale=$8
+export WINEPREFIX=$prefix LANG=$locale WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree=d;mshtml=d;winemenubuilder.exe=d"
+shots=${QUILLMARSH_E2E_SCREENSHOTS:-}
+
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+die() { echo "FAIL: $*" >&2; exit 1; }
+
+# ---- The windows, as their description gives them (CP932, converted as a whole) ----
+
+description=$(wine "$describe" 2>/dev/null | tr -d '\r' | iconv -f CP932 -t UTF-8)
+described() { sed -n "s/^$1 //p" <<<"$description" | head -n 1; }
+title=$(described title)
+box_title=$(described message_title)
+search_title=$(described search_title)
+search_class=$(described search_class)
+[[ -n $title && -n $box_title && -n $search_title ]] || die "no window or message box titles in the description"
+declare -A centre
+while read -r _ name x y; do
+  centre[$name]="$x $y"
+done < <(grep -E '^(control|added_control|search_control) ' <<<"$description")
+
+# ---- Display, viewer and folders ----
+
+rm -rf "$work"
+mkdir -p "$work/run" "$work/cli"
+work=$(realpath "$work")
+run=$work/run
+exec {display_fd}>"$work/display"
+# Wide enough for the form and the search window beside it.
+Xvfb -displayfd "$display_fd" -screen 0 1600x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+app_pid=
+cleanup() {
+  set +e
+  [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null
+  kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  return 0
+}
+trap cleanup EXIT
+
+eventually() {  # polls until the command succeeds; false after about 60 seconds
+  for _ in $(seq 1 240); do
+    "$@" && return 0
+    sleep 0.25
+  done
+  return 1
+}
+eventually test -s "$work/display" || die "Xvfb did not start: $(cat "$work/xvfb.log")"
+DISPLAY=:$(cat "$work/display")
+export DISPLAY
+
+# The stand-in viewer appends every .txt the shell opens to open.log.
+open_log=$work/open.log
+: >"$open_log"
+wine reg add 'HKCR\.txt' /ve /d quillmarsh_e2e.txt /f >/dev/null
+wine reg add 'HKCR\quillmarsh_e2e.txt\shell\open\command' /ve /f \
+  /d "\"$(winepath -w "$recorder")\" \"$(winepath -w "$open_log")\" \"%1\"" >/dev/null
+
+yasei_names=(ポッポ コラッタ オタチ ホーホー イトマル レディバ キャタピー ビードル マダツボミ ニドラン♀ ニドラン♂ トランセル)
+printf '%s\n' "${yasei_names[@]}" | iconv -f UTF-8 -t CP932 >"$run/yasei.txt"
+cp "$run/yasei.txt" "$work/cli/"
+
+# ---- Driving the windows ----
+
+window=
+search=
+exact() { printf '^%s$' "$(printf '%s' "$1" | sed 's/[].[\*^$]/\\&/g')"; }
+find_window() { window=$(xdotool search --onlyvisible --name "$(exact "$title")" 2>/dev/null | head -1); [[ -n $window ]]; }
+find_search() { search=$(xdotool search --onlyvisible --name "$(exact "$search_title")" 2>/dev/null | head -1); [[ -n $search ]]; }
+search_hidden() { ! find_search; }
+box=
+find_box() { box=$(xdotool search --onlyvisible --name "$(exact "$box_title")" 2>/dev/null | head -1); [[ -n $box ]]; }
+box_gone() { ! find_box; }
+app_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
+window_or_end() { find_window || app_ended; }
+
+start_app() {
+  (cd "$run" && exec wine "$app") >"$work/app.log" 2>&1 &
+  app_pid=$!
+  eventually window_or_end || die "no window named '$title' within a minute"
+  [[ -n $window ]] || die "the program ended without a window: $(cat "$work/app.log")"
+}
+
+# Without a window manager Wine's X window is the client area: client coordinates from
+# the description are window coordinates.
+click_in() {  # window, control name
+  local xy
+  read -r -a xy <<<"${centre[$2]}"
+  xdotool mousemove --window "$1" "${xy[0]}" "${xy[1]}" click 1
+}
+click() { click_in "$window" "$1"; }
+click_search() { click_in "$search" "$1"; }
+keys() { xdotool key --delay 30 "$@"; }
+typed() { xdotool type --delay 30 -- "$1"; }
+# A search window edit emptied and typed anew, by the mouse and keys that work in every edit.
+replace_text() {  # control name, text
+  click_search "$1"
+  keys End shift+Home BackSpace
+  typed "$2"
+}
+
+# 検索… opens the search window with the list choice in focus; the pointer rests on it.
+open_search() {
+  click open_search_button_id
+  eventually find_search || die "検索… showed no search window"
+  local xy
+  read -r -a xy <<<"${centre[search_status_id]}"
+  xdotool mousemove --window "$search" "${xy[0]}" "${xy[1]}"
+  sleep 0.5
+}
+
+# Escape closes the search window, never the main one.
+close_search_by_escape() {
+  keys Escape
+  eventually search_hidden || die "Escape did not close the search window"
+  find_window || die "Escape in the search window closed the main window"
+}
+
+# In the choice that has the focus, from item $1 to item $2.
+choose() {
+  local step=Down count=$(($2 - $1))
+  ((count >= 0)) || { step=Up; count=$((-count)); }
+  for ((; count > 0; count--)); do keys "$step"; done
+}
+
+tick_each() {  # tabs over $1 boxes, ticking those whose place (from 0) is in the list $2
+  local n
+  for ((n = 0; n < $1; n++)); do
+    keys Tab
+    if [[ " $2 " == *" $n "* ]]; then keys space; fi
+  done
+}
+
+search_texts() { wine "$read_texts" "$search_class" 2>/dev/null | tr -d '\r'; }
+status_line() { search_texts | sed -n 's/^text 410 //p'; }
+status_is() { [[ $(status_line) == "$1"* ]]; }
+progress_shown() { (($(search_texts | sed -n 's/^progress 409 //p') > 0)); }
+
+opened_count() { wc -l <"$open_log"; }
+opened_more_than() { (($(opened_count) > $1)); }
+# The next file the shell opens must be $1 of the run folder.
+opened=0
+expect_opened() {
+  eventually opened_more_than "$opened" || die "nothing was opened for $1"
+  opened=$((opened + 1))
+  local last
+  last=$(tail -n 1 "$open_log" | tr -d '\r' | sed -e 's/^[Zz]://' -e 's|\\|/|g')
+  [[ $last == "$run/$1" ]] || fail "opened '$last', not $run/$1"
+}
+
+form_options=(--seed=0123456789ABCDEF --offset=3 --omote-id=12345 --ura-id=54321)
+expect_same_list() {  # file, cli words...
+  local file=$1
+  shift
+  rm -f "$work/cli/$file"
+  # Under the Japanese code page, which can hold every name given; the list is the same under both.
+  (cd "$work/cli" && LANG=ja_JP.UTF-8 wine "$cli" "$@" "${form_options[@]}" >/dev/null 2>&1) ||
+    die "quillmarsh-cli.exe $* failed"
+  if cmp -s "$run/$file" "$work/cli/$file"; then
+    echo "ok: $file as quillmarsh-cli.exe $*"
+  else
+    fail "$file differs from quillmarsh-cli.exe $*: $(cmp "$run/$file" "$work/cli/$file" 2>&1 | head -n 1 || true)"
+  fi
+}
+
+# ---- The form, and the search window as the system shows it ----
+
+start_app
+click seed_edit_id && typed 0123456789ABCDEF
+click offset_edit_id && typed 3
+click omote_id_edit_id && typed 12345
+click ura_id_edit_id && typed 54321
+open_search
+
+texts=$(search_texts)
+[[ $(sed -n 's/^title //p' <<<"$texts") == "$search_title" ]] ||
+  fail "the search window's title reads '$(sed -n 's/^title //p' <<<"$texts")'"
+shown=0
+while read -r _ id want; do
+  [[ -n $want ]] || continue  # the edits hold what is typed; choices and status have no text of their own
+  got=$(sed -n "s/^text $id //p" <<<"$texts")
+  [[ $got == "$want" ]] || fail "search control $id reads '$got', not '$want'"
+  shown=$((shown + 1))
+done < <(grep '^search_text ' <<<"$description" | grep -vE '^search_text 4(0[123]|[89][0-9]) ')
+((shown == 33)) || fail "compared the texts of $shown buttons and boxes, not 33"
+for slot in "${!yasei_names[@]}"; do
+  want="$((slot + 1)) ${yasei_names[slot]}"
+  got=$(sed -n "s/^text $((460 + slot)) //p" <<<"$texts")
+  [[ $got == "$want" ]] || fail "slot box $((slot + 1)) reads '$got', not '$want' from yasei.txt"
+done
+
+# ---- Each list, set up by Tab alone: list, from, to, limit, then its filters in order ----
+# The window keeps its settings from one search to the next: each search ticks off what
+# the one before ticked and it does not want.
+
+# 固定: ★, シンクロ, the 25 natures.
+keys Tab; typed 0; keys Tab; typed 3000000; keys Tab; typed 5000
+keys Tab space Tab
+tick_each 25 "0 3 24"
+keys Return
+expect_opened koteilist.txt
+expect_same_list koteilist.txt find fixed --star --nature=0,3,24 --from=0 --to=3000000 --limit=5000
+eventually status_is "$(grep -c . "$run/koteilist.txt" | awk '{ print $1 - 1 }') 件を koteilist.txt に書き込みました（消費数 0～3000000）。" ||
+  fail "the status line says '$(status_line)'"
+
+# 野生: ★, シンクロ, the natures, the twelve slots.
+close_search_by_escape
+open_search
+choose 0 1
+keys Tab; typed -40; keys Tab; typed 300000; keys Tab Tab space Tab space
+tick_each 25 "0 3 15 20 24"
+tick_each 12 "10 11"
+keys Return
+expect_opened yaseilist.txt
+expect_same_list yaseilist.txt find wild --sync --nature=15,20 --slot=11,12 --from=-40 --to=300000 --limit=5000
+
+# The list buttons still write the design's lists while filters are set.
+click fixed_button_id
+expect_opened koteilist.txt
+expect_same_list koteilist.txt fixed
+click wild_button_id
+expect_opened yaseilist.txt
+expect_same_list yaseilist.txt wild
+
+# タマゴ, final view (the main window's box, ticked while the search window is open):
+# ★, 性別, the three abilities, the natures and 変わらず, three inherited stats.
+click final_only_box_id
+open_search
+choose 1 2
+keys Tab; typed 0; keys Tab; typed 200000; keys Tab; typed 5000
+keys Tab Tab
+choose 0 2
+tick_each 3 "0 1"
+tick_each 26 "2 10 15 20"
+keys Tab
+choose 0 1
+keys Tab Tab
+choose 0 18
+keys Return
+expect_opened egglist.txt
+expect_same_list egglist.txt find egg --final-only --gender=female --ability=1,2 --nature=2,10 --inherit=H,S-後 \
+  --from=0 --to=200000 --limit=5000
+if [[ -n $shots ]]; then
+  mkdir -p "$shots"
+  import -window "$search" "$shots/search-window-windows.png"
+fi
+
+# 配達員: the natures, six stats at least, six at most.
+close_search_by_escape
+open_search
+choose 2 3
+keys Tab; typed 0; keys Tab; typed 10000000; keys Tab; typed 5000
+tick_each 25 "2 10"
+keys Tab; typed 31; keys Tab Tab Tab Tab Tab
+keys Tab Tab; typed 0; keys Tab Tab Tab Tab; typed 5
+keys Return
+expect_opened haitatulist.txt
+expect_same_list haitatulist.txt find delivery --min=31,0,0,0,0,0 --max=31,0,31,31,31,5 --from=0 --to=10000000 --limit=5000
+
+# ドーム: the first six of the line-up.
+close_search_by_escape
+open_search
+choose 3 4
+keys Tab; typed 0; keys Tab; typed 3000000; keys Tab; typed 5000
+keys Tab
+choose 0 8
+keys Tab
+choose 0 1
+keys Return
+expect_opened domelist.txt
+expect_same_list domelist.txt find dome --lineup=7,0 --from=0 --to=3000000 --limit=5000
+
+# ---- The limit, by the mouse: the status line says where it ended the search ----
+
+replace_text search_limit_edit_id 3
+click_search search_start_button_id
+expect_opened domelist.txt
+expect_same_list domelist.txt find dome --lineup=7,0 --from=0 --to=3000000 --limit=3
+last_count=$(tail -n 1 "$run/domelist.txt" | cut -d, -f1)
+eventually status_is "上限の 3 件を domelist.txt に書き込みました（消費数 0～$last_count まで検索）。" ||
+  fail "after the limit the status line says '$(status_line)'"
+
+# ---- A search that keeps nothing: the file with its header, nothing opened ----
+
+replace_text search_to_edit_id 100
+click_search search_start_button_id
+eventually status_is "見つかりませんでした（消費数 0～100）。domelist.txt は見出しだけです。" ||
+  fail "a search that keeps nothing: the status line says '$(status_line)'"
+expect_same_list domelist.txt find dome --lineup=7,0 --from=0 --to=100 --limit=3
+(($(wc -l <"$run/domelist.txt") == 1)) || fail "a search meant to keep nothing kept rows"
+
+# ---- Settings that cannot be searched say so and write nothing ----
+
+replace_text search_from_edit_id 101
+before=$(stat -c %Y.%s "$run/domelist.txt")
+click_search search_start_button_id
+eventually status_is "消費数の始めが終わりより大きくなっています。" || fail "from after to: the status line says '$(status_line)'"
+[[ $(stat -c %Y.%s "$run/domelist.txt") == "$before" ]] || fail "a search that could not start wrote domelist.txt"
+
+# ---- A long search: progress, a refused list button, 中止 ----
+
+long_search() {  # the whole line-up over every count: many seconds of work
+  replace_text search_from_edit_id 0
+  replace_text search_to_edit_id 2147483647
+  local t
+  for t in 2 3 4 5; do
+    click_search "search_lineup_choice_$t"
+    keys Down Return  # in the dropped list, to the next trainer
+  done
+  click_search search_start_button_id
+  eventually progress_shown || die "a long search showed no progress"
+  status_is "検索中… " || fail "during a long search the status line says '$(status_line)'"
+}
+list_is_gone() { [[ ! -e $run/domelist.txt ]]; }
+
+long_search
+echo "ok: a long search shows its progress"
+click delivery_button_id
+expect_opened haitatulist.txt
+click dome_button_id
+if eventually find_box; then
+  echo "ok: the list button of the file the search writes is refused with a message"
+  keys Return
+  eventually box_gone || fail "Return did not close the message box"
+else
+  fail "no message box when the search's own list button is pressed"
+fi
+[[ -e $run/domelist.txt ]] || fail "the refused list button or something else removed the search's list"
+click_search search_stop_button_id
+eventually status_is "中止しました。domelist.txt は残していません。" || fail "after 中止 the status line says '$(status_line)'"
+list_is_gone || fail "中止 left domelist.txt behind"
+echo "ok: 中止 stops the search and leaves no list"
+
+# ---- Closing the search window during a search stops it ----
+
+long_search
+keys alt+F4
+eventually search_hidden || die "Alt+F4 did not close the search window"
+eventually list_is_gone || fail "closing the search window left domelist.txt behind"
+find_window || fail "Alt+F4 in the search window closed the main window"
+(($(opened_count) == opened)) || fail "a stopped search opened something: $(tail -n 1 "$open_log")"
+echo "ok: closing the search window stops its search"
+
+# ---- Closing the main window during a search ends the program with 0 ----
+
+open_search
+long_search
+click seed_edit_id
+keys alt+F4
+eventually app_ended || die "the program did not end when its window was closed during a search"
+status=0
+wait "$app_pid" || status=$?
+app_pid=
+((status == 0)) || fail "closing the main window during a search ended the program with $status"
+list_is_gone || fail "closing the main window during a search left domelist.txt behind"
+(($(opened_count) == opened)) || fail "more files were opened than searches kept rows"
+
+((failures == 0)) || die "$failures check(s) failed"
+echo "all search window checks passed"
