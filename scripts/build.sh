@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything: the Linux programs and tests (build/), the same tests with
-# AddressSanitizer and UndefinedBehaviorSanitizer (build-sanitize/), and the Windows
-# programs and tests cross-built with MinGW-w64 (build-windows/).
+# AddressSanitizer and UndefinedBehaviorSanitizer (build-sanitize/), the engine, the command
+# line and their tests with ThreadSanitizer (build-tsan/), and the Windows programs and
+# tests cross-built with MinGW-w64 (build-windows/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -9,6 +10,8 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j "$jobs"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMARSH_SANITIZE=ON
 cmake --build build-sanitize -j "$jobs"
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMARSH_SANITIZE_THREAD=ON
+cmake --build build-tsan -j "$jobs"
 # The Windows tests compare quillmarsh-cli.exe with the Linux program built above.
 cmake -S . -B build-windows -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
   -DQUILLMARSH_NATIVE_CLI="$PWD/build/quillmarsh-cli"

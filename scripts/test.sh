@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets everything up, builds, and runs every test: Linux, sanitized, Windows under Wine,
-# then a short fuzzing run over the committed corpora.
+# Sets everything up, builds, and runs every test: Linux, sanitized (ASan and UBSan; TSan
+# for the engine and the command line), Windows under Wine, then a short fuzzing run over
+# the committed corpora.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -10,7 +11,9 @@ passed=0
 failed=0
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-for dir in build build-sanitize build-windows; do
+# A race ThreadSanitizer finds fails its test at once.
+export TSAN_OPTIONS="halt_on_error=1:${TSAN_OPTIONS:-}"
+for dir in build build-sanitize build-tsan build-windows; do
   echo "== tests in $dir"
   ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" | tee "$log" || status=1
   # "100% tests passed, 0 tests failed out of 62"
