@@ -363,6 +363,8 @@ int main() {
     Fl::set_font(FL_HELVETICA, form_font);
     FL_NORMAL_SIZE = form_font_size;
     fl_message_font(FL_HELVETICA, form_font_size);
+    static const std::string close_label = display_text("閉じる");  // the message box's button
+    fl_close = close_label.c_str();
 
     FltkForm form;
     if (const auto settings = read_startup_settings()) apply_startup_settings(form, *settings);

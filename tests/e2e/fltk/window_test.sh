@@ -168,7 +168,7 @@ expect_same_list() {  # folder, file, cli list name, cli options...
 screenshot() {  # name, X window
     [[ -n $shots ]] || return 0
     mkdir -p "$shots"
-    import -window "$2" "$shots/$1.png"
+    import -window "$2" -define png:exclude-chunk=date,time "$shots/$1.png"
 }
 
 close_and_expect_exit_zero() {
