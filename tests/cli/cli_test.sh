@@ -195,6 +195,15 @@ check "the limit says where it ended" bash -c "'$cli' find fixed --star --to=300
 check "a limit the range does not reach" test "$("$cli" find dome --to=9 --limit=100)" = "domelist.txt: 10 rows"
 check "a limit met by the range's last row" test "$("$cli" find dome --to=9 --limit=10)" = "domelist.txt: 10 rows"
 
+# A long search shows its progress to a person at a terminal, and to nothing else. One core
+# makes it last a few seconds on any machine.
+long_search="taskset -c 0 '$cli' find fixed --star --to=1500000000"
+bash -c "$long_search" >out.txt 2>err.txt
+check "no progress when standard error is a file" test ! -s err.txt
+script -qec "$long_search" /dev/null </dev/null >terminal.txt 2>&1
+check "progress on a terminal" grep -aq 'searching: .*% ([0-9]* of 1500000001 counts)' terminal.txt
+check "the progress line is cleared" grep -aq $'\r\e\[Kkoteilist.txt: ' terminal.txt
+
 # Write failures: exit 1, one line naming the file and the reason.
 mkdir failures && cd failures
 mkdir domelist.txt
