@@ -77,11 +77,13 @@ int write_encoded(void* context, const char* bytes, std::size_t size) {
 }
 
 // The whole list into an open file, through the encoder when there is one.
-int write_list_to(const ListFormat& format, const ListContext& context, std::FILE* file, const OutputEncoder* encoder) {
+ListResult write_list_to(const ListFormat& format, const ListContext& context, std::FILE* file,
+                         const OutputEncoder* encoder) {
     if (encoder == nullptr) return write_list(format, context, write_to_file, file);
     EncodedFile to{*encoder, file};
-    const int error = write_list(format, context, write_encoded, &to);
-    return error != 0 ? error : encoder->finish(encoder->encoder, write_to_file, file);
+    ListResult result = write_list(format, context, write_encoded, &to);
+    if (result.error == 0) result.error = encoder->finish(encoder->encoder, write_to_file, file);
+    return result;
 }
 
 ListResult write_to_stdout(const ListFormat& format, const ListContext& context, const char* path,
@@ -90,10 +92,11 @@ ListResult write_to_stdout(const ListFormat& format, const ListContext& context,
     _setmode(_fileno(stdout), _O_BINARY);  // the rows carry their own CR LF
 #endif
     std::fflush(stdout);
-    int error = write_list_to(format, context, stdout, encoder);
+    ListResult result = write_list_to(format, context, stdout, encoder);
+    result.file_name = path;
     errno = 0;
-    if (error == 0 && std::fflush(stdout) != 0) error = error_or_io(errno);
-    return {path, error};
+    if (result.error == 0 && std::fflush(stdout) != 0) result.error = error_or_io(errno);
+    return result;
 }
 
 }  // namespace
@@ -105,11 +108,12 @@ ListResult write_list_file(const ListFormat& format, const ListContext& context,
     std::FILE* file = open_list_file(path);  // binary: every platform gets the same CR LF bytes
     if (file == nullptr) return {path, error_or_io(errno)};
     std::setvbuf(file, nullptr, _IONBF, 0);  // the pieces are buffered; fwrite goes straight to the file
-    int error = write_list_to(format, context, file, encoder);
+    ListResult result = write_list_to(format, context, file, encoder);
+    result.file_name = path;
     errno = 0;
-    if (std::fclose(file) != 0 && error == 0) error = error_or_io(errno);
-    if (error != 0) discard_partial_list(path);
-    return {path, error};
+    if (std::fclose(file) != 0 && result.error == 0) result.error = error_or_io(errno);
+    if (result.error != 0) discard_partial_list(path);
+    return result;
 }
 
 }  // namespace quillmarsh
