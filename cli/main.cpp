@@ -19,6 +19,7 @@
 #include "lists/row_filter.h"
 #include "lists/slot_names.h"
 #include "output_encoding.h"
+#include "progress_line.h"
 #include "ui/form.h"
 #include "ui/memory_form.h"
 #include "ui/startup_settings.h"
@@ -495,8 +496,15 @@ int main(int argc, char** argv) {
     SlotNameTable slot_names;
     ListEncoder encoder(utf8);
     const OutputEncoder encoding = encoder.encoder();
-    const ListResult result = write_list_command(*kind, request, slot_names, path, find.find ? &find.filter : nullptr,
-                                                 utf8 ? &encoding : nullptr);
+    SearchProgress progress;
+    const auto write = [&] {
+        return write_list_command(*kind, request, slot_names, path, find.find ? &find.filter : nullptr,
+                                  utf8 ? &encoding : nullptr, &progress);
+    };
+    const PositionRange positions = row_positions(request);
+    const ListResult result =
+        find.find ? run_with_progress_line(write, progress, std::max<std::int64_t>(0, positions.last - positions.first + 1))
+                  : write();
     if (!result.ok()) {
         std::fprintf(stderr, "quillmarsh-cli: cannot write %s: %s\n", shown_path(result.file_name).c_str(),
                      std::strerror(result.error));

@@ -3,11 +3,14 @@
 // rows picked by their own columns.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
+#include <thread>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "lists/list_pieces.h"
 #include "lists/lists.h"
 #include "lists/row_filter.h"
 #include "reference_lists.h"
@@ -188,6 +191,114 @@ TEST(Find, NoFilterGivesThePlainList) {
     const RowFilter none;
     EXPECT_EQ(testing::list_bytes(dome_list, request, nullptr, &none), testing::plain_dome_list(request));
     EXPECT_EQ(testing::list_bytes(fixed_list, request, nullptr, &none), testing::plain_fixed_list(request));
+}
+
+// The slot is judged, not its name: without yasei.txt the same rows are kept, with an
+// empty 出現 column.
+TEST(Find, SlotsWithoutNamesKeepTheSameRows) {
+    SlotNameTable names;
+    for (int slot = 0; slot < appearance_slot_count; ++slot) std::snprintf(names.names[slot], 256, "slot%d", slot);
+    const SlotNameTable no_names;
+    const ListRequest request = testing::example_request(0x0123456789ABCDEF, -3, 0, 200000);
+    const RowFilter rare = slots({11, 10});
+    std::string expected;
+    for (const std::string& line : testing::split_crlf(testing::list_bytes(wild_list, request, &names, &rare))) {
+        const std::size_t name_end = line.find(',', line.find(',') + 1);
+        expected += line.find(',') == name_end ? line : line.substr(0, line.find(',') + 1) + line.substr(name_end);
+        expected += "\r\n";
+    }
+    // The header has no slot name to empty; put it back.
+    expected.replace(0, expected.find('\n') + 1, testing::split_crlf(testing::list_bytes(wild_list, request))[0] + "\r\n");
+    EXPECT_GT(testing::split_crlf(expected).size(), 100u);
+    EXPECT_EQ(testing::list_bytes(wild_list, request, &no_names, &rare), expected);
+}
+
+// The first `rows` rows after the header of a list in memory.
+std::string head_of(const std::string& list, int header_lines, std::int64_t rows) {
+    std::size_t end = 0;
+    for (std::int64_t line = 0; line < header_lines + rows && end < list.size(); ++line) end = list.find('\n', end) + 1;
+    return list.substr(0, end);
+}
+
+ListResult search_in_memory(const ListFormat& format, const ListRequest& request, const RowFilter& filter,
+                            std::string& bytes, SearchProgress* progress = nullptr) {
+    bytes.clear();
+    return write_list(format, ListContext{request, nullptr, &filter, progress}, testing::append_to_string, &bytes);
+}
+
+TEST(FindLimit, KeepsTheHeadOfTheSearchWithoutALimitAndSaysWhereItStopped) {
+    struct LimitCase {
+        const char* what;
+        const ListFormat* format;
+        bool final_only;
+        RowFilter filter;
+        std::int32_t first, last;
+    };
+    RowFilter every_row;  // a limit alone: matches at every piece edge
+    const LimitCase cases[] = {
+        {"fixed --star", &fixed_list, false, star(), -5, 3000000},
+        {"egg --final-only --star", &egg_list, true, star(), 0, 1000000},
+        {"delivery, every row", &delivery_list, false, every_row, 0, 400000},
+        {"dome, every row", &dome_list, false, every_row, -100, 70000},
+    };
+    for (const LimitCase& c : cases) {
+        ListRequest request = testing::example_request(0x0123456789ABCDEF, 0, c.first, c.last);
+        request.omote_id = 12345;
+        request.ura_id = 54321;
+        request.final_only = c.final_only;
+        const int header_lines = c.format == &egg_list ? 2 : 1;
+        std::string whole;
+        const ListResult unlimited = search_in_memory(*c.format, request, c.filter, whole);
+        ASSERT_GT(unlimited.rows, 100) << c.what;
+        for (const std::int64_t limit : {std::int64_t{1}, std::int64_t{7}, std::int64_t{57}, unlimited.rows - 1,
+                                         unlimited.rows, unlimited.rows + 5}) {
+            RowFilter limited = c.filter;
+            limited.limit = limit;
+            std::string bytes;
+            const ListResult result = search_in_memory(*c.format, request, limited, bytes);
+            const std::int64_t kept = std::min(limit, unlimited.rows);
+            EXPECT_EQ(bytes, head_of(whole, header_lines, kept)) << c.what << ", limit " << limit;
+            EXPECT_EQ(result.rows, kept) << c.what << ", limit " << limit;
+            // The limit ends a search at its last row, unless that row ends the range anyway.
+            const std::string last_count = fields_of(testing::split_crlf(bytes).back())[0];
+            EXPECT_EQ(result.limit_reached, limit <= unlimited.rows && last_count != std::to_string(c.last))
+                << c.what << ", limit " << limit;
+            if (result.limit_reached) {
+                EXPECT_EQ(std::to_string(result.limit_count), last_count) << c.what << ", limit " << limit;
+            }
+        }
+    }
+}
+
+// A long search stopped from another thread ends soon, as ECANCELED, having counted what it
+// searched; one left alone counts every position of its range.
+TEST(FindProgress, AnotherThreadFollowsAndStopsASearch) {
+    ListRequest request = testing::example_request(0x0123456789ABCDEF, 0, 0, 2000000000);
+    request.final_only = true;
+    RowFilter rare = star();
+    rare.natures = 1;  // almost nothing is kept: the search is all the work
+    SearchProgress progress;
+    std::string bytes;
+    ListResult result;
+    std::thread search([&] { result = search_in_memory(egg_list, request, rare, bytes, &progress); });
+    while (progress.done.load() < 1000000) std::this_thread::yield();
+    progress.stop = true;
+    search.join();
+    EXPECT_EQ(result.error, ECANCELED);
+    EXPECT_LT(progress.done.load(), 2000000000);
+
+    SearchProgress whole_range;
+    request.first = -10;  // rows exist from position 0 on
+    request.last = 123456;
+    EXPECT_EQ(search_in_memory(egg_list, request, rare, bytes, &whole_range).error, 0);
+    EXPECT_EQ(whole_range.done.load(), 123457);
+    request.final_only = false;
+    SearchProgress per_step;
+    EXPECT_EQ(search_in_memory(egg_list, request, rare, bytes, &per_step).error, 0);
+    EXPECT_EQ(per_step.done.load(), 123457);
+    SearchProgress fixed;
+    EXPECT_EQ(search_in_memory(fixed_list, request, rare, bytes, &fixed).error, 0);
+    EXPECT_EQ(fixed.done.load(), 123457);
 }
 
 }  // namespace

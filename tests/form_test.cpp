@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -162,9 +161,7 @@ TEST_F(ListCommand_, AFileThatCannotBeWrittenIsNeverOpened) {
     ASSERT_TRUE(result.has_value());
     EXPECT_FALSE(result->ok());
     EXPECT_TRUE(form.opened_files().empty());
-    const std::string message = failure_message(*result);
-    EXPECT_NE(message.find("koteilist.txt: "), std::string::npos) << message;
-    EXPECT_NE(message.find(std::strerror(result->error)), std::string::npos) << message;
+    EXPECT_EQ(failure_message(*result, "理由"), "リストファイルを書き込めませんでした。\nkoteilist.txt: 理由");
 }
 
 TEST_F(ListCommand_, TheFormIsReadAsTheWindowHoldsIt) {

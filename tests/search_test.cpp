@@ -402,7 +402,7 @@ TEST(SearchStatus, SaysWhatWasKeptOverWhichCounts) {
          SearchEnding::status_only},
         {{"yaseilist.txt", ECANCELED, 40, false, 0}, "中止しました。yaseilist.txt は残していません。",
          SearchEnding::status_only},
-        {{"haitatulist.txt", ENOSPC, 0, false, 0}, std::string("haitatulist.txt を書き込めませんでした: ") + std::strerror(ENOSPC),
+        {{"haitatulist.txt", ENOSPC, 0, false, 0}, "haitatulist.txt を書き込めませんでした。",
          SearchEnding::failure_message},
     };
     for (const Case& c : cases) {

@@ -1,7 +1,5 @@
 #include "ui/main_window.h"
 
-#include <cstring>
-
 #include "lists/list_kinds.h"
 #include "ui/form.h"
 
@@ -38,9 +36,8 @@ std::optional<ListResult> run_list_command(MainWindow& window, int id, SlotNameT
     return result;
 }
 
-std::string failure_message(const ListResult& result) {
-    return std::string("リストファイルを書き込めませんでした。\n") + result.file_name + ": " +
-           std::strerror(result.error);
+std::string failure_message(const ListResult& result, const std::string& reason) {
+    return std::string("リストファイルを書き込めませんでした。\n") + result.file_name + ": " + reason;
 }
 
 std::string open_failure_message(const char* file_name, const std::string& reason) {

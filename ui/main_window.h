@@ -35,8 +35,9 @@ const char* list_of_button(int id);
 std::optional<ListResult> run_list_command(MainWindow& window, int id, SlotNameTable& slot_names);
 
 // What the window's message boxes say (CP932): a list that could not be written, and one
-// that was written but that the desktop could not open.
-std::string failure_message(const ListResult& result);
+// that was written but that the desktop could not open. The reason is the platform's,
+// in the user's language where the system has it, already converted to CP932.
+std::string failure_message(const ListResult& result, const std::string& reason);
 std::string open_failure_message(const char* file_name, const std::string& reason);
 inline constexpr const char* failure_title = "quillmarsh";
 

@@ -200,7 +200,7 @@ std::string ended_status(const SearchPlan& plan, const ListResult& result) {
     const std::string file = result.file_name;
     const std::int64_t from = plan.request.first;
     if (result.error == ECANCELED) return "中止しました。" + file + " は残していません。";
-    if (!result.ok()) return file + " を書き込めませんでした: " + std::strerror(result.error);
+    if (!result.ok()) return file + " を書き込めませんでした。";  // the message box says why
     if (result.limit_reached)
         return "上限の " + std::to_string(result.rows) + " 件を " + file + " に書き込みました（" +
                count_range(from, result.limit_count) + " まで検索）。";

@@ -1,6 +1,7 @@
 // quillmarsh on Linux: the form of ui/form.h and the search window of ui/search_form.h in
-// FLTK windows. Every text of the system is CP932; FLTK wants UTF-8, so display_text() and
-// form_text() below are the only place where the two meet.
+// FLTK windows. Every text of the program is CP932; FLTK wants UTF-8, so display_text() and
+// form_text() below are the only place where the two meet, and system_reason() brings the C
+// library's words in from the user's locale.
 #include <FL/Enumerations.H>
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
@@ -16,6 +17,9 @@
 #include <FL/fl_draw.H>
 
 #include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -68,6 +72,8 @@ std::size_t utf8_sequence_length(unsigned char lead) {
     return 1;
 }
 
+std::size_t single_byte(unsigned char) { return 1; }
+
 // A character the target cannot hold becomes "?", as Windows does when it converts text to
 // its ANSI code page.
 std::string convert(const char* to, const char* from, std::string_view text,
@@ -95,11 +101,22 @@ std::string convert(const char* to, const char* from, std::string_view text,
 }
 
 std::string display_text(std::string_view cp932) {
-    return convert("UTF-8", "CP932", cp932, [](unsigned char) -> std::size_t { return 1; });
+    return convert("UTF-8", "CP932", cp932, single_byte);
 }
 
 std::string form_text(std::string_view utf8) {
     return convert("CP932", "UTF-8", utf8, utf8_sequence_length);
+}
+
+// The C library's reason for an error in the user's language (LC_MESSAGES, in the codeset
+// of LC_CTYPE), as CP932. The locale is used for this call alone: the program's own stays
+// as it is, so numbers, lists and file names never change with it.
+std::string system_reason(int error) {
+    static const locale_t user = newlocale(LC_MESSAGES_MASK | LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+    if (user == static_cast<locale_t>(nullptr)) return std::strerror(error);
+    const std::string_view codeset = nl_langinfo_l(CODESET, user);
+    return convert("CP932", codeset.data(), strerror_l(error, user),
+                   codeset == "UTF-8" ? utf8_sequence_length : single_byte);
 }
 
 // ---- Drawing ----
@@ -357,7 +374,7 @@ public:
         pid_t child;
         const int error = posix_spawnp(&child, program, nullptr, nullptr, arguments, environ);
         if (error != 0) {
-            show_open_failure(file_name, std::string("xdg-open: ") + std::strerror(error));
+            show_open_failure(file_name, "xdg-open: " + system_reason(error));
             return;
         }
         watch_opener(child, file_name);
@@ -411,7 +428,7 @@ private:
         }
         const auto result = run_list_command(*this, id, slot_names_);
         if (!result || result->ok()) return;
-        show_message(failure_message(*result));
+        show_message(failure_message(*result, system_reason(result->error)));
     }
 
     // FLTK calls a window's callback for Escape too; only a close request ends the program,
@@ -489,7 +506,7 @@ private:
         form.update_search_panel();
         const SearchEnding ending = search_ending(result);
         if (ending == SearchEnding::open) form.open_in_shell(result.file_name);
-        if (ending == SearchEnding::failure_message) show_message(failure_message(result));
+        if (ending == SearchEnding::failure_message) show_message(failure_message(result, system_reason(result.error)));
     }
 
     static void show_message(const std::string& cp932) {
@@ -511,16 +528,21 @@ private:
         if (openers_.size() == 1) Fl::add_timeout(opener_poll_seconds, on_opener_poll, this);
     }
 
-    // xdg-open's own exit codes.
+    // xdg-open's own exit codes, which no system text explains.
     static std::string opener_failure(int status) {
-        if (WIFSIGNALED(status)) return std::string("xdg-open: ") + strsignal(WTERMSIG(status));
+        if (WIFSIGNALED(status)) {
+            const int signal = WTERMSIG(status);
+            const char* name = sigabbrev_np(signal);
+            return "xdg-open がシグナル " + (name != nullptr ? "SIG" + std::string(name) : std::to_string(signal)) +
+                   " で止められました";
+        }
         if (!WIFEXITED(status) || WEXITSTATUS(status) == 0) return {};
         const int code = WEXITSTATUS(status);
-        const char* meaning = code == 2 ? "the file was not found"
-                              : code == 3 ? "no program to open it was found"
-                              : code == 4 ? "the program to open it failed"
-                                          : "it failed";
-        return "xdg-open ended with exit code " + std::to_string(code) + " (" + meaning + ")";
+        const char* meaning = code == 2 ? "ファイルが見つかりません"
+                              : code == 3 ? "開くためのプログラムが見つかりません"
+                              : code == 4 ? "開くためのプログラムが失敗しました"
+                                          : "失敗しました";
+        return "xdg-open が終了コード " + std::to_string(code) + " で終わりました（" + meaning + "）";
     }
 
     // Reaps the openers that ended; one that failed is said so.
@@ -581,6 +603,8 @@ int main() {
     Fl::set_font(FL_HELVETICA, form_font);
     FL_NORMAL_SIZE = form_font_size;
     fl_message_font(FL_HELVETICA, form_font_size);
+    static const std::string close_label = display_text("閉じる");  // the message box's button
+    fl_close = close_label.c_str();
 
     FltkForm form;
     if (const auto settings = read_startup_settings()) apply_startup_settings(form, *settings);

@@ -18,7 +18,7 @@ app=$(realpath "$1") cli=$(realpath "$2") send_close=$(realpath "$3") describe=$
 here=$(cd "$(dirname "$0")" && pwd)
 shots=${QUILLMARSH_E2E_SCREENSHOTS:-}
 
-for tool in Xvfb xdotool iconv import; do
+for tool in Xvfb xdpyinfo xdotool iconv import shuf; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
@@ -52,11 +52,20 @@ poll() {
 
 # ---- The X server, the stand-in shell and the folders ----
 
-# Wide enough for the form and the search window beside it.
-Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$root/display" >"$root/xvfb.log" 2>&1 &
-xvfb_pid=$!
-poll test -s "$root/display" || die "Xvfb did not start: $(cat "$root/xvfb.log")"
-export DISPLAY=":$(head -n 1 "$root/display")"
+# Wide enough for the form and the search window beside it. A display number of its own,
+# away from the low ones other servers on the machine take first.
+for number in $(shuf -i 100-899 -n 20); do
+    [[ -e /tmp/.X$number-lock || -e /tmp/.X11-unix/X$number ]] && continue
+    Xvfb ":$number" -screen 0 1600x900x24 -nolisten tcp >"$root/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    serves() { kill -0 "$xvfb_pid" 2>/dev/null && xdpyinfo -display ":$number" >/dev/null 2>&1; }
+    started() { serves || ! kill -0 "$xvfb_pid" 2>/dev/null; }
+    poll started && serves && break
+    kill "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=
+done
+[[ -n $xvfb_pid ]] || die "Xvfb did not start: $(cat "$root/xvfb.log")"
+export DISPLAY=":$number"
 
 mkdir "$root/bin" "$root/run" "$root/cli"
 opened_log=$root/opened.log
@@ -252,7 +261,7 @@ keys Return
 expect_opened egglist.txt
 expect_same_list egglist.txt find egg --final-only --gender=female --ability=1,2 --nature=2,10 --inherit=H,S-後 \
     --from=0 --to=200000 --limit=5000
-[[ -z $shots ]] || { mkdir -p "$shots" && import -window "$search" "$shots/search-window-linux.png"; }
+[[ -z $shots ]] || { mkdir -p "$shots" && import -window "$search" "$shots/linux-search.png"; }
 
 # 配達員: the natures, six stats at least, six at most.
 close_search_by_escape

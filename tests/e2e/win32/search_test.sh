@@ -46,15 +46,12 @@ rm -rf "$work"
 mkdir -p "$work/run" "$work/cli"
 work=$(realpath "$work")
 run=$work/run
-exec {display_fd}>"$work/display"
-# Wide enough for the form and the search window beside it.
-Xvfb -displayfd "$display_fd" -screen 0 1600x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
 app_pid=
+xvfb_pid=
 cleanup() {
   set +e
   [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null
-  kill "$xvfb_pid" 2>/dev/null
+  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
   return 0
 }
@@ -67,9 +64,21 @@ eventually() {  # polls until the command succeeds; false after about 60 seconds
   done
   return 1
 }
-eventually test -s "$work/display" || die "Xvfb did not start: $(cat "$work/xvfb.log")"
-DISPLAY=:$(cat "$work/display")
-export DISPLAY
+# The screen of the window test: the two tests share Wine's desktop, whose size the first
+# of them sets. On it the form and the search window overlap, as on a small screen. A
+# display number of its own, away from the low ones other servers on the machine take first.
+for number in $(shuf -i 100-899 -n 20); do
+  [[ -e /tmp/.X$number-lock || -e /tmp/.X11-unix/X$number ]] && continue
+  Xvfb ":$number" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  serves() { kill -0 "$xvfb_pid" 2>/dev/null && xdpyinfo -display ":$number" >/dev/null 2>&1; }
+  started() { serves || ! kill -0 "$xvfb_pid" 2>/dev/null; }
+  eventually started && serves && break
+  kill "$xvfb_pid" 2>/dev/null || true
+  xvfb_pid=
+done
+[[ -n $xvfb_pid ]] || die "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=:$number
 
 # The stand-in viewer appends every .txt the shell opens to open.log.
 open_log=$work/open.log
@@ -110,8 +119,16 @@ click_in() {  # window, control name
   read -r -a xy <<<"${centre[$2]}"
   xdotool mousemove --window "$1" "${xy[0]}" "${xy[1]}" click 1
 }
-click() { click_in "$window" "$1"; }
-click_search() { click_in "$search" "$1"; }
+# The window clicked comes to the front first, as a window manager brings it when the other
+# window covers what the user wants; without one, the test does.
+click() {
+  xdotool windowraise "$window"
+  click_in "$window" "$1"
+}
+click_search() {
+  xdotool windowraise "$search"
+  click_in "$search" "$1"
+}
 keys() { xdotool key --delay 30 "$@"; }
 typed() { xdotool type --delay 30 -- "$1"; }
 # A search window edit emptied and typed anew, by the mouse and keys that work in every edit.
@@ -125,6 +142,7 @@ replace_text() {  # control name, text
 open_search() {
   click open_search_button_id
   eventually find_search || die "検索… showed no search window"
+  xdotool windowraise "$search"
   local xy
   read -r -a xy <<<"${centre[search_status_id]}"
   xdotool mousemove --window "$search" "${xy[0]}" "${xy[1]}"
@@ -264,7 +282,7 @@ expect_same_list egglist.txt find egg --final-only --gender=female --ability=1,2
   --from=0 --to=200000 --limit=5000
 if [[ -n $shots ]]; then
   mkdir -p "$shots"
-  import -window "$search" "$shots/search-window-windows.png"
+  import -window "$search" "$shots/windows-search.png"
 fi
 
 # 配達員: the natures, six stats at least, six at most.
