@@ -370,6 +370,24 @@ TEST(SearchPlan, EachControlReachesItsOwnPartOfTheFilter) {
     EXPECT_FALSE(plan.filter.star);
 }
 
+TEST(SearchPlan, AChoiceOfNoItemReadsAsItsFirst) {
+    SearchSettings settings = initial_search_settings();
+    take_search_choice(settings, search_list_choice_id, 4);
+    take_search_choice(settings, search_lineup_choice_first, -1);
+    take_search_choice(settings, search_lineup_choice_first + 1, 99);
+    EXPECT_EQ(plan_search(settings, form_request()).problem, "ドームの並びは 1 番目から順に選んでください。");
+    take_search_choice(settings, search_lineup_choice_first, 53);
+    EXPECT_EQ(describe(plan_search(settings, form_request()).filter), describe([] {
+                  RowFilter f;
+                  f.lineup = {51, 51, 0, 0, 0, 0};
+                  f.lineup_length = 2;
+                  f.limit = 1000;
+                  return f;
+              }()));
+    take_search_choice(settings, search_list_choice_id, -1);
+    EXPECT_STREQ(plan_search(settings, form_request()).kind->name, "fixed");
+}
+
 TEST(SlotLabel, TheNameOfYaseiTxtOrTheSlotsShare) {
     SlotNameTable names;
     std::strcpy(names.names[2], "オタチ");

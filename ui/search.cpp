@@ -113,7 +113,9 @@ void take_search_tick(SearchSettings& settings, int id, bool ticked) {
     }
 }
 
+// A choice with no item chosen (which a toolkit may report as -1) reads as its first.
 void take_search_choice(SearchSettings& settings, int id, int item) {
+    item = std::clamp(item, 0, std::max(0, static_cast<int>(choice_items(id).size()) - 1));
     if (id == search_list_choice_id) settings.list = item;
     if (id == search_gender_choice_id) settings.gender = item;
     if (in_range(id, search_inherit_choice_first, search_inherit_choices))
