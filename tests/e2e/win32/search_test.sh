@@ -297,7 +297,7 @@ keys Return
 expect_opened haitatulist.txt
 expect_same_list haitatulist.txt find delivery --min=31,0,0,0,0,0 --max=31,0,31,31,31,5 --from=0 --to=10000000 --limit=5000
 
-# ドーム: the first six of the line-up.
+# ドーム: the first six of the line-up; then Tab on to 検索, which Space presses.
 close_search_by_escape
 open_search
 choose 3 4
@@ -306,7 +306,7 @@ keys Tab
 choose 0 8
 keys Tab
 choose 0 1
-keys Return
+keys Tab Tab Tab Tab Tab space
 expect_opened domelist.txt
 expect_same_list domelist.txt find dome --lineup=7,0 --from=0 --to=3000000 --limit=5000
 
