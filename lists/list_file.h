@@ -8,6 +8,8 @@ namespace quillmarsh {
 struct ListResult {
     const char* file_name;
     int error;  // 0, or the system's error number when the file could not be created or written
+    // When the list failed and its cut-off file could be neither removed nor emptied: why.
+    int cleanup_error = 0;
     bool ok() const { return error == 0; }
 };
 
