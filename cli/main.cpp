@@ -13,10 +13,13 @@
 #include <vector>
 
 #include "core/natures.h"
+#include "lists/dome_list.h"
 #include "lists/egg_list.h"
 #include "lists/list_kinds.h"
 #include "lists/row_filter.h"
+#include "lists/slot_names.h"
 #include "output_encoding.h"
+#include "progress_line.h"
 #include "ui/form.h"
 #include "ui/memory_form.h"
 #include "ui/startup_settings.h"
@@ -55,8 +58,17 @@ constexpr const char* usage =
     "  --sync               the synchronisation mark (fixed, wild)\n"
     "  --nature=N[,N...]    one of these natures, by name or number 0 to 24 (fixed, wild,\n"
     "                       egg, delivery); the egg list also knows the name of kawarazu\n"
+    "  --slot=N[,N...]      the appearance slot is one of these, 1 to 12 as the lines of\n"
+    "                       yasei.txt (wild)\n"
     "  --min=H,A,B,C,D,S    each stat at least this, 0 to 31 (delivery)\n"
-    "  --gender=male|female, --ability=1|2|dream   (egg, with --final-only)\n"
+    "  --max=H,A,B,C,D,S    each stat at most this, 0 to 31 (delivery)\n"
+    "  --lineup=T[,T...]    the line-up begins with these trainers in this order, by name\n"
+    "                       or number 0 to 51 (dome)\n"
+    "  --gender=male|female            (egg, with --final-only)\n"
+    "  --ability=A[,A...]   the ability is one of 1, 2, dream (egg, with --final-only)\n"
+    "  --inherit=X[,X...]   the inherited stats include each X: H, A, B, C, D or S, alone or\n"
+    "                       with the parent as the list writes it (egg, with --final-only)\n"
+    "  --limit=N            keep the first N rows that pass, and stop there\n"
     "Output:\n"
     "  --output=PATH    write the list to PATH instead of its own file; - for standard output\n"
     "  --encoding=cp932|utf-8   the list's encoding (default cp932, as the window writes it)\n"
@@ -173,109 +185,217 @@ struct FindOptions {
     bool find = false;
     std::optional<std::int32_t> from, to;
     RowFilter filter;
-    std::vector<std::string> given;  // the filters given, by option name
+    std::vector<std::string> given;  // the options of find given, by name
 };
 
 // A filter option of find; its result: not one, taken, or the usage error it makes.
 enum class Taken { no, yes, error };
 
-Taken take_filter(std::string_view arg, FindOptions& find, std::string& problem) {
-    RowFilter& filter = find.filter;
-    auto value_of = [&](std::string_view name) { return arg.substr(name.size() + 1); };
-    for (std::string_view valued : {"--nature", "--min", "--gender", "--ability"}) {
-        if (arg == valued) {
-            problem = "option " + std::string(valued) + " needs a value: " + std::string(valued) + "=...";
-            return Taken::error;
-        }
-    }
-    if (arg == "--star" || arg == "--sync") {
-        (arg == "--star" ? filter.star : filter.sync) = true;
-    } else if (matches(arg, "--nature") && arg.size() > 9) {
-        for (std::string_view name : split_commas(value_of("--nature"))) {
-            const int bit = nature_bit(name);
-            if (bit < 0) {
-                problem = "unknown nature '" + std::string(name) + "': a name as the list writes it, or 0 to 24";
-                return Taken::error;
-            }
-            filter.natures |= std::uint32_t{1} << bit;
-        }
-    } else if (matches(arg, "--min") && arg.size() > 6) {
-        const auto parts = split_commas(value_of("--min"));
-        filter.has_min_stats = parts.size() == 6;
-        for (std::size_t stat = 0; stat < parts.size() && filter.has_min_stats; ++stat) {
-            const auto number = parse_count_option(parts[stat]);
-            filter.has_min_stats = number && *number >= 0 && *number <= 31;
-            if (filter.has_min_stats) filter.min_stats[stat] = *number;
-        }
-        if (!filter.has_min_stats) {
-            problem = "--min needs six stats H,A,B,C,D,S of 0 to 31, not '" + std::string(value_of("--min")) + "'";
-            return Taken::error;
-        }
-    } else if (matches(arg, "--gender") && arg.size() > 9) {
-        const std::string_view value = value_of("--gender");
-        filter.gender = value == "male" ? EggGender::male : value == "female" ? EggGender::female : EggGender::any;
-        if (filter.gender == EggGender::any) {
-            problem = "--gender is male or female, not '" + std::string(value) + "'";
-            return Taken::error;
-        }
-    } else if (matches(arg, "--ability") && arg.size() > 10) {
-        const std::string_view value = value_of("--ability");
-        filter.ability = value == "1"       ? EggAbility::first
-                         : value == "2"     ? EggAbility::second
-                         : value == "dream" ? EggAbility::dream
-                                            : EggAbility::any;
-        if (filter.ability == EggAbility::any) {
-            problem = "--ability is 1, 2 or dream, not '" + std::string(value) + "'";
-            return Taken::error;
-        }
-    } else {
-        return Taken::no;
-    }
-    find.given.emplace_back(arg.substr(0, arg.find('=')));
-    return Taken::yes;
+// Each value of a list, or the usage error of the first bad one.
+template <class TakeOne>
+bool take_each(std::string_view values, std::string& problem, TakeOne&& take_one) {
+    for (std::string_view value : split_commas(values))
+        if (!take_one(value, problem)) return false;
+    return true;
 }
 
-// Which lists show what each filter looks at.
-struct FilterUse {
-    std::string_view option;
-    const char* lists;  // as named in the message
-    std::array<std::string_view, 4> list_names;
-    bool final_view_only;  // the egg list's, with --final-only
+// Six stats H,A,B,C,D,S of 0 to 31.
+bool take_stats(std::string_view name, std::string_view value, std::array<int, stat_count>& stats,
+                std::string& problem) {
+    const auto parts = split_commas(value);
+    bool good = parts.size() == stat_count;
+    for (std::size_t stat = 0; stat < parts.size() && good; ++stat) {
+        const auto number = parse_count_option(parts[stat]);
+        good = number && *number >= lowest_stat && *number <= highest_stat;
+        if (good) stats[stat] = *number;
+    }
+    if (!good) problem = std::string(name) + " needs six stats H,A,B,C,D,S of 0 to 31, not '" + std::string(value) + "'";
+    return good;
+}
+
+bool take_nature(std::string_view name, RowFilter& filter, std::string& problem) {
+    const int bit = nature_bit(name);
+    if (bit < 0) {
+        problem = "unknown nature '" + std::string(name) + "': a name as the list writes it, or 0 to 24";
+        return false;
+    }
+    filter.natures |= std::uint32_t{1} << bit;
+    return true;
+}
+
+bool take_slot(std::string_view value, RowFilter& filter, std::string& problem) {
+    const auto slot = parse_count_option(value);
+    if (!slot || *slot < 1 || *slot > appearance_slot_count) {
+        problem = "unknown slot '" + std::string(value) + "': 1 to 12, as the lines of yasei.txt";
+        return false;
+    }
+    filter.slots |= std::uint32_t{1} << (*slot - 1);
+    return true;
+}
+
+bool take_ability(std::string_view value, RowFilter& filter, std::string& problem) {
+    const unsigned bit = value == "1" ? ability_first_bit : value == "2" ? ability_second_bit
+                         : value == "dream"                              ? ability_dream_bit
+                                                                         : 0;
+    if (bit == 0) {
+        problem = "--ability is 1, 2 or dream, not '" + std::string(value) + "'";
+        return false;
+    }
+    filter.abilities |= bit;
+    return true;
+}
+
+// A stat letter, alone or with the parent as the list writes it: H, H-先, S-後.
+bool take_inherited(std::string_view value, RowFilter& filter, std::string& problem) {
+    constexpr std::string_view letters = "HABCDS";
+    InheritedStat wanted;
+    const std::size_t stat = value.empty() ? std::string_view::npos : letters.find(value[0]);
+    bool good = stat != std::string_view::npos && value.size() >= 1;
+    if (good) wanted.stat = static_cast<int>(stat);
+    const std::string_view parent = good ? value.substr(1) : std::string_view{};
+    if (good && !parent.empty()) {
+        if (is_named(parent, "-先"))
+            wanted.parent = InheritParent::first;
+        else if (is_named(parent, "-後"))
+            wanted.parent = InheritParent::later;
+        else
+            good = false;
+    }
+    if (!good) {
+        problem = "unknown inherited stat '" + std::string(value) + "': H, A, B, C, D or S, alone or with -" +
+                  cp932_to_utf8("先") + " or -" + cp932_to_utf8("後");
+        return false;
+    }
+    if (filter.inherited_count == static_cast<int>(filter.inherited.size())) {
+        problem = "--inherit takes at most three stats: an egg inherits three";
+        return false;
+    }
+    filter.inherited[filter.inherited_count++] = wanted;
+    return true;
+}
+
+// A trainer by name as the list writes it, or by index 0 to 51 in the game's order.
+bool take_trainer(std::string_view value, RowFilter& filter, std::string& problem) {
+    int trainer = -1;
+    if (const auto number = parse_count_option(value); number && *number >= 0 && *number < trainer_count)
+        trainer = *number;
+    for (int i = 0; i < trainer_count && trainer < 0; ++i)
+        if (is_named(value, TrainerTable[i])) trainer = i;
+    if (trainer < 0) {
+        problem = "unknown trainer '" + std::string(value) + "': a name as the dome list writes it, or 0 to 51";
+        return false;
+    }
+    if (filter.lineup_length == static_cast<int>(filter.lineup.size())) {
+        problem = "--lineup takes at most six trainers: a line-up has six";
+        return false;
+    }
+    filter.lineup[filter.lineup_length++] = trainer;
+    return true;
+}
+
+bool take_limit(std::string_view value, RowFilter& filter, std::string& problem) {
+    std::int64_t limit = 0;
+    const char* end = value.data() + value.size();
+    const auto [at, error] = std::from_chars(value.data() + (value.substr(0, 1) == "+" ? 1 : 0), end, limit);
+    if (value.empty() || error != std::errc() || at != end || limit < 1) {
+        problem = "--limit needs a whole number of rows, 1 or more, not '" + std::string(value) + "'";
+        return false;
+    }
+    filter.limit = limit;
+    return true;
+}
+
+constexpr std::string_view valued_filters[] = {"--nature", "--slot",    "--min",     "--max",   "--gender",
+                                               "--ability", "--inherit", "--lineup", "--limit"};
+
+bool take_valued_filter(std::string_view name, std::string_view value, RowFilter& filter, std::string& problem) {
+    if (name == "--nature")
+        return take_each(value, problem, [&](std::string_view v, std::string& p) { return take_nature(v, filter, p); });
+    if (name == "--slot")
+        return take_each(value, problem, [&](std::string_view v, std::string& p) { return take_slot(v, filter, p); });
+    if (name == "--ability")
+        return take_each(value, problem, [&](std::string_view v, std::string& p) { return take_ability(v, filter, p); });
+    if (name == "--inherit")
+        return take_each(value, problem, [&](std::string_view v, std::string& p) { return take_inherited(v, filter, p); });
+    if (name == "--lineup")
+        return take_each(value, problem, [&](std::string_view v, std::string& p) { return take_trainer(v, filter, p); });
+    if (name == "--min") return take_stats(name, value, filter.min_stats, problem);
+    if (name == "--max") return take_stats(name, value, filter.max_stats, problem);
+    if (name == "--limit") return take_limit(value, filter, problem);
+    // --gender
+    filter.gender = value == "male" ? EggGender::male : value == "female" ? EggGender::female : EggGender::any;
+    if (filter.gender == EggGender::any) problem = "--gender is male or female, not '" + std::string(value) + "'";
+    return filter.gender != EggGender::any;
+}
+
+Taken take_filter(std::string_view arg, FindOptions& find, std::string& problem) {
+    if (arg == "--star" || arg == "--sync") {
+        (arg == "--star" ? find.filter.star : find.filter.sync) = true;
+        find.given.emplace_back(arg);
+        return Taken::yes;
+    }
+    for (std::string_view name : valued_filters) {
+        if (!matches(arg, name)) continue;
+        if (arg.size() <= name.size() + 1) {
+            problem = "option " + std::string(name) + " needs a value: " + std::string(name) + "=...";
+            return Taken::error;
+        }
+        if (!take_valued_filter(name, arg.substr(name.size() + 1), find.filter, problem)) return Taken::error;
+        find.given.emplace_back(name);
+        return Taken::yes;
+    }
+    return Taken::no;
+}
+
+// The option that asks for each field, and where the field shows, for the messages.
+struct FieldOption {
+    FilterField field;
+    const char* option;
+    const char* lists;
 };
-constexpr FilterUse filter_uses[] = {
-    {"--star", "the fixed, wild and egg lists", {"fixed", "wild", "egg"}, false},
-    {"--sync", "the fixed and wild lists", {"fixed", "wild"}, false},
-    {"--nature", "the fixed, wild, egg and delivery lists", {"fixed", "wild", "egg", "delivery"}, false},
-    {"--min", "the delivery list", {"delivery"}, false},
-    {"--gender", "the egg list's final view (egg --final-only)", {"egg"}, true},
-    {"--ability", "the egg list's final view (egg --final-only)", {"egg"}, true},
+constexpr FieldOption field_options[] = {
+    {FilterField::star, "--star", "the fixed, wild and egg lists"},
+    {FilterField::sync, "--sync", "the fixed and wild lists"},
+    {FilterField::nature, "--nature", "the fixed, wild, egg and delivery lists"},
+    {FilterField::kawarazu_nature, "--nature", "the egg list"},
+    {FilterField::slot, "--slot", "the wild list"},
+    {FilterField::stats, "--min", "the delivery list"},  // or --max: see misplaced_filter
+    {FilterField::gender, "--gender", "the egg list's final view (egg --final-only)"},
+    {FilterField::ability, "--ability", "the egg list's final view (egg --final-only)"},
+    {FilterField::inherit, "--inherit", "the egg list's final view (egg --final-only)"},
+    {FilterField::lineup, "--lineup", "the dome list"},
 };
 
 std::optional<std::string> misplaced_filter(const FindOptions& find, std::string_view list, const ListRequest& request) {
-    for (const std::string& given : find.given) {
-        for (const FilterUse& use : filter_uses) {
-            if (given != use.option) continue;
-            const bool shows_it = std::find(use.list_names.begin(), use.list_names.end(), list) != use.list_names.end();
-            if (shows_it && (!use.final_view_only || request.final_only)) continue;
-            return given + " applies to " + use.lists + ", not to " + std::string(list) + (shows_it ? " without --final-only" : "");
-        }
+    FilterField field;
+    if (!first_misplaced_field(find.filter, list, request.final_only, field)) return std::nullopt;
+    if (field == FilterField::kawarazu_nature) return "the nature kawarazu is shown by the egg list only";
+    for (const FieldOption& use : field_options) {
+        if (use.field != field) continue;
+        const bool shows_it = list_shows(list, true, field);
+        const bool only_max = field == FilterField::stats && find.filter.min_stats == RowFilter{}.min_stats;
+        return std::string(only_max ? "--max" : use.option) + " applies to " + use.lists + ", not to " + std::string(list) +
+               (shows_it ? " without --final-only" : "");
     }
-    if ((find.filter.natures >> kawarazu_nature_bit & 1) != 0 && list != "egg")
-        return "the nature kawarazu is shown by the egg list only";
     return std::nullopt;
 }
 
-std::string rows_text(std::int64_t rows) { return std::to_string(rows) + (rows == 1 ? " row" : " rows"); }
+// "12 rows", and where the limit ended the search: "1 row (the limit, at count 5123)".
+std::string kept_text(const ListResult& result) {
+    std::string text = std::to_string(result.rows) + (result.rows == 1 ? " row" : " rows");
+    if (result.limit_reached) text += " (the limit, at count " + std::to_string(result.limit_count) + ")";
+    return text;
+}
 
-int print_written(const ListResult& result, const char* path, std::optional<std::int64_t> kept_rows) {
+int print_written(const ListResult& result, const char* path, bool search) {
     errno = 0;
     int printed = 0;
     if (std::strcmp(path, "-") == 0) {
-        if (kept_rows) std::fprintf(stderr, "standard output: %s\n", rows_text(*kept_rows).c_str());
+        if (search) std::fprintf(stderr, "standard output: %s\n", kept_text(result).c_str());
         return 0;
     }
-    if (kept_rows)
-        printed = std::printf("%s: %s\n", result.file_name, rows_text(*kept_rows).c_str());
+    if (search)
+        printed = std::printf("%s: %s\n", result.file_name, kept_text(result).c_str());
     else
         printed = std::printf("%s\n", result.file_name);
     if (printed < 0 || std::fflush(stdout) != 0) {
@@ -284,20 +404,6 @@ int print_written(const ListResult& result, const char* path, std::optional<std:
         return 1;
     }
     return 0;
-}
-
-// The header's lines, so that the rows kept are the rest.
-std::int64_t header_lines(const ListKind& kind, const ListContext& context) {
-    std::string header;
-    auto out = std::make_unique<ListOutput>(
-        [](void* bytes, const char* data, std::size_t size) {
-            static_cast<std::string*>(bytes)->append(data, size);
-            return 0;
-        },
-        &header);
-    kind.format->header(context, *out);
-    out->flush();
-    return std::count(header.begin(), header.end(), '\n');
 }
 
 }  // namespace
@@ -390,15 +496,19 @@ int main(int argc, char** argv) {
     SlotNameTable slot_names;
     ListEncoder encoder(utf8);
     const OutputEncoder encoding = encoder.encoder();
-    const bool through_encoder = utf8 || find.find;  // the plain CP932 list goes straight to the file
-    const ListResult result = write_list_command(*kind, request, slot_names, path, find.find ? &find.filter : nullptr,
-                                                 through_encoder ? &encoding : nullptr);
+    SearchProgress progress;
+    const auto write = [&] {
+        return write_list_command(*kind, request, slot_names, path, find.find ? &find.filter : nullptr,
+                                  utf8 ? &encoding : nullptr, &progress);
+    };
+    const PositionRange positions = row_positions(request);
+    const ListResult result =
+        find.find ? run_with_progress_line(write, progress, std::max<std::int64_t>(0, positions.last - positions.first + 1))
+                  : write();
     if (!result.ok()) {
         std::fprintf(stderr, "quillmarsh-cli: cannot write %s: %s\n", shown_path(result.file_name).c_str(),
                      std::strerror(result.error));
         return 1;
     }
-    std::optional<std::int64_t> kept_rows;
-    if (find.find) kept_rows = encoder.lines() - header_lines(*kind, ListContext{request, &slot_names});
-    return print_written(result, path, kept_rows);
+    return print_written(result, path, find.find);
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstring>
 
 #include "fuzz_support.h"
 #include "lists/dome_list.h"
@@ -313,18 +314,27 @@ RowFilter filter_from(fuzz::Bytes& bytes, List list) {
     if ((choice & 4) != 0 && list != List::dome)
         filter.natures = bytes.number<std::uint32_t>() & (egg ? 0x3FFFFFFu : 0x1FFFFFFu);
     if ((choice & 8) != 0 && list == List::delivery) {
-        filter.has_min_stats = true;
         for (int& stat : filter.min_stats) stat = bytes.byte() % 20;
+        for (int& stat : filter.max_stats) stat = 12 + bytes.byte() % 20;
+    }
+    if ((choice & 8) != 0 && list == List::wild) filter.slots = bytes.number<std::uint16_t>() & 0xFFF;
+    if ((choice & 8) != 0 && list == List::dome) {
+        filter.lineup_length = 1 + bytes.byte() % 2;
+        for (int i = 0; i < filter.lineup_length; ++i) filter.lineup[i] = bytes.byte() % trainer_count;
     }
     if (list == List::egg_final) {
         filter.gender = static_cast<EggGender>((choice >> 4) % 3);
-        filter.ability = static_cast<EggAbility>((choice >> 6) % 4);
+        filter.abilities = (choice >> 5) % 8;
+        filter.inherited_count = (choice & 8) != 0 ? 1 + bytes.byte() % 3 : 0;
+        for (int i = 0; i < filter.inherited_count; ++i)
+            filter.inherited[i] = {bytes.byte() % 6, static_cast<InheritParent>(bytes.byte() % 3)};
     }
     return filter;
 }
 
 // Whether a row of the list passes the filter, read from its fields alone.
-bool row_passes(List list, const RowFilter& filter, const std::vector<std::string_view>& fields) {
+bool row_passes(List list, const RowFilter& filter, const SlotNameTable& names, std::string_view line,
+                const std::vector<std::string_view>& fields) {
     if (filter.star && fields.back() != "★") return false;
     if (filter.sync && fields[list == List::wild ? fields.size() - 3 : 2] != "○") return false;
     if (filter.natures != 0) {
@@ -333,15 +343,37 @@ bool row_passes(List list, const RowFilter& filter, const std::vector<std::strin
         const int bit = named != std::end(NatureTable) ? static_cast<int>(named - std::begin(NatureTable)) : kawarazu_nature_bit;
         if ((filter.natures >> bit & 1) == 0) return false;
     }
-    if (filter.has_min_stats)
-        for (std::size_t stat = 0; stat < 6; ++stat)
-            if (std::atoi(std::string(fields[2 + stat]).c_str()) < filter.min_stats[stat]) return false;
+    if (list == List::delivery)
+        for (std::size_t stat = 0; stat < 6; ++stat) {
+            const int value = std::atoi(std::string(fields[2 + stat]).c_str());
+            if (value < filter.min_stats[stat] || value > filter.max_stats[stat]) return false;
+        }
+    if (list == List::wild && filter.slots != 0) {
+        // The name stands between the count's comma and the last four fields; it may hold commas.
+        const std::size_t name_start = line.find(',') + 1;
+        std::size_t name_end = line.size();
+        for (int field = 0; field < 4; ++field) name_end = line.rfind(',', name_end - 1);
+        const std::string_view name = line.substr(name_start, name_end - name_start);
+        bool named = false;
+        for (int slot = 0; slot < appearance_slot_count; ++slot)
+            named |= (filter.slots >> slot & 1) != 0 && name == names.names[slot];
+        if (!named) return false;
+    }
+    for (int i = 0; i < filter.lineup_length; ++i)
+        if (fields[1 + i] != TrainerTable[filter.lineup[i]]) return false;
     if (filter.gender != EggGender::any && fields[5] != (filter.gender == EggGender::female ? "♀" : "♂")) return false;
-    switch (filter.ability) {
-        case EggAbility::any: return true;
-        case EggAbility::first: return fields[6] == "特性1";
-        case EggAbility::second: return fields[6] == "特性2";
-        case EggAbility::dream: return fields[6] == "夢特性";
+    if (filter.abilities != 0) {
+        const unsigned shown = fields[6] == "夢特性" ? ability_dream_bit : fields[6] == "特性1" ? ability_first_bit : ability_second_bit;
+        if ((filter.abilities & shown) == 0) return false;
+    }
+    for (int i = 0; i < filter.inherited_count; ++i) {
+        const InheritedStat& wanted = filter.inherited[i];
+        bool shown = false;
+        for (std::size_t at = 2; at <= 4; ++at)
+            shown |= fields[at].substr(0, 2) == StatLabelTable[wanted.stat] &&
+                     (wanted.parent == InheritParent::either ||
+                      fields[at].substr(2) == (wanted.parent == InheritParent::later ? "後" : "先"));
+        if (!shown) return false;
     }
     return true;
 }
@@ -355,13 +387,13 @@ void check_filtered(List list, const ListContext& context, const std::string& wh
         const std::size_t end = whole.find("\r\n", at) + 2;
         const std::string_view line = std::string_view(whole).substr(at, end - at - 2);
         split(line, ',', fields);
-        if (row_passes(list, *context.filter, fields)) expected.append(whole, at, end - at);
+        if (row_passes(list, *context.filter, *context.slot_names, line, fields)) expected.append(whole, at, end - at);
         at = end;
     }
     std::string filtered;
     FUZZ_CHECK(write_list(list == List::fixed ? fixed_list : list == List::wild ? wild_list : list == List::delivery ? delivery_list
                           : list == List::dome ? dome_list : egg_list,
-                          context, append, &filtered) == 0,
+                          context, append, &filtered).error == 0,
                "a memory sink reported an error");
     FUZZ_CHECK(filtered == expected, "%s: filtered list of %zu bytes, expected %zu", request_text.c_str(), filtered.size(),
                expected.size());
@@ -395,7 +427,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case List::delivery: format = &delivery_list; break;
         case List::dome: format = &dome_list; break;
     }
-    FUZZ_CHECK(write_list(*format, ListContext{r, &names}, append, &out_bytes) == 0, "a memory sink reported an error");
+    FUZZ_CHECK(write_list(*format, ListContext{r, &names}, append, &out_bytes).error == 0, "a memory sink reported an error");
 
     const std::int64_t first = std::max<std::int64_t>(std::int64_t{r.first} + r.offset, 0);
     const std::int64_t last = std::int64_t{r.last} + r.offset;
@@ -431,7 +463,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_CHECK(at == out_bytes.size(), "%s: bytes after the last row", request_text.c_str());
 
-    const RowFilter filter = filter_from(bytes, list);
+    RowFilter filter = filter_from(bytes, list);
+    // A slot is told by its name only when no other slot has the same name.
+    for (int a = 0; a < appearance_slot_count; ++a)
+        for (int b = a + 1; b < appearance_slot_count; ++b)
+            if (std::strcmp(names.names[a], names.names[b]) == 0) filter.slots = 0;
     check_filtered(list, ListContext{r, &names, &filter}, out_bytes, headers.size(), request_text);
     return 0;
 }

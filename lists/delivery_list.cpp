@@ -12,15 +12,16 @@ void write_header(const ListContext&, ListOutput& out) {
 
 bool keeps(const RowFilter& filter, const TableBlock& t, std::int64_t p) {
     if (!filter.keeps_nature(nature_index(t.value(p + 10)))) return false;
-    if (!filter.has_min_stats) return true;
-    for (int stat = 0; stat < 6; ++stat)
-        if (stat_value(t.value(p + stat)) < filter.min_stats[stat]) return false;
+    for (int stat = 0; stat < stat_count; ++stat) {
+        const int value = stat_value(t.value(p + stat));
+        if (value < filter.min_stats[stat] || value > filter.max_stats[stat]) return false;
+    }
     return true;
 }
 
 void write_rows(const ListContext& context, ListOutput& out) {
     const ListRequest& request = context.request;
-    for_each_row(request, 10, [&](const TableBlock& t, std::int64_t p) {
+    for_each_row(context, 10, [&](const TableBlock& t, std::int64_t p) {
         if (context.filter != nullptr && !keeps(*context.filter, t, p)) return;
         out.count(p - request.offset);
         out.comma();

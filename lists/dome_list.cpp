@@ -1,5 +1,6 @@
 #include "lists/dome_list.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "lists/lists.h"
@@ -17,12 +18,12 @@ constexpr std::array<int, trainer_count> full_pool = [] {
 
 }  // namespace
 
-DomeLineup draw_dome_lineup(const RandomTable& table, std::int32_t index) {
+DomeLineup draw_dome_lineup(const std::uint32_t* values) {
     std::array<int, trainer_count> trainer_pool = full_pool;
     DomeLineup lineup;
     for (int j = 0; j < 6; ++j) {
         const int n = trainer_count - j;
-        const int r = static_cast<int>(scale_to(table.values[index + j], static_cast<std::uint32_t>(n)));
+        const int r = static_cast<int>(scale_to(values[j], static_cast<std::uint32_t>(n)));
         lineup[j] = trainer_pool[r];
         // The rest close up in order, so the pool stays ascending.
         std::memmove(&trainer_pool[r], &trainer_pool[r + 1], static_cast<std::size_t>(n - 1 - r) * sizeof(int));
@@ -37,11 +38,17 @@ void write_header(const ListContext&, ListOutput& out) {
     out.line_end();
 }
 
+bool keeps(const RowFilter& filter, const DomeLineup& lineup) {
+    return std::equal(filter.lineup.begin(), filter.lineup.begin() + filter.lineup_length, lineup.begin());
+}
+
 void write_rows(const ListContext& context, ListOutput& out) {
     const ListRequest& request = context.request;
-    for_each_row(request, 5, [&](const TableBlock& t, std::int64_t p) {
+    for_each_row(context, 5, [&](const TableBlock& t, std::int64_t p) {
+        const DomeLineup lineup = draw_dome_lineup(&t.values[p - t.start]);
+        if (context.filter != nullptr && !keeps(*context.filter, lineup)) return;
         out.count(p - request.offset);
-        for (int trainer : draw_dome_lineup(t.table, static_cast<std::int32_t>(p - t.start))) {
+        for (int trainer : lineup) {
             out.comma();
             out.text(TrainerTable[trainer]);  // straight from the table: the names are the list's bulk
         }

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/random_table.h"
 
 namespace quillmarsh {
 
@@ -29,7 +28,7 @@ inline constexpr std::string_view TrainerTable[trainer_count] = {
 };
 
 using DomeLineup = std::array<int, 6>;
-// Reads values[index] to values[index + 5].
-DomeLineup draw_dome_lineup(const RandomTable& table, std::int32_t index);
+// Reads values[0] to values[5].
+DomeLineup draw_dome_lineup(const std::uint32_t* values);
 
 }  // namespace quillmarsh

@@ -124,19 +124,28 @@ std::array<InheritancePick, 3> inheritance_picks(Value&& value, std::int64_t r, 
 // leave the table.
 constexpr std::int64_t rebase_margin = 256;
 
-// A search's test of an egg row. Gender and ability are asked of the final view only.
+// A search's test of an egg row. Gender, ability and the inherited stats are asked of the
+// final view only, which the command line and the search window make sure of.
 bool keeps_egg(const RowFilter& filter, const ListRequest& request, const EggOpening& egg, std::uint32_t pv) {
     if (filter.star && !is_colour_variant(pv, request.omote_id, request.ura_id)) return false;
     if (!filter.keeps_nature(egg.nature_bit)) return false;
     if (filter.gender != EggGender::any && is_female(gender_value(pv)) != (filter.gender == EggGender::female))
         return false;
-    switch (filter.ability) {
-        case EggAbility::any: return true;
-        case EggAbility::dream: return egg.dream;
-        case EggAbility::first: return !egg.dream && ability_number(pv) == 1;
-        case EggAbility::second: return !egg.dream && ability_number(pv) == 2;
-    }
-    return true;
+    const unsigned ability =
+        egg.dream ? ability_dream_bit : ability_number(pv) == 1 ? ability_first_bit : ability_second_bit;
+    return filter.keeps_ability(ability);
+}
+
+bool shows_inherited(const InheritedStat& wanted, const std::array<InheritancePick, 3>& picks) {
+    return std::any_of(picks.begin(), picks.end(), [&](const InheritancePick& pick) {
+        return pick.stat == wanted.stat && (wanted.parent == InheritParent::either ||
+                                            (wanted.parent == InheritParent::later) == (pick.parent == 1));
+    });
+}
+
+bool keeps_inherited(const RowFilter& filter, const std::array<InheritancePick, 3>& picks) {
+    return std::all_of(filter.inherited.begin(), filter.inherited.begin() + filter.inherited_count,
+                       [&](const InheritedStat& wanted) { return shows_inherited(wanted, picks); });
 }
 
 void write_final_rows(const ListContext& context, ListOutput& out) {
@@ -146,17 +155,23 @@ void write_final_rows(const ListContext& context, ListOutput& out) {
     DrawTable t;
     t.rebase(seed_at(request, rows.first), rows.first, rows.last + 10 - rows.first);
     for (std::int64_t i = rows.first; i <= rows.last; ++i) {
-        if (i - t.start() > table_capacity - rebase_margin) t.rebase(seed_at(request, i), i, rows.last + 10 - i);
+        if (i - t.start() > table_capacity - rebase_margin) {
+            context.searched(i - t.start());
+            if (context.stopping()) return;
+            t.rebase(seed_at(request, i), i, rows.last + 10 - i);
+        }
         const auto value = [&](std::int64_t p) { return t.value(p); };
         const EggOpening egg = open_egg(request, i, value);
         const std::int64_t pairs = inheritance_pairs(value, egg.next);
         const std::uint32_t pv = egg_personality_value(t.value(egg.next + 2 * pairs));
         if (context.filter != nullptr && !keeps_egg(*context.filter, request, egg, pv)) continue;
+        const std::array<InheritancePick, 3> picks = inheritance_picks(value, egg.next, pairs);
+        if (context.filter != nullptr && !keeps_inherited(*context.filter, picks)) continue;
         out.count(i - request.offset);
         out.comma();
         write_nature(egg.nature, out);
         out.comma();
-        for (const InheritancePick& pick : inheritance_picks(value, egg.next, pairs)) {
+        for (const InheritancePick& pick : picks) {
             out.text(StatLabelTable[pick.stat]);
             out.either(pick.parent == 1, "後,", "先,");
         }
@@ -170,7 +185,11 @@ void write_final_rows(const ListContext& context, ListOutput& out) {
         }
         write_pv_to_row_end(pv, request, out);
     }
+    context.searched(rows.last + 1 - t.start());
 }
+
+// Rows of the per-step view between looks at whether the list is stopping.
+constexpr std::int64_t per_step_rows_between_looks = 1 << 13;
 
 // The per-step view reads a fixed pattern through a ten-entry window that slides one
 // position per row. It starts at the first row: the rows are the same as if it had
@@ -183,6 +202,10 @@ void write_per_step_rows(const ListContext& context, ListOutput& out) {
     window.reset(seed_at(request, rows.first));
     window.fill_through(10);
     for (std::int64_t s = rows.first; s <= rows.last; ++s, window.slide()) {
+        if ((s - rows.first) % per_step_rows_between_looks == 0 && s != rows.first) {
+            context.searched(per_step_rows_between_looks);
+            if (context.stopping()) return;
+        }
         const std::uint32_t* v = window.values;
         const EggOpening egg = open_egg(request, 0, [v](std::int64_t p) { return v[p]; });
         const std::int64_t r = egg.next;
@@ -202,6 +225,7 @@ void write_per_step_rows(const ListContext& context, ListOutput& out) {
         out.comma();
         write_pv_to_row_end(pv, request, out);
     }
+    context.searched((rows.last - rows.first) % per_step_rows_between_looks + 1);
 }
 
 void write_rows(const ListContext& context, ListOutput& out) {

@@ -12,7 +12,7 @@ void write_header(const ListContext&, ListOutput& out) {
 
 void write_rows(const ListContext& context, ListOutput& out) {
     const ListRequest& request = context.request;
-    for_each_row(request, 2, [&](const TableBlock& t, std::int64_t p) {
+    for_each_row(context, 2, [&](const TableBlock& t, std::int64_t p) {
         const std::uint32_t pv =
             encounter_personality_value(t.value(p + 1), request.id_correction, request.omote_id, request.ura_id);
         if (context.filter != nullptr &&

@@ -53,13 +53,21 @@ int open_list_file(const char* path) {
 }
 #endif
 
-// Every byte or the system's reason. A write that a signal interrupts is not tried again:
-// the signal came to stop the list.
+// Where the bytes of a list go; a caller that stops the list stops its writes too.
+struct FileSink {
+    int fd;
+    const SearchProgress* progress;
+    bool stopped() const { return progress != nullptr && progress->stop.load(std::memory_order_relaxed); }
+};
+
+// Every byte or the system's reason. A write that a signal interrupts is not tried again,
+// nor is the rest of one cut short: the signal came to stop the list.
 int write_to_fd(void* context, const char* bytes, std::size_t size) {
-    const int fd = *static_cast<const int*>(context);
+    const FileSink& to = *static_cast<const FileSink*>(context);
     while (size != 0) {
+        if (to.stopped()) return ECANCELED;
         errno = 0;
-        const auto written = write_some(fd, bytes, size);
+        const auto written = write_some(to.fd, bytes, size);
         if (written <= 0) return error_or_io(errno);
         bytes += written;
         size -= static_cast<std::size_t>(written);
@@ -94,14 +102,14 @@ int discard_partial_list(const char* path, bool made_by_list) {
 
 struct EncodedFile {
     const OutputEncoder& encoder;
-    int fd;
+    FileSink file;
 };
 
 // An encoder that runs out of memory fails the list, as a piece that runs out of memory does.
 int write_encoded(void* context, const char* bytes, std::size_t size) {
     EncodedFile& to = *static_cast<EncodedFile*>(context);
     try {
-        return to.encoder.write(to.encoder.encoder, bytes, size, write_to_fd, &to.fd);
+        return to.encoder.write(to.encoder.encoder, bytes, size, write_to_fd, &to.file);
     } catch (const std::bad_alloc&) {
         return ENOMEM;
     }
@@ -109,18 +117,20 @@ int write_encoded(void* context, const char* bytes, std::size_t size) {
 
 int finish_encoded(EncodedFile& to) {
     try {
-        return to.encoder.finish(to.encoder.encoder, write_to_fd, &to.fd);
+        return to.encoder.finish(to.encoder.encoder, write_to_fd, &to.file);
     } catch (const std::bad_alloc&) {
         return ENOMEM;
     }
 }
 
 // The whole list into an open file, through the encoder when there is one.
-int write_list_to(const ListFormat& format, const ListContext& context, int fd, const OutputEncoder* encoder) {
-    if (encoder == nullptr) return write_list(format, context, write_to_fd, &fd);
-    EncodedFile to{*encoder, fd};
-    const int error = write_list(format, context, write_encoded, &to);
-    return error != 0 ? error : finish_encoded(to);
+ListResult write_list_to(const ListFormat& format, const ListContext& context, int fd, const OutputEncoder* encoder) {
+    FileSink file{fd, context.progress};
+    if (encoder == nullptr) return write_list(format, context, write_to_fd, &file);
+    EncodedFile to{*encoder, file};
+    ListResult result = write_list(format, context, write_encoded, &to);
+    if (result.error == 0) result.error = finish_encoded(to);
+    return result;
 }
 
 ListResult write_to_stdout(const ListFormat& format, const ListContext& context, const char* path,
@@ -133,7 +143,9 @@ ListResult write_to_stdout(const ListFormat& format, const ListContext& context,
 #else
     const int fd = STDOUT_FILENO;
 #endif
-    return {path, write_list_to(format, context, fd, encoder)};
+    ListResult result = write_list_to(format, context, fd, encoder);
+    result.file_name = path;
+    return result;
 }
 
 }  // namespace
@@ -141,15 +153,18 @@ ListResult write_to_stdout(const ListFormat& format, const ListContext& context,
 ListResult write_list_file(const ListFormat& format, const ListContext& context, const char* path,
                            const OutputEncoder* encoder) {
     if (std::strcmp(path, "-") == 0) return write_to_stdout(format, context, path, encoder);
+    if (FileSink{-1, context.progress}.stopped()) return {path, ECANCELED};  // the file stays as it was
     std::error_code ignored;
     const bool made_by_list = !fs::exists(fs::status(path, ignored));  // a link may point at nothing yet
     errno = 0;
     const int fd = open_list_file(path);  // binary: every platform gets the same CR LF bytes
     if (fd < 0) return {path, error_or_io(errno)};
-    int error = write_list_to(format, context, fd, encoder);
+    ListResult result = write_list_to(format, context, fd, encoder);
+    result.file_name = path;
     errno = 0;
-    if (close_file(fd) != 0 && error == 0) error = error_or_io(errno);
-    return {path, error, error != 0 ? discard_partial_list(path, made_by_list) : 0};
+    if (close_file(fd) != 0 && result.error == 0) result.error = error_or_io(errno);
+    if (result.error != 0) result.cleanup_error = discard_partial_list(path, made_by_list);
+    return result;
 }
 
 }  // namespace quillmarsh

@@ -6,8 +6,11 @@
 namespace quillmarsh {
 
 struct ListResult {
-    const char* file_name;
-    int error;  // 0, or the system's error number when the file could not be created or written
+    const char* file_name = nullptr;
+    int error = 0;  // 0, or the system's error number (ECANCELED: stopped) when it was not written
+    std::int64_t rows = 0;       // rows written, the header not counted
+    bool limit_reached = false;  // the filter's limit ended the search early...
+    std::int64_t limit_count = 0;  // ...at this consumption count, its last row's
     // When the list failed and its cut-off file could be neither removed nor emptied: why.
     int cleanup_error = 0;
     bool ok() const { return error == 0; }

@@ -23,9 +23,9 @@ const ListKind* find_list_kind(std::string_view name);
 
 // One command: the list of `request` into `path`, only the rows that pass `filter` when
 // one is given. A list that names slots first loads yasei.txt into `slot_names`, the
-// table of the program's run.
+// table of the program's run. `progress`, when given, follows the list and can stop it.
 ListResult write_list_command(const ListKind& kind, const ListRequest& request, SlotNameTable& slot_names,
                               const char* path, const RowFilter* filter = nullptr,
-                              const OutputEncoder* encoder = nullptr);
+                              const OutputEncoder* encoder = nullptr, SearchProgress* progress = nullptr);
 
 }  // namespace quillmarsh

@@ -49,9 +49,10 @@ public:
     // A field of known width: a fixed-size move instead of a measured copy.
     template <std::size_t Width>
     void fixed_width(const char* data) { bytes(data, Width); }
-    // The consumption count. Rows count up by one, so the last count's digits are kept
+    // The consumption count, which opens every row. Rows count up by one, so the last count's digits are kept
     // and stepped rather than converted again.
     void count(std::int64_t number) {
+        ++rows_;
         if (number == next_count_)
             step_count();
         else
@@ -100,7 +101,10 @@ public:
         at_ = buffer_;
         error_ = 0;
         next_count_ = INT64_MIN;
+        rows_ = 0;
     }
+    // Rows begun since the last restart: every row opens with its count.
+    std::int64_t rows() const { return rows_; }
     // The bytes formatted since the last flush.
     std::string_view pending() const { return {buffer_, static_cast<std::size_t>(at_ - buffer_)}; }
 
@@ -157,6 +161,7 @@ private:
     char count_text_[24] = {};
     std::size_t count_length_ = 0;
     std::int64_t next_count_ = INT64_MIN;
+    std::int64_t rows_ = 0;
 };
 
 }  // namespace quillmarsh

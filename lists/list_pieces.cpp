@@ -23,6 +23,9 @@ namespace quillmarsh {
 // thread waits for each piece in order, hands its buffer to the sink, then marks it taken,
 // which frees that buffer. A sink error (or a piece that ran out of memory) sets `failed`:
 // every formatter stops before its next piece, and nothing more reaches the sink.
+// A search with a limit ends the same way once the pieces taken hold enough rows: the
+// sink gets the rows up to the last one asked for, and `enough` stops the formatters'
+// rows between blocks, as a stop of the caller's SearchProgress does.
 
 namespace {
 
@@ -40,12 +43,17 @@ constexpr unsigned most_formatters = 6;
 constexpr unsigned most_search_formatters = 15;
 // One piece for each formatter, the one the sink is taking, and one spare.
 constexpr std::size_t most_piece_buffers = most_search_formatters + 2;
+// A search's pieces start this small and double up to their full size, so that a match
+// near the start is found, and a limit met, long before the first full pieces are done.
+constexpr std::int64_t first_search_piece_rows = 1 << 13;
 
 struct PieceBuffer {
     std::unique_ptr<ListOutput> out;  // made on first use: a short list needs one
     std::vector<char> overflow;      // a piece's first bytes, when it outgrew its buffer
     std::int64_t ready_piece = -1;   // the piece the buffer holds, once formatted
     int error = 0;                   // ENOMEM: the piece could not be formatted
+    std::int64_t rows = 0;           // rows the piece holds
+    std::size_t header_bytes = 0;    // piece 0's header, before its rows
     std::condition_variable free{};  // its formatter waits here for the sink to take the last piece
 };
 
@@ -53,10 +61,12 @@ struct PieceBuffer {
 // calling thread passes the buffers to the sink in order.
 struct Pieces {
     const ListFormat& format;
-    const ListContext& context;
+    ListContext context;
     PositionRange rows;
-    std::int64_t rows_per_piece = first_piece_rows;  // from the second piece on
+    std::int64_t rows_per_piece = first_piece_rows;  // from the second piece on, once grown
+    std::int64_t growing_pieces = 0;                 // pieces after the first that are smaller
     std::int64_t count = 1;                          // the first piece carries the header
+    std::atomic<bool> enough{false};                 // the limit's rows are all taken
     std::atomic<std::int64_t> next_to_take{1};
     std::mutex mutex{};
     std::condition_variable piece_ready{};
@@ -66,11 +76,23 @@ struct Pieces {
     std::array<PieceBuffer, most_piece_buffers> buffers{};
 };
 
+// Rows before piece n (n >= 1), counted from the end of the first piece.
+std::int64_t rows_before_piece(const Pieces& pieces, std::int64_t piece) {
+    const std::int64_t grown = std::min(piece - 1, pieces.growing_pieces);
+    return first_search_piece_rows * ((std::int64_t{1} << grown) - 1) +
+           (piece - 1 - grown) * pieces.rows_per_piece;
+}
+
+std::int64_t piece_rows(const Pieces& pieces, std::int64_t piece) {
+    if (piece == 0) return first_piece_rows;
+    if (piece - 1 < pieces.growing_pieces) return first_search_piece_rows << (piece - 1);
+    return pieces.rows_per_piece;
+}
+
 PositionRange piece_positions(const Pieces& pieces, std::int64_t piece) {
     const std::int64_t first =
-        piece == 0 ? pieces.rows.first : pieces.rows.first + first_piece_rows + (piece - 1) * pieces.rows_per_piece;
-    const std::int64_t rows = piece == 0 ? first_piece_rows : pieces.rows_per_piece;
-    return {first, std::min(pieces.rows.last, first + rows - 1)};
+        pieces.rows.first + (piece == 0 ? 0 : first_piece_rows + rows_before_piece(pieces, piece));
+    return {first, std::min(pieces.rows.last, first + piece_rows(pieces, piece) - 1)};
 }
 
 int append_to_overflow(void* context, const char* bytes, std::size_t size) {
@@ -87,12 +109,15 @@ void format_piece_rows(const Pieces& pieces, std::int64_t piece, PieceBuffer& bu
         buffer.out = std::make_unique<ListOutput>(append_to_overflow, &buffer.overflow);
     ListOutput& out = *buffer.out;
     if (piece == 0) pieces.format.header(pieces.context, out);
+    buffer.header_bytes = buffer.overflow.size() + out.pending().size();
+    buffer.rows = 0;
     const PositionRange positions = piece_positions(pieces, piece);
     if (positions.first > positions.last) return;
     ListContext part = pieces.context;  // the same list, cut to the piece's positions
     part.request.first = static_cast<std::int32_t>(positions.first - part.request.offset);
     part.request.last = static_cast<std::int32_t>(positions.last - part.request.offset);
     pieces.format.rows(part, out);
+    buffer.rows = out.rows();
 }
 
 // Out of memory is the list's error, reported like a full disk, not a crash of the program.
@@ -112,6 +137,36 @@ int write_buffer(const PieceBuffer& buffer, ByteSink sink, void* context) {
     return error;
 }
 
+// The consumption count that opens a row.
+std::int64_t row_count(std::string_view row) {
+    const bool negative = !row.empty() && row[0] == '-';
+    std::int64_t count = 0;
+    for (std::size_t i = negative ? 1 : 0; i < row.size() && row[i] >= '0' && row[i] <= '9'; ++i)
+        count = count * 10 + (row[i] - '0');
+    return negative ? -count : count;
+}
+
+// The piece up to the end of its row number `rows` (the header included): the last piece
+// a limit takes. Returns the count of that last row through `last_count`.
+int write_first_rows(const PieceBuffer& buffer, std::int64_t rows, ByteSink sink, void* context,
+                     std::int64_t& last_count) {
+    std::string joined;  // a piece that outgrew its buffer is cut once, as one run of bytes
+    std::string_view bytes = buffer.out->pending();
+    if (!buffer.overflow.empty()) {
+        joined.assign(buffer.overflow.data(), buffer.overflow.size());
+        joined.append(bytes);
+        bytes = joined;
+    }
+    std::size_t row_start = buffer.header_bytes;
+    std::size_t end = row_start;
+    for (std::int64_t row = 0; row < rows; ++row) {
+        row_start = end;
+        end = bytes.find('\n', row_start) + 1;  // every row ends with its line end
+    }
+    last_count = row_count(bytes.substr(row_start));
+    return sink(context, bytes.data(), end);
+}
+
 // Cuts the rest of the list by the first piece's bytes per row.
 void cut_into_pieces(Pieces& pieces) {
     const std::int64_t rest = pieces.rows.last - (pieces.rows.first + first_piece_rows) + 1;
@@ -120,7 +175,15 @@ void cut_into_pieces(Pieces& pieces) {
     const auto first_bytes = static_cast<std::int64_t>(first.overflow.size() + first.out->pending().size());
     pieces.rows_per_piece = std::clamp<std::int64_t>(piece_bytes * first_piece_rows / std::max<std::int64_t>(1, first_bytes), 1,
                                                      most_rows_per_piece);
-    pieces.count = 1 + (rest + pieces.rows_per_piece - 1) / pieces.rows_per_piece;
+    if (pieces.context.filter != nullptr)
+        while ((first_search_piece_rows << pieces.growing_pieces) < pieces.rows_per_piece) ++pieces.growing_pieces;
+    std::int64_t count = 1;
+    while (count <= pieces.growing_pieces && rows_before_piece(pieces, count + 1) < rest) ++count;
+    if (rows_before_piece(pieces, count + 1) < rest) {
+        const std::int64_t after = rest - rows_before_piece(pieces, count + 1);
+        count += (after + pieces.rows_per_piece - 1) / pieces.rows_per_piece;
+    }
+    pieces.count = 1 + count;
 }
 
 void format_pieces(Pieces& pieces) {
@@ -138,10 +201,16 @@ void format_pieces(Pieces& pieces) {
     }
 }
 
+bool stopped_by_caller(const ListContext& context) {
+    return context.progress != nullptr && context.progress->stop.load(std::memory_order_relaxed);
+}
+
 // Alone (no formatter could start), the calling thread formats each piece itself.
-int write_pieces_in_order(Pieces& pieces, bool alone, ByteSink sink, void* context) {
-    int error = 0;
-    for (std::int64_t piece = 0; piece < pieces.count && error == 0; ++piece) {
+ListResult write_pieces_in_order(Pieces& pieces, bool alone, ByteSink sink, void* context) {
+    ListResult result;
+    const std::int64_t limit = pieces.context.filter != nullptr ? pieces.context.filter->limit : 0;
+    bool done = false;
+    for (std::int64_t piece = 0; piece < pieces.count && !done; ++piece) {
         PieceBuffer& buffer = pieces.buffers[piece % pieces.buffer_count];
         if (alone && piece != 0) {
             format_piece(pieces, piece, buffer);
@@ -149,16 +218,32 @@ int write_pieces_in_order(Pieces& pieces, bool alone, ByteSink sink, void* conte
             std::unique_lock lock(pieces.mutex);
             pieces.piece_ready.wait(lock, [&] { return buffer.ready_piece == piece; });
         }
-        error = buffer.error != 0 ? buffer.error : write_buffer(buffer, sink, context);
+        int error = buffer.error;
+        if (error == 0 && stopped_by_caller(pieces.context)) error = ECANCELED;
+        if (error == 0 && limit > 0 && result.rows + buffer.rows >= limit) {
+            error = write_first_rows(buffer, limit - result.rows, sink, context, result.limit_count);
+            result.rows = limit;
+            result.limit_reached = result.limit_count < pieces.rows.last - pieces.context.request.offset;
+            done = true;
+        } else if (error == 0) {
+            error = write_buffer(buffer, sink, context);
+            result.rows += buffer.rows;
+        }
+        result.error = error;
         std::lock_guard lock(pieces.mutex);
         pieces.written = piece + 1;
-        pieces.failed = error != 0;
-        if (pieces.failed)
+        pieces.failed = error != 0 || done;
+        if (pieces.failed) {
+            pieces.enough = true;
             for (PieceBuffer& any : pieces.buffers) any.free.notify_all();
-        else
+        } else {
             buffer.free.notify_one();
+        }
+        if (error != 0) break;
     }
-    return error;
+    // A stop that came during the last piece may have cut it short.
+    if (result.error == 0 && !done && stopped_by_caller(pieces.context)) result.error = ECANCELED;
+    return result;
 }
 
 // A short list is written before threads would have started.
@@ -172,8 +257,9 @@ unsigned formatter_count(const Pieces& pieces) {
 
 }  // namespace
 
-int write_list(const ListFormat& format, const ListContext& context, ByteSink sink, void* sink_context) {
+ListResult write_list(const ListFormat& format, const ListContext& context, ByteSink sink, void* sink_context) {
     Pieces pieces{format, context, row_positions(context.request)};
+    pieces.context.enough = &pieces.enough;
     format_piece(pieces, 0, pieces.buffers[0]);
     pieces.buffers[0].ready_piece = 0;
     cut_into_pieces(pieces);
@@ -187,9 +273,9 @@ int write_list(const ListFormat& format, const ListContext& context, ByteSink si
     } catch (const std::exception&) {
         // Fewer threads than asked for: those there are still format every piece.
     }
-    const int error = write_pieces_in_order(pieces, formatters.empty(), sink, sink_context);
+    const ListResult result = write_pieces_in_order(pieces, formatters.empty(), sink, sink_context);
     for (std::thread& formatter : formatters) formatter.join();
-    return error;
+    return result;
 }
 
 }  // namespace quillmarsh

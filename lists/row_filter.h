@@ -1,9 +1,12 @@
 // What a search keeps: a row passes when it shows everything the filter asks for. Each
-// list tests the columns it has; the command line refuses a filter a list does not have.
+// list tests the columns it has. The command line fills a filter from its options, the
+// search window from its controls; neither hands the other text to parse.
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <string_view>
 
 namespace quillmarsh {
 
@@ -11,18 +14,68 @@ namespace quillmarsh {
 inline constexpr int kawarazu_nature_bit = 25;
 
 enum class EggGender { any, male, female };
-enum class EggAbility { any, first, second, dream };
+
+// The 特性 column's choices, as bits of RowFilter::abilities.
+inline constexpr unsigned ability_first_bit = 1;   // 特性1
+inline constexpr unsigned ability_second_bit = 2;  // 特性2
+inline constexpr unsigned ability_dream_bit = 4;   // 夢特性
+
+// An inherited stat a row must show among 遺伝1 to 遺伝3: a stat (0 to 5, H to S) from
+// either parent, or from the one the list writes 先 or 後.
+enum class InheritParent { either, first, later };
+struct InheritedStat {
+    int stat = 0;
+    InheritParent parent = InheritParent::either;
+};
+
+inline constexpr int stat_count = 6;
+inline constexpr int lowest_stat = 0;
+inline constexpr int highest_stat = 31;
 
 struct RowFilter {
-    bool star = false;                // 色違い is ★
-    bool sync = false;                // シンクロ is ○
-    std::uint32_t natures = 0;        // bit i: nature i (or 変わらず) kept; 0 keeps every nature
-    bool has_min_stats = false;       // the delivery list's six stats H, A, B, C, D, S
-    std::array<int, 6> min_stats{};
+    bool star = false;          // 色違い is ★
+    bool sync = false;          // シンクロ is ○
+    std::uint32_t natures = 0;  // bit i: nature i (or 変わらず) kept; 0 keeps every nature
+    std::uint32_t slots = 0;    // bit i: 出現 slot i (line i + 1 of yasei.txt) kept; 0 keeps every slot
+    // The delivery list's six stats H, A, B, C, D, S, each within its bounds.
+    std::array<int, stat_count> min_stats{lowest_stat, lowest_stat, lowest_stat, lowest_stat, lowest_stat, lowest_stat};
+    std::array<int, stat_count> max_stats{highest_stat, highest_stat, highest_stat,
+                                          highest_stat, highest_stat, highest_stat};
     EggGender gender = EggGender::any;
-    EggAbility ability = EggAbility::any;
+    unsigned abilities = 0;  // ability_*_bit; 0 keeps every ability
+    std::array<InheritedStat, 3> inherited{};  // the first inherited_count must all be shown
+    int inherited_count = 0;
+    std::array<int, 6> lineup{};  // the dome line-up begins with these trainers, in order
+    int lineup_length = 0;
+    std::int64_t limit = 0;  // keep at most this many rows, the first ones; 0 keeps all
 
     bool keeps_nature(int bit) const { return natures == 0 || ((natures >> bit) & 1) != 0; }
+    bool keeps_slot(int slot) const { return slots == 0 || ((slots >> slot) & 1) != 0; }
+    bool keeps_ability(unsigned bit) const { return abilities == 0 || (abilities & bit) != 0; }
+    bool bounds_stats() const {
+        for (int stat = 0; stat < stat_count; ++stat)
+            if (min_stats[stat] != lowest_stat || max_stats[stat] != highest_stat) return true;
+        return false;
+    }
 };
+
+// What each filter looks at, to tell whether a list shows it.
+enum class FilterField { star, sync, nature, kawarazu_nature, slot, stats, gender, ability, inherit, lineup };
+
+// Whether the list of this name (as in the table of lists) shows the field; `final_only`
+// is the egg list's view.
+bool list_shows(std::string_view list_name, bool final_only, FilterField field);
+
+// The first field the filter asks about that the list does not show, if any.
+bool first_misplaced_field(const RowFilter& filter, std::string_view list_name, bool final_only, FilterField& field);
+
+// Shared by whoever runs a search and the pieces that do it: the pieces add the positions
+// they have searched, and stop soon after `stop` is set (by 中止, a closing window or a
+// signal). A stopped list fails with ECANCELED.
+struct SearchProgress {
+    std::atomic<std::int64_t> done{0};
+    std::atomic<bool> stop{false};
+};
+static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler sets SearchProgress::stop");
 
 }  // namespace quillmarsh

@@ -27,11 +27,12 @@ void write_rows(const ListContext& context, ListOutput& out) {
     static const SlotNameTable no_names;
     const ListRequest& request = context.request;
     const SlotNameTable& names = context.slot_names != nullptr ? *context.slot_names : no_names;
-    for_each_row(request, 4, [&](const TableBlock& t, std::int64_t p) {
+    for_each_row(context, 4, [&](const TableBlock& t, std::int64_t p) {
         const std::uint32_t pv =
             encounter_personality_value(t.value(p + 3), request.id_correction, request.omote_id, request.ura_id);
         if (context.filter != nullptr &&
-            !keeps_encounter(*context.filter, request, p != 0 && has_bit31(t.value(p)), pv, t.value(p + 4)))
+            !(keeps_encounter(*context.filter, request, p != 0 && has_bit31(t.value(p)), pv, t.value(p + 4)) &&
+              context.filter->keeps_slot(appearance_slot(t.value(p + 1)))))
             return;
         out.count(p - request.offset);
         out.comma();

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <set>
 
+#include "core/random_table.h"
 #include "lists/dome_list.h"
 #include "lists/lists.h"
 #include "test_support.h"
@@ -43,8 +44,8 @@ RandomTable table_of(std::uint32_t value) {
 }
 
 TEST(DrawDomeLineup, EndsOfTheValueRangeDrawTheEndsOfThePool) {
-    EXPECT_EQ(draw_dome_lineup(table_of(0), 0), (DomeLineup{0, 1, 2, 3, 4, 5}));
-    EXPECT_EQ(draw_dome_lineup(table_of(0xFFFFFFFF), 0), (DomeLineup{51, 50, 49, 48, 47, 46}));
+    EXPECT_EQ(draw_dome_lineup(table_of(0).values), (DomeLineup{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(draw_dome_lineup(table_of(0xFFFFFFFF).values), (DomeLineup{51, 50, 49, 48, 47, 46}));
 }
 
 TEST(DrawDomeLineup, EachPoolSizeSplitsTheRangeAtItsOwnValue) {
@@ -55,7 +56,7 @@ TEST(DrawDomeLineup, EachPoolSizeSplitsTheRangeAtItsOwnValue) {
         for (const bool at_edge : {false, true}) {
             RandomTable table = table_of(0);
             table.values[j] = first_of_place_one[j] - (at_edge ? 0 : 1);
-            const DomeLineup lineup = draw_dome_lineup(table, 0);
+            const DomeLineup lineup = draw_dome_lineup(table.values);
             // Places 0 .. j-1 took trainers 0 .. j-1; place 1 of the rest is trainer j + 1.
             EXPECT_EQ(lineup[j], at_edge ? j + 1 : j) << "draw " << j;
         }
@@ -72,7 +73,7 @@ TEST(TrainerTable, SixDifferentNamesWithoutCommasInEveryRow) {
     table.reset(0x9E3779B97F4A7C15);
     table.fill_through(2000);
     for (int p = 0; p < 1990; ++p) {
-        const DomeLineup lineup = draw_dome_lineup(table, p);
+        const DomeLineup lineup = draw_dome_lineup(table.values + p);
         ASSERT_EQ(std::set<int>(lineup.begin(), lineup.end()).size(), 6u) << p;
     }
 }

@@ -3,11 +3,14 @@
 // rows picked by their own columns.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
+#include <thread>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "lists/list_pieces.h"
 #include "lists/lists.h"
 #include "lists/row_filter.h"
 #include "reference_lists.h"
@@ -47,7 +50,7 @@ std::string kept_rows(const PlainRows& plain, int header_lines, const std::funct
     return kept;
 }
 
-enum class List { fixed, wild, egg_per_step, egg_final, delivery };
+enum class List { fixed, wild, egg_per_step, egg_final, delivery, dome };
 
 struct FindCase {
     const char* what;
@@ -63,9 +66,26 @@ RowFilter natures(std::initializer_list<int> bits) {
     for (int bit : bits) f.natures |= 1u << bit;
     return f;
 }
-RowFilter min_stats(std::array<int, 6> stats) { RowFilter f; f.has_min_stats = true; f.min_stats = stats; return f; }
+RowFilter min_stats(std::array<int, 6> stats) { RowFilter f; f.min_stats = stats; return f; }
+RowFilter max_stats(std::array<int, 6> stats) { RowFilter f; f.max_stats = stats; return f; }
+RowFilter stat_bounds(std::array<int, 6> low, std::array<int, 6> high) { RowFilter f = min_stats(low); f.max_stats = high; return f; }
 RowFilter gender(EggGender g) { RowFilter f; f.gender = g; return f; }
-RowFilter ability(EggAbility a) { RowFilter f; f.ability = a; return f; }
+RowFilter abilities(unsigned bits) { RowFilter f; f.abilities = bits; return f; }
+RowFilter slots(std::initializer_list<int> numbers) {
+    RowFilter f;
+    for (int slot : numbers) f.slots |= 1u << slot;
+    return f;
+}
+RowFilter inherited(std::initializer_list<InheritedStat> stats) {
+    RowFilter f;
+    for (const InheritedStat& stat : stats) f.inherited[f.inherited_count++] = stat;
+    return f;
+}
+RowFilter lineup(std::initializer_list<int> trainers) {
+    RowFilter f;
+    for (int trainer : trainers) f.lineup[f.lineup_length++] = trainer;
+    return f;
+}
 RowFilter star_and_natures(std::initializer_list<int> bits) { RowFilter f = natures(bits); f.star = true; return f; }
 RowFilter sync_and_nature(int bit) { RowFilter f = natures({bit}); f.sync = true; return f; }
 
@@ -94,12 +114,33 @@ const FindCase find_cases[] = {
      [](auto& f) { return f[1] == "変わらず　" || is_nature(f[1], {2}); }},
     {"egg --gender=female", List::egg_final, gender(EggGender::female), [](auto& f) { return is(f, 5, "♀"); }},
     {"egg --gender=male", List::egg_final, gender(EggGender::male), [](auto& f) { return is(f, 5, "♂"); }},
-    {"egg --ability=1", List::egg_final, ability(EggAbility::first), [](auto& f) { return is(f, 6, "特性1"); }},
-    {"egg --ability=2", List::egg_final, ability(EggAbility::second), [](auto& f) { return is(f, 6, "特性2"); }},
-    {"egg --ability=dream", List::egg_final, ability(EggAbility::dream), [](auto& f) { return is(f, 6, "夢特性"); }},
+    {"egg --ability=1", List::egg_final, abilities(ability_first_bit), [](auto& f) { return is(f, 6, "特性1"); }},
+    {"egg --ability=2", List::egg_final, abilities(ability_second_bit), [](auto& f) { return is(f, 6, "特性2"); }},
+    {"egg --ability=dream", List::egg_final, abilities(ability_dream_bit), [](auto& f) { return is(f, 6, "夢特性"); }},
+    {"egg --ability=1,2", List::egg_final, abilities(ability_first_bit | ability_second_bit),
+     [](auto& f) { return !is(f, 6, "夢特性"); }},
+    {"egg --inherit=H", List::egg_final, inherited({{0, InheritParent::either}}),
+     [](auto& f) { return f[2][0] == 'H' || f[3][0] == 'H' || f[4][0] == 'H'; }},
+    {"egg --inherit=S-後,A-先", List::egg_final, inherited({{5, InheritParent::later}, {1, InheritParent::first}}),
+     [](auto& f) {
+         auto shows = [&](const char* pick) { return is(f, 2, pick) || is(f, 3, pick) || is(f, 4, pick); };
+         return shows("S-後") && shows("A-先");
+     }},
+    {"egg --inherit --gender --nature", List::egg_final,
+     [] { RowFilter f = inherited({{4, InheritParent::either}}); f.gender = EggGender::female; f.natures = 1u << 3 | 1u << kawarazu_nature_bit; return f; }(),
+     [](auto& f) { return (f[2][0] == 'D' || f[3][0] == 'D' || f[4][0] == 'D') && is(f, 5, "♀") && (is_nature(f[1], {3}) || f[1] == "変わらず　"); }},
     {"delivery --min", List::delivery, min_stats({20, 0, 25, 0, 0, 10}),
      [](auto& f) { return std::stoi(f[2]) >= 20 && std::stoi(f[4]) >= 25 && std::stoi(f[7]) >= 10; }},
+    {"delivery --max", List::delivery, max_stats({31, 0, 31, 31, 31, 31}), [](auto& f) { return is(f, 3, "0"); }},
+    {"delivery --min --max", List::delivery, stat_bounds({25, 0, 0, 0, 0, 0}, {31, 31, 31, 31, 31, 3}),
+     [](auto& f) { return std::stoi(f[2]) >= 25 && std::stoi(f[7]) <= 3; }},
     {"delivery --nature", List::delivery, natures({12}), [](auto& f) { return is_nature(f[1], {12}); }},
+    {"wild --slot=12", List::wild, slots({11}), [](auto& f) { return is(f, 1, "slot11"); }},
+    {"wild --slot=1,5 --sync", List::wild, [] { RowFilter f = slots({0, 4}); f.sync = true; return f; }(),
+     [](auto& f) { return (is(f, 1, "slot0") || is(f, 1, "slot4")) && is(f, 3, "○"); }},
+    {"dome --lineup=one", List::dome, lineup({7}), [](auto& f) { return f[1] == testing::reference::trainers[7]; }},
+    {"dome --lineup=two", List::dome, lineup({51, 0}),
+     [](auto& f) { return f[1] == testing::reference::trainers[51] && f[2] == testing::reference::trainers[0]; }},
 };
 
 struct FindRange {
@@ -123,7 +164,7 @@ TEST(Find, KeepsExactlyThePlainRowsThatShowWhatTheFilterAsks) {
             request.ura_id = 54321;
             request.with_kawarazu = c.list == List::egg_per_step || c.list == List::egg_final;
             request.final_only = c.list == List::egg_final;
-            const ListFormat* const formats[] = {&fixed_list, &wild_list, &egg_list, &egg_list, &delivery_list};
+            const ListFormat* const formats[] = {&fixed_list, &wild_list, &egg_list, &egg_list, &delivery_list, &dome_list};
             PlainRows& plain = plain_lists[c.list];
             if (plain.bytes.empty()) {
                 switch (c.list) {
@@ -132,6 +173,7 @@ TEST(Find, KeepsExactlyThePlainRowsThatShowWhatTheFilterAsks) {
                     case List::egg_per_step: plain = plain_rows(testing::plain_per_step_egg_list(request)); break;
                     case List::egg_final: plain = plain_rows(testing::plain_final_egg_list(request)); break;
                     case List::delivery: plain = plain_rows(testing::plain_delivery_list(request)); break;
+                    case List::dome: plain = plain_rows(testing::plain_dome_list(request)); break;
                 }
             }
             const int header_lines = request.with_kawarazu ? 2 : 1;
@@ -149,6 +191,94 @@ TEST(Find, NoFilterGivesThePlainList) {
     const RowFilter none;
     EXPECT_EQ(testing::list_bytes(dome_list, request, nullptr, &none), testing::plain_dome_list(request));
     EXPECT_EQ(testing::list_bytes(fixed_list, request, nullptr, &none), testing::plain_fixed_list(request));
+}
+
+// The first `rows` rows after the header of a list in memory.
+std::string head_of(const std::string& list, int header_lines, std::int64_t rows) {
+    std::size_t end = 0;
+    for (std::int64_t line = 0; line < header_lines + rows && end < list.size(); ++line) end = list.find('\n', end) + 1;
+    return list.substr(0, end);
+}
+
+ListResult search_in_memory(const ListFormat& format, const ListRequest& request, const RowFilter& filter,
+                            std::string& bytes, SearchProgress* progress = nullptr) {
+    bytes.clear();
+    return write_list(format, ListContext{request, nullptr, &filter, progress}, testing::append_to_string, &bytes);
+}
+
+TEST(FindLimit, KeepsTheHeadOfTheSearchWithoutALimitAndSaysWhereItStopped) {
+    struct LimitCase {
+        const char* what;
+        const ListFormat* format;
+        bool final_only;
+        RowFilter filter;
+        std::int32_t first, last;
+    };
+    RowFilter every_row;  // a limit alone: matches at every piece edge
+    const LimitCase cases[] = {
+        {"fixed --star", &fixed_list, false, star(), -5, 3000000},
+        {"egg --final-only --star", &egg_list, true, star(), 0, 1000000},
+        {"delivery, every row", &delivery_list, false, every_row, 0, 400000},
+        {"dome, every row", &dome_list, false, every_row, -100, 70000},
+    };
+    for (const LimitCase& c : cases) {
+        ListRequest request = testing::example_request(0x0123456789ABCDEF, 0, c.first, c.last);
+        request.omote_id = 12345;
+        request.ura_id = 54321;
+        request.final_only = c.final_only;
+        const int header_lines = c.format == &egg_list ? 2 : 1;
+        std::string whole;
+        const ListResult unlimited = search_in_memory(*c.format, request, c.filter, whole);
+        ASSERT_GT(unlimited.rows, 100) << c.what;
+        for (const std::int64_t limit : {std::int64_t{1}, std::int64_t{7}, std::int64_t{57}, unlimited.rows - 1,
+                                         unlimited.rows, unlimited.rows + 5}) {
+            RowFilter limited = c.filter;
+            limited.limit = limit;
+            std::string bytes;
+            const ListResult result = search_in_memory(*c.format, request, limited, bytes);
+            const std::int64_t kept = std::min(limit, unlimited.rows);
+            EXPECT_EQ(bytes, head_of(whole, header_lines, kept)) << c.what << ", limit " << limit;
+            EXPECT_EQ(result.rows, kept) << c.what << ", limit " << limit;
+            // The limit ends a search at its last row, unless that row ends the range anyway.
+            const std::string last_count = fields_of(testing::split_crlf(bytes).back())[0];
+            EXPECT_EQ(result.limit_reached, limit <= unlimited.rows && last_count != std::to_string(c.last))
+                << c.what << ", limit " << limit;
+            if (result.limit_reached) {
+                EXPECT_EQ(std::to_string(result.limit_count), last_count) << c.what << ", limit " << limit;
+            }
+        }
+    }
+}
+
+// A long search stopped from another thread ends soon, as ECANCELED, having counted what it
+// searched; one left alone counts every position of its range.
+TEST(FindProgress, AnotherThreadFollowsAndStopsASearch) {
+    ListRequest request = testing::example_request(0x0123456789ABCDEF, 0, 0, 2000000000);
+    request.final_only = true;
+    RowFilter rare = star();
+    rare.natures = 1;  // almost nothing is kept: the search is all the work
+    SearchProgress progress;
+    std::string bytes;
+    ListResult result;
+    std::thread search([&] { result = search_in_memory(egg_list, request, rare, bytes, &progress); });
+    while (progress.done.load() < 1000000) std::this_thread::yield();
+    progress.stop = true;
+    search.join();
+    EXPECT_EQ(result.error, ECANCELED);
+    EXPECT_LT(progress.done.load(), 2000000000);
+
+    SearchProgress whole_range;
+    request.first = -10;  // rows exist from position 0 on
+    request.last = 123456;
+    EXPECT_EQ(search_in_memory(egg_list, request, rare, bytes, &whole_range).error, 0);
+    EXPECT_EQ(whole_range.done.load(), 123457);
+    request.final_only = false;
+    SearchProgress per_step;
+    EXPECT_EQ(search_in_memory(egg_list, request, rare, bytes, &per_step).error, 0);
+    EXPECT_EQ(per_step.done.load(), 123457);
+    SearchProgress fixed;
+    EXPECT_EQ(search_in_memory(fixed_list, request, rare, bytes, &fixed).error, 0);
+    EXPECT_EQ(fixed.done.load(), 123457);
 }
 
 }  // namespace

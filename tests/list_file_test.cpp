@@ -79,7 +79,7 @@ TEST(ListPieces, ASinkErrorStopsTheListAndWhatCameBeforeIsItsStart) {
     const std::string whole = testing::list_bytes(dome_list, request);
     for (int accepted : {0, 1, 7, 40}) {
         FailingSink sink{accepted, 0, {}};
-        EXPECT_EQ(write_list(dome_list, {request}, take_then_fail, &sink), ENOSPC) << accepted;
+        EXPECT_EQ(write_list(dome_list, {request}, take_then_fail, &sink).error, ENOSPC) << accepted;
         EXPECT_EQ(sink.calls, accepted + 1) << "called again after its error";
         EXPECT_EQ(sink.bytes.empty(), accepted == 0);
         EXPECT_EQ(sink.bytes, whole.substr(0, sink.bytes.size())) << accepted;
@@ -105,7 +105,7 @@ TEST(ListPieces, PiecesThatOutgrowTheirBufferStopAtTheFirstSinkError) {
     ASSERT_EQ(testing::split_crlf(whole).size(), 400001u);
     for (int accepted : {0, 1, 2, 3, 6}) {
         FailingSink sink{accepted, 0, {}};
-        EXPECT_EQ(write_list(growing_rows, {request}, take_then_fail, &sink), ENOSPC) << accepted;
+        EXPECT_EQ(write_list(growing_rows, {request}, take_then_fail, &sink).error, ENOSPC) << accepted;
         EXPECT_EQ(sink.calls, accepted + 1) << "called again after its error";
         EXPECT_EQ(sink.bytes, whole.substr(0, sink.bytes.size())) << accepted;
     }
@@ -124,7 +124,7 @@ TEST(ListPieces, AListThatRunsOutOfMemoryIsAnErrorNotACrash) {
     for (std::int32_t first : {0, 60000}) {  // a later piece, on another thread; the first piece
         std::string bytes;
         const ListRequest request = testing::example_request(1, 0, first, 99999);
-        EXPECT_EQ(write_list(runs_out_of_memory, {request}, testing::append_to_string, &bytes), ENOMEM) << first;
+        EXPECT_EQ(write_list(runs_out_of_memory, {request}, testing::append_to_string, &bytes).error, ENOMEM) << first;
         EXPECT_LE(bytes.size(), 8 + 50000 * 39u) << first;
         EXPECT_EQ(bytes.empty(), first != 0) << first;
     }

@@ -28,7 +28,7 @@ inline int append_to_string(void* context, const char* bytes, std::size_t size) 
 inline std::string list_bytes(const ListFormat& format, const ListRequest& request,
                               const SlotNameTable* slot_names = nullptr, const RowFilter* filter = nullptr) {
     std::string bytes;
-    const int error = write_list(format, ListContext{request, slot_names, filter}, append_to_string, &bytes);
+    const int error = write_list(format, ListContext{request, slot_names, filter}, append_to_string, &bytes).error;
     EXPECT_EQ(error, 0) << "a memory sink cannot fail";
     return bytes;
 }

@@ -161,7 +161,48 @@ bad ability|--ability is 1, 2 or dream, not '3'|find egg --final-only --ability=
 bad encoding|--encoding is cp932 or utf-8, not 'latin1'|dome --encoding=latin1
 find without a list|a list name is needed: fixed, egg, wild, delivery or dome|find --star
 nature without a value|option --nature needs a value: --nature=...|find fixed --nature
+slot on fixed|--slot applies to the wild list, not to fixed|find fixed --slot=12
+slot 0|unknown slot '0': 1 to 12, as the lines of yasei.txt|find wild --slot=0
+slot 13|unknown slot '13': 1 to 12, as the lines of yasei.txt|find wild --slot=1,13
+lineup on egg|--lineup applies to the dome list, not to egg|find egg --lineup=1
+unknown trainer|unknown trainer 'nobody': a name as the dome list writes it, or 0 to 51|find dome --lineup=nobody
+trainer 52|unknown trainer '52': a name as the dome list writes it, or 0 to 51|find dome --lineup=52
+seven trainers|--lineup takes at most six trainers: a line-up has six|find dome --lineup=0,1,2,3,4,5,6
+max on wild|--max applies to the delivery list, not to wild|find wild --max=0,0,0,0,0,0
+max of -1|--max needs six stats H,A,B,C,D,S of 0 to 31, not '-1,0,0,0,0,0'|find delivery --max=-1,0,0,0,0,0
+abilities per step|--ability applies to the egg list's final view (egg --final-only), not to egg without --final-only|find egg --ability=1,2
+bad ability in a set|--ability is 1, 2 or dream, not 'x'|find egg --final-only --ability=1,x
+inherit per step|--inherit applies to the egg list's final view (egg --final-only), not to egg without --final-only|find egg --inherit=H
+unknown stat|unknown inherited stat 'X': H, A, B, C, D or S, alone or with -先 or -後|find egg --final-only --inherit=X
+unknown parent|unknown inherited stat 'H-x': H, A, B, C, D or S, alone or with -先 or -後|find egg --final-only --inherit=H-x
+four inherited|--inherit takes at most three stats: an egg inherits three|find egg --final-only --inherit=H,A,B,C
+limit 0|--limit needs a whole number of rows, 1 or more, not '0'|find fixed --limit=0
+limit of letters|--limit needs a whole number of rows, 1 or more, not 'ten'|find fixed --limit=ten
+limit without find|--limit is an option of find: quillmarsh-cli find fixed --limit|fixed --limit=3
 CASES
+
+# New filters and the limit, as typed.
+trainer_utf8=$(printf 'OLのアツコ')
+check "a trainer by name is its number" cmp -s <(list find dome "--lineup=$trainer_utf8" --to=100000) <(list find dome --lineup=0 --to=100000)
+check "a trainer named in CP932" cmp -s <(list find dome "--lineup=$(printf '%s' "$trainer_utf8" | iconv -f UTF-8 -t CP932)" --to=100000) \
+  <(list find dome --lineup=0 --to=100000)
+check "a line-up keeps its rows" bash -c "'$cli' find dome --lineup=0,1 --to=300000 --output=- | iconv -f CP932 -t UTF-8 | tail -n +2 | cut -d, -f2,3 | sort -u | grep -qx 'OLのアツコ,ウエーターのヒサシ'"
+check "a parent named in UTF-8" cmp -s <(list find egg --final-only "--inherit=$(printf 'S-後')" --to=30000) \
+  <(list find egg --final-only "--inherit=$(printf 'S-後' | iconv -f UTF-8 -t CP932)" --to=30000)
+check "--from equal to --to is one position" test "$("$cli" find delivery --from=77 --to=77 --output=- | wc -l)" -eq 2
+check "the limit keeps the head" cmp -s <(list find fixed --star --to=3000000 --limit=5) <(list find fixed --star --to=3000000 | head -n 6)
+check "the limit says where it ended" bash -c "'$cli' find fixed --star --to=3000000 --limit=2 | grep -Eqx 'koteilist.txt: 2 rows \(the limit, at count [0-9]+\)'"
+check "a limit the range does not reach" test "$("$cli" find dome --to=9 --limit=100)" = "domelist.txt: 10 rows"
+check "a limit met by the range's last row" test "$("$cli" find dome --to=9 --limit=10)" = "domelist.txt: 10 rows"
+
+# A long search shows its progress to a person at a terminal, and to nothing else. One core
+# makes it last a few seconds on any machine.
+long_search="taskset -c 0 '$cli' find fixed --star --to=1500000000"
+bash -c "$long_search" >out.txt 2>err.txt
+check "no progress when standard error is a file" test ! -s err.txt
+script -qec "$long_search" /dev/null </dev/null >terminal.txt 2>&1
+check "progress on a terminal" grep -aq 'searching: .*% ([0-9]* of 1500000001 counts)' terminal.txt
+check "the progress line is cleared" grep -aq $'\r\e\[Kkoteilist.txt: ' terminal.txt
 
 # Write failures: exit 1, one line naming the file and the reason.
 mkdir failures && cd failures
