@@ -30,9 +30,10 @@ const char* list_of_button(int id);
 
 // Writes the list of a button and hands the file to the shell; a file that could not be
 // written is never handed on, so a stale list is never shown as the new one. The slot
-// names are the program's, kept for its whole run. Ids that are not list buttons do
-// nothing and give no result.
-std::optional<ListResult> run_list_command(MainWindow& window, int id, SlotNameTable& slot_names);
+// names are the program's, kept for its whole run; `progress`, when given, can stop the
+// list. Ids that are not list buttons do nothing and give no result.
+std::optional<ListResult> run_list_command(MainWindow& window, int id, SlotNameTable& slot_names,
+                                           SearchProgress* progress = nullptr);
 
 // What the window's message boxes say (CP932): a list that could not be written, and one
 // that was written but that the desktop could not open.

@@ -11,13 +11,16 @@
 #include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
 
+#include <fcntl.h>
 #include <iconv.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +32,7 @@
 #include <vector>
 
 #include "ui/form.h"
+#include "ui/interrupts.h"
 #include "ui/main_window.h"
 #include "ui/startup_settings.h"
 
@@ -196,13 +200,25 @@ public:
         if (Fl_Check_Button* box = find_box(id)) box->value(1);
     }
 
+    SearchProgress& progress() { return progress_; }
+
     // The desktop's answer comes later: the child is watched from the event loop, so the
-    // form never waits on a viewer that runs until it is closed.
+    // form never waits on a viewer that runs until it is closed. The signals this program
+    // ignores are the viewer's to take as usual.
     void open_in_shell(const char* file_name) override {
         char program[] = "xdg-open";
         char* arguments[] = {program, const_cast<char*>(file_name), nullptr};
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t ignored;
+        sigemptyset(&ignored);
+        sigaddset(&ignored, SIGPIPE);
+        sigaddset(&ignored, SIGXFSZ);
+        posix_spawnattr_setsigdefault(&attributes, &ignored);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
         pid_t child;
-        const int error = posix_spawnp(&child, program, nullptr, nullptr, arguments, environ);
+        const int error = posix_spawnp(&child, program, nullptr, &attributes, arguments, environ);
+        posix_spawnattr_destroy(&attributes);
         if (error != 0) {
             show_open_failure(file_name, std::string("xdg-open: ") + std::strerror(error));
             return;
@@ -249,10 +265,11 @@ private:
         return 0;
     }
 
-    // A list that could not be written is said so, and nothing is handed to the shell.
+    // A list that could not be written is said so, and nothing is handed to the shell. One
+    // that a signal stopped is not: the program ends as soon as the loop runs again.
     void run_list(int id) {
-        const auto result = run_list_command(*this, id, slot_names_);
-        if (!result || result->ok()) return;
+        const auto result = run_list_command(*this, id, slot_names_, &progress_);
+        if (!result || result->ok() || interrupting_signal() != 0) return;
         show_message(failure_message(*result));
     }
 
@@ -319,6 +336,7 @@ private:
     FormWindow window_;
     std::array<Fl_Widget*, std::size(form_controls)> controls_{};
     SlotNameTable slot_names_;  // the run's, kept from one wild list to the next
+    SearchProgress progress_;   // stops the list being written when a signal comes
     std::vector<Opener> openers_;
 };
 
@@ -336,6 +354,23 @@ void on_fatal(const char* format, ...) {
 
 }  // namespace
 
+// A signal that asks the program to end: the list it stopped is gone by now.
+void on_interrupt(int wake_fd, void*) {
+    char byte;
+    while (read(wake_fd, &byte, 1) > 0) {
+    }
+    if (const int signal = interrupting_signal()) end_by_signal(signal);
+}
+
+// The event loop wakes at a signal through a pipe that the handler writes to.
+void end_at_interrupts(SearchProgress& progress) {
+    int wake[2];
+    if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) Fl::fatal("cannot make a pipe: %s", std::strerror(errno));
+    Fl::add_fd(wake[0], FL_READ, on_interrupt);
+    catch_interrupts(progress, wake[1]);
+    interrupts_reach_this_thread();  // the window's thread writes the lists
+}
+
 int main() {
     Fl::fatal = on_fatal;
     Fl::set_font(FL_HELVETICA, form_font);
@@ -343,6 +378,7 @@ int main() {
     fl_message_font(FL_HELVETICA, form_font_size);
 
     FltkForm form;
+    end_at_interrupts(form.progress());
     if (const auto settings = read_startup_settings()) apply_startup_settings(form, *settings);
     form.show();
     Fl::run();
