@@ -18,7 +18,6 @@ namespace {
 
 // A signal handler reaches the program's state through these alone.
 SearchProgress* stopped_progress = nullptr;
-int wake_descriptor = -1;
 std::atomic<int> caught_signal{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 
@@ -56,6 +55,7 @@ void end_for_broken_pipe() { std::_Exit(1); }
 
 namespace {
 
+int wake_descriptor = -1;
 std::atomic<pid_t> writer_thread{0};
 static_assert(std::atomic<pid_t>::is_always_lock_free);
 
@@ -88,7 +88,11 @@ void catch_interrupts(SearchProgress& progress, int wake_fd) {
     wake_descriptor = wake_fd;
     on(SIGPIPE, SIG_IGN);  // writes fail with EPIPE
     on(SIGXFSZ, SIG_IGN);  // writes fail with EFBIG
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) on(signal, on_signal);
+    // One the program was started to ignore (nohup, a background job) stays ignored.
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction before {};
+        if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler != SIG_IGN) on(signal, on_signal);
+    }
 }
 
 void interrupts_reach_this_thread() { writer_thread.store(::gettid()); }
