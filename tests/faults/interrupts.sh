@@ -54,6 +54,7 @@ check "under nohup no cut-off list is left" test ! -e "$folder/egglist.txt"
 mkfifo "$folder/domelist.txt"
 perl -e 'use Fcntl; sysopen(my $pipe, $ARGV[0], O_RDWR) or die; sleep 120' "$folder/domelist.txt" &
 reader_pid=$!
+trap 'kill "$reader_pid" 2>/dev/null; cd /; rm -rf "$work"' EXIT
 poll bash -c "ls -l /proc/$reader_pid/fd | grep -q domelist.txt"
 
 start "$cli" dome --last=9990
