@@ -41,14 +41,17 @@ constexpr int nature_index(std::uint32_t value) {
 
 constexpr std::string_view nature_name(std::uint32_t value) { return NatureTable[nature_index(value)]; }
 
+// XOR 0x00010000 when bits 31 and 0 are equal, 0x80010000 when they differ. Written without
+// a branch: on random values a branch guesses wrong half the time.
 constexpr std::uint32_t adjust_personality_value(std::uint32_t raw) {
-    const bool bits_equal = has_bit31(raw) == ((raw & 1) != 0);
-    return raw ^ (bits_equal ? 0x00010000u : 0x80010000u);
+    const std::uint32_t bits_differ = ((raw >> 31) ^ raw) & 1;
+    return raw ^ 0x00010000u ^ (bits_differ << 31);
 }
 
+// Bit 31 becomes bit 0 of pv ^ omote_id ^ ura_id.
 constexpr std::uint32_t apply_id_correction(std::uint32_t pv, std::int32_t omote_id, std::int32_t ura_id) {
     const std::uint32_t parity = (pv ^ static_cast<std::uint32_t>(omote_id) ^ static_cast<std::uint32_t>(ura_id)) & 1;
-    return parity ? (pv | 0x80000000u) : (pv & 0x7FFFFFFFu);
+    return (pv & 0x7FFFFFFFu) | (parity << 31);
 }
 
 constexpr bool is_colour_variant(std::uint32_t pv, std::int32_t omote_id, std::int32_t ura_id) {

@@ -8,28 +8,6 @@
 
 namespace quillmarsh {
 
-void DrawTable::rebase(std::uint64_t seed, std::int64_t position, std::int64_t eager_bound) {
-    start_ = position;
-    table_.reset(seed);
-    table_.fill_through(static_cast<std::int32_t>(std::min<std::int64_t>(eager_bound, table_capacity - 1)));
-    stream_position_ = -1;
-}
-
-std::uint32_t DrawTable::value_beyond_fill(std::int64_t position) {
-    const std::int64_t index = position - start_;
-    if (index < table_capacity) {
-        table_.extend_to(static_cast<std::int32_t>(index));
-        return table_.values[index];
-    }
-    if (stream_position_ < 0 || position < stream_position_) {
-        table_.extend_to(table_capacity - 1);
-        stream_seed_ = table_.seeds[table_capacity - 1];
-        stream_position_ = start_ + table_capacity - 1;
-    }
-    for (; stream_position_ < position; ++stream_position_) stream_seed_ = advance_seed(stream_seed_);
-    return high_half(stream_seed_);
-}
-
 namespace {
 
 void write_header(const ListContext& context, ListOutput& out) {
@@ -120,10 +98,6 @@ std::array<InheritancePick, 3> inheritance_picks(Value&& value, std::int64_t r, 
     return picks;
 }
 
-// Rows this close to the block's end start a new block, so that ordinary rows never
-// leave the table.
-constexpr std::int64_t rebase_margin = 256;
-
 // A search's test of an egg row. Gender, ability and the inherited stats are asked of the
 // final view only, which the command line and the search window make sure of.
 bool keeps_egg(const RowFilter& filter, const ListRequest& request, const EggOpening& egg, std::uint32_t pv) {
@@ -148,84 +122,131 @@ bool keeps_inherited(const RowFilter& filter, const std::array<InheritancePick, 
                        [&](const InheritedStat& wanted) { return shows_inherited(wanted, picks); });
 }
 
-void write_final_rows(const ListContext& context, ListOutput& out) {
-    const ListRequest& request = context.request;
-    const PositionRange rows = row_positions(request);
-    if (rows.first > rows.last) return;
-    DrawTable t;
-    t.rebase(seed_at(request, rows.first), rows.first, rows.last + 10 - rows.first);
-    for (std::int64_t i = rows.first; i <= rows.last; ++i) {
-        if (i - t.start() > table_capacity - rebase_margin) {
-            context.searched(i - t.start());
-            if (context.stopping()) return;
-            t.rebase(seed_at(request, i), i, rows.last + 10 - i);
-        }
-        const auto value = [&](std::int64_t p) { return t.value(p); };
-        const EggOpening egg = open_egg(request, i, value);
-        const std::int64_t pairs = inheritance_pairs(value, egg.next);
-        const std::uint32_t pv = egg_personality_value(t.value(egg.next + 2 * pairs));
-        if (context.filter != nullptr && !keeps_egg(*context.filter, request, egg, pv)) continue;
-        const std::array<InheritancePick, 3> picks = inheritance_picks(value, egg.next, pairs);
-        if (context.filter != nullptr && !keeps_inherited(*context.filter, picks)) continue;
-        out.count(i - request.offset);
-        out.comma();
-        write_nature(egg.nature, out);
-        out.comma();
-        for (const InheritancePick& pick : picks) {
-            out.text(StatLabelTable[pick.stat]);
-            out.either(pick.parent == 1, "後,", "先,");
-        }
-        out.either(is_female(gender_value(pv)), "♀,", "♂,");
-        if (egg.dream) {
-            out.literal("夢特性,");
-        } else {
-            out.literal("特性");
-            out.decimal(ability_number(pv));
-            out.comma();
-        }
-        write_pv_to_row_end(pv, request, out);
-    }
-    context.searched(rows.last + 1 - t.start());
+// Positions an egg reads before its first inheritance draw: the nature, the 変わらず test,
+// and the dream test or with メタモン two values passed over.
+int opening_length(const ListRequest& request) {
+    return 1 + (request.with_kawarazu ? 1 : 0) + (request.with_metamon ? 2 : 1);
 }
 
-// Rows of the per-step view between looks at whether the list is stopping.
-constexpr std::int64_t per_step_rows_between_looks = 1 << 13;
+// The final view's rows read as far as their draws go; a block holds this much beyond its
+// last row, and a row that goes further (after dozens of repeated stats) asks the generator.
+constexpr std::int32_t final_view_reach = 64;
 
-// The per-step view reads a fixed pattern through a ten-entry window that slides one
-// position per row. It starts at the first row: the rows are the same as if it had
-// stepped there from position 0.
-void write_per_step_rows(const ListContext& context, ListOutput& out) {
+void write_final_row(const ListContext& context, const TableBlock& t, std::int64_t i, ListOutput& out) {
     const ListRequest& request = context.request;
-    const PositionRange rows = row_positions(request);
-    if (rows.first > rows.last) return;
-    RandomTable window;
-    window.reset(seed_at(request, rows.first));
-    window.fill_through(10);
-    for (std::int64_t s = rows.first; s <= rows.last; ++s, window.slide()) {
-        if ((s - rows.first) % per_step_rows_between_looks == 0 && s != rows.first) {
-            context.searched(per_step_rows_between_looks);
-            if (context.stopping()) return;
-        }
-        const std::uint32_t* v = window.values;
-        const EggOpening egg = open_egg(request, 0, [v](std::int64_t p) { return v[p]; });
-        const std::int64_t r = egg.next;
-        const std::uint32_t pv = egg_personality_value(v[r + 2]);
-        if (context.filter != nullptr && !keeps_egg(*context.filter, request, egg, pv)) continue;
-        out.count(s - request.offset);
-        out.comma();
-        out.hex8(v[0]);
-        out.comma();
-        write_nature(egg.nature, out);
-        out.comma();
-        if (egg.dream_drawn) out.either(egg.dream, "夢,", "×,");
-        out.text(StatLabelTable[stat_index(v[r])]);
-        out.either(later_parent(v[r + 1]) == 1, "後,", "先,");
-        out.either(is_female(gender_value(pv)), "♀-", "♂-");
+    const auto value = [&](std::int64_t p) { return value_at(t, request, p); };
+    const EggOpening egg = open_egg(request, i, value);
+    const std::int64_t pairs = inheritance_pairs(value, egg.next);
+    const std::uint32_t pv = egg_personality_value(value(egg.next + 2 * pairs));
+    if (context.filter != nullptr && !keeps_egg(*context.filter, request, egg, pv)) return;
+    const std::array<InheritancePick, 3> picks = inheritance_picks(value, egg.next, pairs);
+    if (context.filter != nullptr && !keeps_inherited(*context.filter, picks)) return;
+    out.count(i - request.offset);
+    out.comma();
+    write_nature(egg.nature, out);
+    out.comma();
+    for (const InheritancePick& pick : picks) {
+        out.text(StatLabelTable[pick.stat]);
+        out.either(pick.parent == 1, "後,", "先,");
+    }
+    out.either(is_female(gender_value(pv)), "♀,", "♂,");
+    if (egg.dream) {
+        out.literal("夢特性,");
+    } else {
+        out.literal("特性");
         out.decimal(ability_number(pv));
         out.comma();
-        write_pv_to_row_end(pv, request, out);
     }
-    context.searched((rows.last - rows.first) % per_step_rows_between_looks + 1);
+    write_pv_to_row_end(pv, request, out);
+}
+
+// Whether a stat mask holds three stats or more.
+constexpr std::uint8_t holds_three(std::uint8_t mask) {
+    const auto two_left = static_cast<std::uint8_t>(mask & (mask - 1));
+    return (two_left & (two_left - 1)) != 0 ? 1 : 0;
+}
+
+// Draws a row's pairs take, looked at without a branch; rows that take more are marked
+// for the full row, which counts them.
+constexpr int pairs_looked_at = 8;
+
+// A search for ★ in the final view: marks the rows whose personality value is a colour
+// variant, or whose draws go on past the pairs looked at. Where a row's personality value
+// lies depends on its draws, so the stat and colour of every value are made once, then
+// each row's masks of stats drawn tell which pair ends its draws.
+void mark_colour_eggs(const ListRequest& request, const std::uint32_t* values, std::int32_t count,
+                      std::uint8_t* marks) {
+    const int opening = opening_length(request);
+    const std::int32_t read = count + opening + 2 * pairs_looked_at + 1;
+    std::uint8_t stat_bit[table_capacity + final_view_reach];
+    std::uint8_t colour[table_capacity + final_view_reach];
+    for (std::int32_t k = 0; k < read; ++k) {
+        stat_bit[k] = static_cast<std::uint8_t>(1u << stat_index(values[k]));
+        colour[k] = is_colour_variant(egg_personality_value(values[k]), request.omote_id, request.ura_id);
+    }
+    for (std::int32_t k = 0; k < count; ++k) {
+        const std::uint8_t* bit = stat_bit + k + opening;
+        const std::uint8_t* colour_at = colour + k + opening;
+        auto drawn = static_cast<std::uint8_t>(bit[0] | bit[2]);  // two pairs hold two stats at most
+        std::uint8_t had_three = 0;
+        std::uint8_t mark = 0;
+        for (int pair = 3; pair <= pairs_looked_at; ++pair) {
+            drawn = static_cast<std::uint8_t>(drawn | bit[2 * (pair - 1)]);
+            const std::uint8_t has_three = holds_three(drawn);
+            mark |= static_cast<std::uint8_t>(has_three & ~had_three & colour_at[2 * pair]);
+            had_three = has_three;
+        }
+        marks[k] = static_cast<std::uint8_t>(mark | (had_three ^ 1));
+    }
+}
+
+void write_final_rows(const ListContext& context, ListOutput& out) {
+    const auto row = [&](const TableBlock& t, std::int64_t i) { write_final_row(context, t, i, out); };
+    if (context.filter == nullptr || !context.filter->star) return for_each_row(context, final_view_reach, row);
+    for_each_marked_row(
+        context, final_view_reach,
+        [&](const std::uint32_t* v, std::int32_t count, std::uint8_t* marks) {
+            mark_colour_eggs(context.request, v, count, marks);
+        },
+        row);
+}
+
+// The per-step view reads a fixed pattern of positions from each row's own.
+void write_per_step_row(const ListContext& context, const TableBlock& t, std::int64_t s, ListOutput& out) {
+    const ListRequest& request = context.request;
+    const std::uint32_t* v = &t.values[s - t.start];
+    const EggOpening egg = open_egg(request, 0, [v](std::int64_t p) { return v[p]; });
+    const std::int64_t r = egg.next;
+    const std::uint32_t pv = egg_personality_value(v[r + 2]);
+    if (context.filter != nullptr && !keeps_egg(*context.filter, request, egg, pv)) return;
+    out.count(s - request.offset);
+    out.comma();
+    out.hex8(v[0]);
+    out.comma();
+    write_nature(egg.nature, out);
+    out.comma();
+    if (egg.dream_drawn) out.either(egg.dream, "夢,", "×,");
+    out.text(StatLabelTable[stat_index(v[r])]);
+    out.either(later_parent(v[r + 1]) == 1, "後,", "先,");
+    out.either(is_female(gender_value(pv)), "♀-", "♂-");
+    out.decimal(ability_number(pv));
+    out.comma();
+    write_pv_to_row_end(pv, request, out);
+}
+
+void write_per_step_rows(const ListContext& context, ListOutput& out) {
+    const ListRequest& request = context.request;
+    const int pv_offset = opening_length(request) + 2;
+    const auto row = [&](const TableBlock& t, std::int64_t s) { write_per_step_row(context, t, s, out); };
+    if (context.filter == nullptr || !context.filter->star) return for_each_row(context, pv_offset, row);
+    for_each_marked_row(
+        context, pv_offset,
+        [&](const std::uint32_t* v, std::int32_t count, std::uint8_t* marks) {
+            const std::uint32_t* raw = v + pv_offset;
+            for (std::int32_t k = 0; k < count; ++k)
+                marks[k] = is_colour_variant(egg_personality_value(raw[k]), request.omote_id, request.ura_id);
+        },
+        row);
 }
 
 void write_rows(const ListContext& context, ListOutput& out) {

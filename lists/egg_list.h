@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "core/natures.h"
-#include "core/random_table.h"
 
 namespace quillmarsh {
 
@@ -28,26 +27,5 @@ constexpr std::uint32_t egg_personality_value(std::uint32_t value) { return valu
 constexpr int gender_value(std::uint32_t pv) { return static_cast<int>(pv & 0xFF); }
 constexpr bool is_female(int gender) { return gender <= 126; }
 constexpr int ability_number(std::uint32_t pv) { return static_cast<int>((pv >> 16) & 1) + 1; }
-
-// The final view's table: a block that extends on demand as a row draws further. A row
-// that would run past the table's end (only after thousands of repeated stats) goes on
-// stepping the generator from the table's last seed, so every row comes out right.
-class DrawTable {
-public:
-    void rebase(std::uint64_t seed, std::int64_t position, std::int64_t eager_bound);
-    std::int64_t start() const { return start_; }
-    std::uint32_t value(std::int64_t position) {
-        const std::int64_t index = position - start_;
-        return index <= table_.filled_through ? table_.values[index] : value_beyond_fill(position);
-    }
-
-private:
-    std::uint32_t value_beyond_fill(std::int64_t position);
-
-    RandomTable table_;
-    std::int64_t start_ = 0;
-    std::uint64_t stream_seed_ = 0;
-    std::int64_t stream_position_ = -1;
-};
 
 }  // namespace quillmarsh

@@ -10,22 +10,38 @@ void write_header(const ListContext&, ListOutput& out) {
     out.line_end();
 }
 
+void write_row(const ListRequest& request, const TableBlock& t, std::int64_t p, std::uint32_t pv, ListOutput& out) {
+    out.count(p - request.offset);
+    out.comma();
+    write_nature(nature_name(t.value(p + 2)), out);
+    out.comma();
+    out.either(has_bit31(t.value(p)), "○,", "×,");
+    out.hex8(pv);
+    write_colour_end(pv, request, out);
+}
+
 void write_rows(const ListContext& context, ListOutput& out) {
-    const ListRequest& request = context.request;
-    for_each_row(context, 2, [&](const TableBlock& t, std::int64_t p) {
-        const std::uint32_t pv =
-            encounter_personality_value(t.value(p + 1), request.id_correction, request.omote_id, request.ura_id);
-        if (context.filter != nullptr &&
-            !keeps_encounter(*context.filter, request, has_bit31(t.value(p)), pv, t.value(p + 2)))
-            return;
-        out.count(p - request.offset);
-        out.comma();
-        write_nature(nature_name(t.value(p + 2)), out);
-        out.comma();
-        out.either(has_bit31(t.value(p)), "○,", "×,");
-        out.hex8(pv);
-        write_colour_end(pv, request, out);
-    });
+    // Copies, which no write of a row can touch: a search tests millions of rows for each it writes.
+    const ListRequest request = context.request;
+    const auto pv_at = [&](const TableBlock& t, std::int64_t p) {
+        return encounter_personality_value(t.value(p + 1), request.id_correction, request.omote_id, request.ura_id);
+    };
+    if (context.filter == nullptr) {
+        for_each_row(context, 2, [&](const TableBlock& t, std::int64_t p) { write_row(request, t, p, pv_at(t, p), out); });
+        return;
+    }
+    const RowFilter filter = *context.filter;
+    const auto search_row = [&](const TableBlock& t, std::int64_t p) {
+        const std::uint32_t pv = pv_at(t, p);
+        if (keeps_encounter(filter, request, has_bit31(t.value(p)), pv, t.value(p + 2))) write_row(request, t, p, pv, out);
+    };
+    if (!filter.star) return for_each_row(context, 2, search_row);
+    for_each_marked_row(
+        context, 2,
+        [&](const std::uint32_t* v, std::int32_t count, std::uint8_t* marks) {
+            mark_colour_encounters(request, 1, v, count, marks);
+        },
+        search_row);
 }
 
 }  // namespace

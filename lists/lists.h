@@ -32,6 +32,18 @@ inline bool keeps_encounter(const RowFilter& filter, const ListRequest& request,
            filter.keeps_nature(nature_index(nature_value));
 }
 
+// A search for ★ among fixed or wild encounters: marks[k] tells whether the personality
+// value drawn `pv_offset` positions after row k is a colour variant. One row in 8192 is, so
+// this loop over a block is nearly all of such a search.
+inline void mark_colour_encounters(const ListRequest& request, int pv_offset, const std::uint32_t* values,
+                                   std::int32_t count, std::uint8_t* marks) {
+    const std::uint32_t* raw = values + pv_offset;
+    for (std::int32_t k = 0; k < count; ++k)
+        marks[k] = is_colour_variant(
+            encounter_personality_value(raw[k], request.id_correction, request.omote_id, request.ura_id),
+            request.omote_id, request.ura_id);
+}
+
 constexpr int stat_value(std::uint32_t value) {
     return static_cast<int>(value >> 27);
 }

@@ -37,6 +37,7 @@ void fill_block(TableBlock& block, std::uint64_t seed, std::int32_t last_index) 
     seeds[0] = seed;
     for (int lane = 1; lane < lanes; ++lane)
         seeds[lane] = seeds[lane - 1] * to_next_run.multiplier + to_next_run.increment;
+    block.last_index = last_index;
     std::uint32_t* values = block.values;
     for (std::int32_t i = 0; i < run; ++i) {
         for (int lane = 0; lane < lanes; ++lane) {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <cstdint>
 
 #include "core/random_table.h"
@@ -15,6 +17,7 @@ namespace quillmarsh {
 struct TableBlock {
     static constexpr std::int32_t lanes = 4;
     std::int64_t start = 0;
+    std::int32_t last_index = -1;  // the last index filled
     std::uint32_t values[table_capacity + lanes];
 
     std::uint32_t value(std::int64_t position) const { return values[position - start]; }
@@ -22,6 +25,12 @@ struct TableBlock {
 
 inline std::uint64_t seed_at(const ListRequest& request, std::int64_t position) {
     return advance_seed_by(request.initial_seed, static_cast<std::uint64_t>(position));
+}
+
+// The value at any position: from the block where it holds it, else from the generator.
+inline std::uint32_t value_at(const TableBlock& block, const ListRequest& request, std::int64_t position) {
+    const std::int64_t index = position - block.start;
+    return index <= block.last_index ? block.values[index] : high_half(seed_at(request, position));
 }
 
 // values[0] to values[last_index] from the seed of the block's start: the same values as
@@ -44,6 +53,33 @@ void for_each_row(const ListContext& context, std::int32_t reach, Row&& row) {
         fill_block(block, seed_at(context.request, start), static_cast<std::int32_t>(end - start + reach));
         for (std::int64_t p = start; p <= end; ++p) row(block, p);
         context.searched(end - start + 1);
+    }
+}
+
+// for_each_row for a search whose rows all pass one cheap test first, which `mark_rows`
+// applies to a whole block in loops the compiler can spread over vector lanes:
+// mark_rows(values, count, marks) sets marks[k] to 1 when the row at the block's index k
+// may pass (it may read values[0] to values[count - 1 + reach]) and to 0 when it cannot.
+// Only the rows marked go on to row(block, p).
+template <class MarkRows, class Row>
+void for_each_marked_row(const ListContext& context, std::int32_t reach, MarkRows&& mark_rows, Row&& row) {
+    const PositionRange rows = row_positions(context.request);
+    const std::int64_t rows_per_block = table_capacity - reach;
+    TableBlock block;
+    alignas(8) std::uint8_t marks[table_capacity + 8];
+    for (std::int64_t start = rows.first; start <= rows.last && !context.stopping(); start += rows_per_block) {
+        const std::int64_t end = std::min(rows.last, start + rows_per_block - 1);
+        const auto count = static_cast<std::int32_t>(std::clamp<std::int64_t>(end - start + 1, 1, rows_per_block));
+        block.start = start;
+        fill_block(block, seed_at(context.request, start), count - 1 + reach);
+        mark_rows(static_cast<const std::uint32_t*>(block.values), count, marks);
+        std::memset(marks + count, 0, 8);
+        for (std::int32_t k = 0; k < count; k += 8) {
+            std::uint64_t eight;
+            std::memcpy(&eight, marks + k, 8);
+            for (; eight != 0; eight &= eight - 1) row(block, start + k + std::countr_zero(eight) / 8);
+        }
+        context.searched(count);
     }
 }
 

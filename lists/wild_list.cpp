@@ -23,30 +23,48 @@ void write_header(const ListContext&, ListOutput& out) {
     out.line_end();
 }
 
+void write_row(const ListRequest& request, const SlotNameTable& names, const TableBlock& t, std::int64_t p,
+               std::uint32_t pv, ListOutput& out) {
+    out.count(p - request.offset);
+    out.comma();
+    out.text(names.names[appearance_slot(t.value(p + 1))]);
+    out.comma();
+    write_nature(nature_name(t.value(p + 4)), out);
+    out.comma();
+    if (p == 0)
+        out.comma();  // the first position has no synchronisation mark in this list
+    else
+        out.either(has_bit31(t.value(p)), "○,", "×,");
+    out.hex8(pv);
+    write_colour_end(pv, request, out);
+}
+
 void write_rows(const ListContext& context, ListOutput& out) {
     static const SlotNameTable no_names;
-    const ListRequest& request = context.request;
+    // Copies, which no write of a row can touch: a search tests millions of rows for each it writes.
+    const ListRequest request = context.request;
     const SlotNameTable& names = context.slot_names != nullptr ? *context.slot_names : no_names;
-    for_each_row(context, 4, [&](const TableBlock& t, std::int64_t p) {
-        const std::uint32_t pv =
-            encounter_personality_value(t.value(p + 3), request.id_correction, request.omote_id, request.ura_id);
-        if (context.filter != nullptr &&
-            !(keeps_encounter(*context.filter, request, p != 0 && has_bit31(t.value(p)), pv, t.value(p + 4)) &&
-              context.filter->keeps_slot(appearance_slot(t.value(p + 1)))))
-            return;
-        out.count(p - request.offset);
-        out.comma();
-        out.text(names.names[appearance_slot(t.value(p + 1))]);
-        out.comma();
-        write_nature(nature_name(t.value(p + 4)), out);
-        out.comma();
-        if (p == 0)
-            out.comma();  // the first position has no synchronisation mark in this list
-        else
-            out.either(has_bit31(t.value(p)), "○,", "×,");
-        out.hex8(pv);
-        write_colour_end(pv, request, out);
-    });
+    const auto pv_at = [&](const TableBlock& t, std::int64_t p) {
+        return encounter_personality_value(t.value(p + 3), request.id_correction, request.omote_id, request.ura_id);
+    };
+    if (context.filter == nullptr) {
+        for_each_row(context, 4, [&](const TableBlock& t, std::int64_t p) { write_row(request, names, t, p, pv_at(t, p), out); });
+        return;
+    }
+    const RowFilter filter = *context.filter;
+    const auto search_row = [&](const TableBlock& t, std::int64_t p) {
+        const std::uint32_t pv = pv_at(t, p);
+        if (keeps_encounter(filter, request, p != 0 && has_bit31(t.value(p)), pv, t.value(p + 4)) &&
+            filter.keeps_slot(appearance_slot(t.value(p + 1))))
+            write_row(request, names, t, p, pv, out);
+    };
+    if (!filter.star) return for_each_row(context, 4, search_row);
+    for_each_marked_row(
+        context, 4,
+        [&](const std::uint32_t* v, std::int32_t count, std::uint8_t* marks) {
+            mark_colour_encounters(request, 3, v, count, marks);
+        },
+        search_row);
 }
 
 }  // namespace

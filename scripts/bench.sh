@@ -2,7 +2,8 @@
 # Whole-process benchmark of quillmarsh-cli: each list at the full range against `cp` of
 # a file of the same bytes, offset 99999999 against offset 0, a request of ten million
 # rows against `cp` of its bytes, searches over 100 million positions (`find`) against a
-# plain one-core loop, and the peak resident memory of every run.
+# plain one-core loop (on every core, and on one), a search that a limit ends early
+# against a short one, and the peak resident memory of every run.
 # Runs of the two programs alternate, so that a change in the machine's load hits both,
 # each after a sync; each figure is the median over the runs. Not part of the tests.
 #
@@ -141,9 +142,23 @@ if ((find_runs > 0)); then
         summary[find.egg-$view.rss]=$(peak_rss_kb "$cli" find egg "${boxes[@]}" --star "${request[@]}" "${hundred_million[@]}" --output=found.txt)
     done
     summary[find.rss]=$(peak_rss_kb "${find_fixed[@]}")
+    # One core, as a player's machine with few cores meets a search: the last core of the machine.
+    core=$(($(nproc) - 1))
+    compare "$find_runs" "one core: find fixed --star vs loop" -- taskset -c "$core" "${find_fixed[@]}" -- \
+        taskset -c "$core" "$plain_loop" 0123456789ABCDEF 0 99999999 12345 54321
+    summary[find.one-core]=$(cat "$work/last-ratio")
+    # The next colour-variant egg: the first lies within the first 100000 counts, so a limit
+    # of one over every count must cost about what the first 200000 counts do.
+    next_egg=("$cli" find egg --final-only --star --limit=1 "${request[@]}" --from=0 --output=found.txt)
+    "${next_egg[@]}" --to=2147483647 | grep -Eq 'at count [0-9]{1,5}\)' || { echo "the first egg is not within 100000 counts" >&2; exit 1; }
+    compare "$find_runs" "--limit=1 over 2^31 vs 200000 counts" -- "${next_egg[@]}" --to=2147483647 -- \
+        "${next_egg[@]}" --to=200000
+    summary[find.limit]=$(cat "$work/last-ratio")
     rm -f found.txt
     echo
     echo "find fixed --star / plain loop: ${summary[find.fixed]} $(verdict "${summary[find.fixed]}" 0.5) (target <= 0.5)"
+    echo "one core, find fixed --star / plain loop: ${summary[find.one-core]} $(verdict "${summary[find.one-core]}" 1.5) (target <= 1.5)"
+    echo "--limit=1 over counts 0 to 2147483647 / over 0 to 200000: ${summary[find.limit]} $(verdict "${summary[find.limit]}" 3.0) (target <= 3)"
     for view in final per-step; do
         echo "find egg $view --star / find fixed --star: ${summary[find.egg-$view]} $(verdict "${summary[find.egg-$view]}" 4.0) (target <= 4)," \
             "peak RSS ${summary[find.egg-$view.rss]} KiB"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "lists/egg_list.h"
+#include "lists/table_blocks.h"
 #include "lists/lists.h"
 #include "reference_lists.h"
 #include "test_support.h"
@@ -152,13 +153,22 @@ TEST(EggList, ZeroAndOneAtThePersonalityValuePosition) {
     }
 }
 
-TEST(DrawTable, ReadsPastItsEndAsTheGeneratorGoesOn) {
+// The block's four runs meet without a gap or an overlap, whatever its size, and a value
+// past its end comes from the generator.
+TEST(TableBlock, HoldsTheGeneratorsValuesAndReadsPastItsEnd) {
     const std::uint64_t seed = 0x0123456789ABCDEF;
     const auto plain = testing::plain_values(seed, 500, table_capacity + 40);
-    DrawTable table;
-    table.rebase(advance_seed_by(seed, 500), 500, 10);
-    for (std::int64_t position : {510, 9000, 10499, 10500, 10501, 10530, 10505, 10539, 600})
-        EXPECT_EQ(table.value(position), plain[static_cast<std::size_t>(position - 500)]) << position;
+    ListRequest request;
+    request.initial_seed = seed;
+    TableBlock block;
+    block.start = 500;
+    for (const std::int32_t last_index : {0, 1, 2, 3, 4, 5, 6, 7, 10, 9998, table_capacity - 1}) {
+        fill_block(block, advance_seed_by(seed, 500), last_index);
+        for (std::int32_t k = 0; k <= last_index; ++k)
+            ASSERT_EQ(block.values[k], plain[static_cast<std::size_t>(k)]) << last_index << " " << k;
+        for (const std::int64_t position : {500 + last_index + 1, 500 + last_index + 7, 10539})
+            EXPECT_EQ(value_at(block, request, position), plain[static_cast<std::size_t>(position - 500)]) << position;
+    }
 }
 
 }  // namespace

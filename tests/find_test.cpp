@@ -193,6 +193,26 @@ TEST(Find, NoFilterGivesThePlainList) {
     EXPECT_EQ(testing::list_bytes(fixed_list, request, nullptr, &none), testing::plain_fixed_list(request));
 }
 
+// The slot is judged, not its name: without yasei.txt the same rows are kept, with an
+// empty 出現 column.
+TEST(Find, SlotsWithoutNamesKeepTheSameRows) {
+    SlotNameTable names;
+    for (int slot = 0; slot < appearance_slot_count; ++slot) std::snprintf(names.names[slot], 256, "slot%d", slot);
+    const SlotNameTable no_names;
+    const ListRequest request = testing::example_request(0x0123456789ABCDEF, -3, 0, 200000);
+    const RowFilter rare = slots({11, 10});
+    std::string expected;
+    for (const std::string& line : testing::split_crlf(testing::list_bytes(wild_list, request, &names, &rare))) {
+        const std::size_t name_end = line.find(',', line.find(',') + 1);
+        expected += line.find(',') == name_end ? line : line.substr(0, line.find(',') + 1) + line.substr(name_end);
+        expected += "\r\n";
+    }
+    // The header has no slot name to empty; put it back.
+    expected.replace(0, expected.find('\n') + 1, testing::split_crlf(testing::list_bytes(wild_list, request))[0] + "\r\n");
+    EXPECT_GT(testing::split_crlf(expected).size(), 100u);
+    EXPECT_EQ(testing::list_bytes(wild_list, request, &no_names, &rare), expected);
+}
+
 // The first `rows` rows after the header of a list in memory.
 std::string head_of(const std::string& list, int header_lines, std::int64_t rows) {
     std::size_t end = 0;

@@ -1,7 +1,5 @@
 #include "ui/main_window.h"
 
-#include <cstring>
-
 #include "lists/list_kinds.h"
 #include "ui/form.h"
 
@@ -40,11 +38,10 @@ std::optional<ListResult> run_list_command(MainWindow& window, int id, SlotNameT
     return result;
 }
 
-std::string failure_message(const ListResult& result) {
-    std::string message = std::string("リストファイルを書き込めませんでした。\n") + result.file_name + ": " +
-                          std::strerror(result.error);
+std::string failure_message(const ListResult& result, std::string (*reason)(int error)) {
+    std::string message = std::string("リストファイルを書き込めませんでした。\n") + result.file_name + ": " + reason(result.error);
     if (result.cleanup_error != 0)
-        message += std::string("\n書きかけのファイルを削除も空にもできませんでした: ") + std::strerror(result.cleanup_error);
+        message += "\n書きかけのファイルを削除も空にもできませんでした: " + reason(result.cleanup_error);
     return message;
 }
 

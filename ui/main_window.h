@@ -36,8 +36,10 @@ std::optional<ListResult> run_list_command(MainWindow& window, int id, SlotNameT
                                            SearchProgress* progress = nullptr);
 
 // What the window's message boxes say (CP932): a list that could not be written, and one
-// that was written but that the desktop could not open.
-std::string failure_message(const ListResult& result);
+// that was written but that the desktop could not open. The reason is the platform's,
+// in the user's language where the system has it, already converted to CP932; `reason`
+// gives it for an error number (the list's, and the clean-up's when the cut-off list stays).
+std::string failure_message(const ListResult& result, std::string (*reason)(int error));
 std::string open_failure_message(const char* file_name, const std::string& reason);
 inline constexpr const char* failure_title = "quillmarsh";
 

@@ -197,12 +197,12 @@ check "a limit met by the range's last row" test "$("$cli" find dome --to=9 --li
 
 # A long search shows its progress to a person at a terminal, and to nothing else. One core
 # makes it last a few seconds on any machine.
-long_search="taskset -c 0 '$cli' find fixed --star --to=1500000000"
+long_search="taskset -c 0 '$cli' find egg --final-only --nature=1 --inherit=H-先,A-先,B-先 --to=150000000"
 bash -c "$long_search" >out.txt 2>err.txt
 check "no progress when standard error is a file" test ! -s err.txt
 script -qec "$long_search" /dev/null </dev/null >terminal.txt 2>&1
-check "progress on a terminal" grep -aq 'searching: .*% ([0-9]* of 1500000001 counts)' terminal.txt
-check "the progress line is cleared" grep -aq $'\r\e\[Kkoteilist.txt: ' terminal.txt
+check "progress on a terminal" grep -aq 'searching: .*% ([0-9]* of 150000001 counts)' terminal.txt
+check "the progress line is cleared" grep -aq $'\r\e\[Kegglist.txt: ' terminal.txt
 
 # Position 0 of the wild list shows no synchronisation mark, so --sync never keeps it, even
 # where its value has bit 31 set (the fixed list, which marks position 0, keeps it there).

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# What the README promises a new user, run as the README says, from the repository:
-#   - every program of its table is where the table says;
-#   - its packaging command makes both archives, holding what it says they hold;
-#   - its run command opens the window (under Xvfb), which a close request ends with 0.
+# What the README and the Japanese guide promise, run as they say, from the repository:
+#   - every program of the README's table is where the table says;
+#   - every path, picture, script and example command either names exists or runs;
+#   - the guide shows the lists' real headers, the window's real labels and only options
+#     that the command line has;
+#   - the packaging command makes both archives, holding what they say they hold, with
+#     READMEs that Notepad and Linux viewers read;
+#   - the run command opens the window (under Xvfb), which a close request ends with 0.
 # Run after the builds (scripts/test.sh does).
 #
 # usage: readme_test.sh SEND-CLOSE-REQUEST
@@ -36,23 +40,67 @@ for row in "${table[@]}"; do
   check "$path is $program" test "$(basename "$path")" = "$program"
 done
 
-# ---- The paths it names, and its example commands ----
+# ---- The paths they name, and their example commands ----
 
-# Every `folder/file` of the tree it names, and LICENSE.
-for path in $(grep -o '`[A-Za-z_.-]*/[A-Za-z_./-]*`' README.md | tr -d '`' | sort -u) LICENSE BENCHMARKS.md; do
-  case $path in build*|*/) continue ;; esac
-  check "README's $path exists" test -e "$path"
+guides=(README.md README.ja.md)
+for guide in "${guides[@]}"; do
+  # Every `folder/file` of the tree it names, and LICENSE.
+  for path in $(grep -o '`[A-Za-z_.-]*/[A-Za-z_./-]*`' "$guide" | tr -d '`' | sort -u) LICENSE BENCHMARKS.md; do
+    case $path in build*|*/) continue ;; esac
+    check "$guide's $path exists" test -e "$path"
+  done
+  # Every picture and page it links to; pictures are PNG.
+  for link in $(grep -o '](\([^)#]*\))' "$guide" | sed -E 's/^\]\((.*)\)$/\1/' | sort -u); do
+    check "$guide links to $link, which exists" test -s "$link"
+    [[ $link != *.png ]] || check "$guide's picture $link is a PNG" bash -c "file -b '$link' | grep -q '^PNG image'"
+  done
+  # Every script it tells you to run.
+  for script in $(grep -o 'bash scripts/[a-z-]*\.sh' "$guide" | sed 's/^bash //' | sort -u); do
+    check "$guide's $script exists" test -f "$script"
+  done
+  # The packages it tells you to install are Debian's.
+  while read -r packages; do
+    check "$guide's apt-get install $packages resolves" bash -c "apt-get -s -qq install $packages >/dev/null"
+  done < <(sed -n -E 's/^    sudo apt-get install (.*)$/\1/p' "$guide")
 done
+check "README.md links to the guide in its first lines" bash -c "head -n 5 README.md | grep -qF '(README.ja.md)'"
 
 # The indented example lines of quillmarsh-cli and iconv, run in a folder of their own with
 # the programs of build/ on the PATH; each must succeed.
 mkdir "$work/examples"
-# (The synopsis lines, with their LIST and [options], are not examples.)
-mapfile -t examples < <(sed -n -E 's/^    ((quillmarsh-cli [a-z]|iconv ).*)$/\1/p' README.md | grep -v -e ' LIST' -e '\[')
-check "the README has examples to run" test "${#examples[@]}" -ge 3
-for example in "${examples[@]}"; do
-  check "README example: $example" bash -o pipefail -c "cd '$work/examples' && PATH='$repo/build':\$PATH && { $example
+for guide in "${guides[@]}"; do
+  # (The synopsis lines, with their LIST and [options], are not examples.)
+  mapfile -t examples < <(sed -n -E 's/^    ((quillmarsh-cli [a-z]|iconv ).*)$/\1/p' "$guide" | grep -v -e ' LIST' -e '\[')
+  check "$guide has examples to run" test "${#examples[@]}" -ge 3
+  for example in "${examples[@]}"; do
+    check "$guide example: $example" bash -o pipefail -c "cd '$work/examples' && PATH='$repo/build':\$PATH && { $example
 } >/dev/null"
+  done
+done
+
+# ---- The guide speaks the window's and the lists' words ----
+
+# The header line of each list (the egg list's second line), as the guide must quote it.
+header_of() {  # list options...
+  local line=1
+  [[ $1 == egg ]] && line=2
+  (cd "$work/examples" && "$repo/build/quillmarsh-cli" "$@" --last=0 --output=- | iconv -f CP932 -t UTF-8 |
+    tr -d '\r' | sed -n "${line}p")
+}
+for list in "fixed" "wild" "egg" "egg --final-only" "delivery" "dome"; do
+  # shellcheck disable=SC2086
+  header=$(header_of $list)
+  check "README.ja.md quotes the header of $list: $header" grep -qF "\`$header\`" README.ja.md
+done
+# Every button and box of the form, by its text.
+while read -r _ id label; do
+  ((id >= 200)) || continue
+  check "README.ja.md names $label" grep -qF "$label" README.ja.md
+done < <(build/tests/form_description | grep -a '^text ' | iconv -f CP932 -t UTF-8)
+# Every option it names is one of the command line's.
+help=$(build/quillmarsh-cli --help)
+for option in $(grep -o -- '--[a-z][a-z-]*' README.ja.md | sort -u); do
+  check "quillmarsh-cli knows README.ja.md's $option" grep -qF -- "$option" <<<"$help"
 done
 
 # ---- The packaging command ----
@@ -81,10 +129,10 @@ holds() {  # archive-listing, expected names...
 }
 linux_files=$(tar tzf "$linux" 2>/dev/null | sed -n 's|^[^/]*/\(.\+\)$|\1|p')
 windows_files=$(unzip -Z1 "$windows" 2>/dev/null | sed -n 's|^[^/]*/\(.\+\)$|\1|p')
-check "the Linux archive holds the programs, README, LICENSE and yasei.txt" \
-  holds "$linux_files" quillmarsh quillmarsh-cli README LICENSE yasei.txt
-check "the Windows archive holds the programs, README, LICENSE and yasei.txt" \
-  holds "$windows_files" quillmarsh.exe quillmarsh-cli.exe README.txt LICENSE.txt yasei.txt
+check "the Linux archive holds the programs, both READMEs, LICENSE and yasei.txt" \
+  holds "$linux_files" quillmarsh quillmarsh-cli README.txt README-en.txt LICENSE yasei.txt
+check "the Windows archive holds the programs, both READMEs, LICENSE and yasei.txt" \
+  holds "$windows_files" quillmarsh.exe quillmarsh-cli.exe README.txt README-en.txt LICENSE.txt yasei.txt
 mkdir "$work/unpacked"
 tar xzf "$linux" -C "$work/unpacked" && unzip -q "$windows" -d "$work/unpacked"
 for exe in "$work"/unpacked/*/quillmarsh*; do
@@ -100,7 +148,18 @@ for exe in "$work"/unpacked/*/*.exe; do
 done
 check "quillmarsh.exe runs as the user who starts it" bash -c "grep -aq 'level=\"asInvoker\"' '$work/unpacked/quillmarsh-$version-windows-x64/quillmarsh.exe'"
 check "the packaged yasei.txt is the repository's" cmp -s "$work/unpacked/quillmarsh-$version-windows-x64/yasei.txt" packaging/yasei.txt
-check "the packaged README names the version" grep -q "quillmarsh $version" "$work/unpacked/quillmarsh-$version-linux-x86_64/README"
+# The zip's READMEs for Notepad (UTF-8 with a byte-order mark, CR LF), the tar.gz's plain
+# UTF-8; both the repository's text with the version filled in.
+for readme in README.txt README-en.txt; do
+  in_zip=$work/unpacked/quillmarsh-$version-windows-x64/$readme
+  in_tar=$work/unpacked/quillmarsh-$version-linux-x86_64/$readme
+  check "the packaged $readme names the version" grep -q "^quillmarsh $version$" "$in_tar"
+  check "the tar.gz's $readme is packaging/$readme, plain UTF-8" \
+    bash -c "iconv -f UTF-8 -t UTF-8 '$in_tar' >/dev/null && ! grep -q \$'\\r' '$in_tar' && cmp -s '$in_tar' <(sed 's/@QUILLMARSH_VERSION@/$version/; s/@QUILLMARSH_LICENSE_FILE@/LICENSE/' packaging/$readme)"
+  check "the zip's $readme is the same text with a byte-order mark and CR LF" \
+    bash -c "cmp -s '$in_zip' <(printf '\\xef\\xbb\\xbf'; sed 's/@QUILLMARSH_VERSION@/$version/; s/@QUILLMARSH_LICENSE_FILE@/LICENSE.txt/; s/\$/\\r/' packaging/$readme)"
+done
+check "README.txt is the Japanese one" grep -q "起動のしかた" "$work/unpacked/quillmarsh-$version-linux-x86_64/README.txt"
 
 # ---- The run command ----
 

@@ -39,7 +39,9 @@ case $group in
   egg-final) variants=("egg --final-only" "egg --final-only --metamon" "egg --final-only --kawarazu"
                        "egg --final-only --metamon --kawarazu") ;;
   find) variants=("find fixed --star" "find egg --final-only --star --gender=female" "find egg --star --kawarazu"
-                 "find delivery --min=25,25,25,25,25,25" "find wild --nature=3,4 --sync") ;;
+                 "find delivery --min=25,25,25,25,25,25" "find wild --nature=3,4 --sync"
+                 "find wild --slot=1,12" "find dome --lineup=7,0" "find delivery --max=31,0,31,31,31,31"
+                 "find egg --final-only --ability=1,2 --inherit=S,H --limit=50" "find fixed --star --limit=3") ;;
   utf-8) variants=("fixed --encoding=utf-8" "egg --final-only --encoding=utf-8" "wild --encoding=utf-8"
                    "dome --encoding=utf-8" "find egg --star --encoding=utf-8") ;;
   messages) variants=() ;;

@@ -1,6 +1,7 @@
-// quillmarsh on Linux: the form of ui/form.h in an FLTK window. Every text of the system
+// quillmarsh on Linux: the form of ui/form.h in an FLTK window. Every text of the program
 // is CP932; FLTK wants UTF-8, so display_text() and form_text() below are the only place
-// where the two meet.
+// where the two meet, and system_reason() brings the C library's words in from the
+// user's locale.
 #include <FL/Enumerations.H>
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
@@ -13,6 +14,9 @@
 
 #include <fcntl.h>
 #include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -64,6 +68,8 @@ std::size_t utf8_sequence_length(unsigned char lead) {
     return 1;
 }
 
+std::size_t single_byte(unsigned char) { return 1; }
+
 // A character the target cannot hold becomes "?", as Windows does when it converts text to
 // its ANSI code page.
 std::string convert(const char* to, const char* from, std::string_view text,
@@ -91,11 +97,22 @@ std::string convert(const char* to, const char* from, std::string_view text,
 }
 
 std::string display_text(std::string_view cp932) {
-    return convert("UTF-8", "CP932", cp932, [](unsigned char) -> std::size_t { return 1; });
+    return convert("UTF-8", "CP932", cp932, single_byte);
 }
 
 std::string form_text(std::string_view utf8) {
     return convert("CP932", "UTF-8", utf8, utf8_sequence_length);
+}
+
+// The C library's reason for an error in the user's language (LC_MESSAGES, in the codeset
+// of LC_CTYPE), as CP932. The locale is used for this call alone: the program's own stays
+// as it is, so numbers, lists and file names never change with it.
+std::string system_reason(int error) {
+    static const locale_t user = newlocale(LC_MESSAGES_MASK | LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+    if (user == static_cast<locale_t>(nullptr)) return std::strerror(error);
+    const std::string_view codeset = nl_langinfo_l(CODESET, user);
+    return convert("CP932", codeset.data(), strerror_l(error, user),
+                   codeset == "UTF-8" ? utf8_sequence_length : single_byte);
 }
 
 // ---- Drawing ----
@@ -220,7 +237,7 @@ public:
         const int error = posix_spawnp(&child, program, nullptr, &attributes, arguments, environ);
         posix_spawnattr_destroy(&attributes);
         if (error != 0) {
-            show_open_failure(file_name, std::string("xdg-open: ") + std::strerror(error));
+            show_open_failure(file_name, "xdg-open: " + system_reason(error));
             return;
         }
         watch_opener(child, file_name);
@@ -270,7 +287,7 @@ private:
     void run_list(int id) {
         const auto result = run_list_command(*this, id, slot_names_, &progress_);
         if (!result || result->ok() || interrupting_signal() != 0) return;
-        show_message(failure_message(*result));
+        show_message(failure_message(*result, system_reason));
     }
 
     static void show_message(const std::string& cp932) {
@@ -292,16 +309,21 @@ private:
         if (openers_.size() == 1) Fl::add_timeout(opener_poll_seconds, on_opener_poll, this);
     }
 
-    // xdg-open's own exit codes.
+    // xdg-open's own exit codes, which no system text explains.
     static std::string opener_failure(int status) {
-        if (WIFSIGNALED(status)) return std::string("xdg-open: ") + strsignal(WTERMSIG(status));
+        if (WIFSIGNALED(status)) {
+            const int signal = WTERMSIG(status);
+            const char* name = sigabbrev_np(signal);
+            return "xdg-open がシグナル " + (name != nullptr ? "SIG" + std::string(name) : std::to_string(signal)) +
+                   " で止められました";
+        }
         if (!WIFEXITED(status) || WEXITSTATUS(status) == 0) return {};
         const int code = WEXITSTATUS(status);
-        const char* meaning = code == 2 ? "the file was not found"
-                              : code == 3 ? "no program to open it was found"
-                              : code == 4 ? "the program to open it failed"
-                                          : "it failed";
-        return "xdg-open ended with exit code " + std::to_string(code) + " (" + meaning + ")";
+        const char* meaning = code == 2 ? "ファイルが見つかりません"
+                              : code == 3 ? "開くためのプログラムが見つかりません"
+                              : code == 4 ? "開くためのプログラムが失敗しました"
+                                          : "失敗しました";
+        return "xdg-open が終了コード " + std::to_string(code) + " で終わりました（" + meaning + "）";
     }
 
     // Reaps the openers that ended; one that failed is said so.
@@ -376,6 +398,8 @@ int main() {
     Fl::set_font(FL_HELVETICA, form_font);
     FL_NORMAL_SIZE = form_font_size;
     fl_message_font(FL_HELVETICA, form_font_size);
+    static const std::string close_label = display_text("閉じる");  // the message box's button
+    fl_close = close_label.c_str();
 
     FltkForm form;
     end_at_interrupts(form.progress());

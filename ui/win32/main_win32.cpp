@@ -1,10 +1,14 @@
 // quillmarsh on Windows: the form of ui/form.h built from USER32 controls. The window talks
 // to the system in UTF-16, so it reads right under any display language; every text of the
 // program is CP932, and to_wide() and from_wide() below are the only place the two meet.
+// The reasons in its messages are the system's own words (FormatMessageW), in the language
+// Windows shows.
 #include <windows.h>
 #include <shellapi.h>
 
+#include <cerrno>
 #include <cstddef>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -46,23 +50,55 @@ void show_message(HWND owner, const std::string& cp932) {
     MessageBoxW(owner, to_wide(cp932).c_str(), to_wide(failure_title).c_str(), MB_OK | MB_ICONERROR);
 }
 
-// ShellExecute's answers of 32 and below.
-const char* shell_failure_reason(INT_PTR code) {
-    switch (code) {
-        case 0:
-        case SE_ERR_OOM: return "out of memory";
-        case SE_ERR_FNF: return "the file was not found";
-        case SE_ERR_PNF: return "the path was not found";
-        case SE_ERR_ACCESSDENIED: return "access denied";
-        case SE_ERR_SHARE: return "a sharing violation";
-        case SE_ERR_ASSOCINCOMPLETE: return "the file association is incomplete";
+// ---- The system's words ----
+
+// Windows' text for one of its error codes, in the user's language, without its line end.
+std::string windows_reason(DWORD code) {
+    wchar_t* text = nullptr;
+    const DWORD size = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+        reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+    std::wstring_view reason(text, size);
+    while (!reason.empty() && (reason.back() == L'\n' || reason.back() == L'\r' || reason.back() == L' '))
+        reason.remove_suffix(1);
+    std::string cp932 = from_wide(reason);
+    LocalFree(text);
+    return cp932.empty() ? "Windows のエラー " + std::to_string(code) : cp932;
+}
+
+// The C runtime reports a list it could not write by errno; each of these stands for the
+// Windows error it was made from.
+struct ErrnoCode {
+    int error;
+    DWORD code;
+};
+constexpr ErrnoCode errno_codes[] = {
+    {EACCES, ERROR_ACCESS_DENIED},     {ENOENT, ERROR_PATH_NOT_FOUND},   {ENOSPC, ERROR_DISK_FULL},
+    {EMFILE, ERROR_TOO_MANY_OPEN_FILES}, {ENOMEM, ERROR_NOT_ENOUGH_MEMORY}, {EROFS, ERROR_WRITE_PROTECT},
+    {EEXIST, ERROR_FILE_EXISTS},       {EINVAL, ERROR_INVALID_NAME},     {EPIPE, ERROR_BROKEN_PIPE},
+    {EBADF, ERROR_INVALID_HANDLE},     {EIO, ERROR_WRITE_FAULT},         {ENAMETOOLONG, ERROR_FILENAME_EXCED_RANGE},
+};
+
+std::string list_failure_reason(int error) {
+    for (const ErrnoCode& known : errno_codes)
+        if (known.error == error) return windows_reason(known.code);
+    return std::strerror(error);
+}
+
+// ShellExecute answers 32 and below; most are Windows error codes already (2, 3, 5, 8, 11),
+// the rest are codes of its own that a Windows error of the same meaning stands for.
+DWORD shell_failure_code(INT_PTR answer) {
+    switch (answer) {
+        case 0: return ERROR_NOT_ENOUGH_MEMORY;
+        case SE_ERR_SHARE: return ERROR_SHARING_VIOLATION;
+        case SE_ERR_ASSOCINCOMPLETE:
+        case SE_ERR_NOASSOC: return ERROR_NO_ASSOCIATION;
         case SE_ERR_DDETIMEOUT:
         case SE_ERR_DDEFAIL:
-        case SE_ERR_DDEBUSY: return "the program to open it did not answer";
-        case SE_ERR_NOASSOC: return "no program is associated with .txt files";
-        case SE_ERR_DLLNOTFOUND: return "a library was not found";
+        case SE_ERR_DDEBUSY: return ERROR_DDE_FAIL;
+        case SE_ERR_DLLNOTFOUND: return ERROR_DLL_NOT_FOUND;
     }
-    return "the desktop could not open it";
+    return static_cast<DWORD>(answer);
 }
 
 class Win32Window : public MainWindow {
@@ -96,7 +132,8 @@ public:
     void open_in_shell(const char* file_name) override {
         const auto answer = reinterpret_cast<INT_PTR>(
             ShellExecuteW(handle_, L"open", to_wide(file_name).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
-        if (answer <= 32) show_message(handle_, open_failure_message(file_name, shell_failure_reason(answer)));
+        if (answer <= 32)
+            show_message(handle_, open_failure_message(file_name, windows_reason(shell_failure_code(answer))));
     }
 
     SlotNameTable& slot_names() { return slot_names_; }
@@ -134,7 +171,7 @@ void paint_form(HWND window) {
 // the user looking at an older list of the same name.
 void run_command(HWND window, int id) {
     const auto result = run_list_command(main_window, id, main_window.slot_names());
-    if (result && !result->ok()) show_message(window, failure_message(*result));
+    if (result && !result->ok()) show_message(window, failure_message(*result, list_failure_reason));
 }
 
 LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {

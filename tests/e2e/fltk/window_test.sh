@@ -4,13 +4,16 @@
 # xdg-open; Enter and Escape in an edit write nothing and leave the window open; Tab
 # visits the edits and boxes in creation order; config.txt pre-fills the form; a list
 # that cannot be written gives a message box and nothing to open; a close request ends
-# the program with exit code 0.
+# the program with exit code 0. Under C, ja_JP.UTF-8 and en_US.UTF-8 the lists keep
+# their bytes, and a message box gives the system's reason in the locale's language.
 #
-# usage: window_test.sh QUILLMARSH QUILLMARSH-CLI SEND-CLOSE-REQUEST FORM-DESCRIPTION
+# usage: window_test.sh QUILLMARSH QUILLMARSH-CLI SEND-CLOSE-REQUEST FORM-DESCRIPTION RECORD-ALERT
+# With QUILLMARSH_E2E_SCREENSHOTS=DIR it leaves screenshots of the window there.
 set -Eeuo pipefail
 trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
 
-app=$1 cli=$2 send_close=$3 describe=$4
+app=$1 cli=$2 send_close=$3 describe=$4 record_alert=$(realpath "$5")
+shots=${QUILLMARSH_E2E_SCREENSHOTS:-}
 here=$(cd "$(dirname "$0")" && pwd)
 
 for tool in Xvfb xdotool iconv; do
@@ -101,13 +104,18 @@ control_centre() {  # client coordinates of the middle of the control with this 
 
 # ---- Driving the window ----
 
+# The text of the last message box, as the window handed it to FLTK (UTF-8).
+alert_file=$root/alert.txt
 window=
 env_program=$(command -v env)
 # The program takes SIGINT as from a terminal (a script's background jobs would ignore it);
 # with $file_limit_kib set, under that limit on file size.
-start_app() {  # in folder $1, with PATH $2 (default: the stand-in shell first)
-    (cd "$1" && if [[ -n ${file_limit_kib:-} ]]; then ulimit -f "$file_limit_kib"; fi &&
-        PATH="${2:-$root/bin:$PATH}" LSAN_OPTIONS="suppressions=$here/lsan.supp:${LSAN_OPTIONS:-}" \
+start_app() {  # in folder $1, with PATH $2 (default: the stand-in shell first), under locale $3 (default C)
+    (cd "$1" && unset LC_ALL LANGUAGE && export LANG=${3:-C} PATH="${2:-$root/bin:$PATH}" \
+        LD_PRELOAD=$record_alert QUILLMARSH_E2E_ALERT=$alert_file \
+        ASAN_OPTIONS="verify_asan_link_order=0:${ASAN_OPTIONS:-}" \
+        LSAN_OPTIONS="suppressions=$here/lsan.supp:${LSAN_OPTIONS:-}" &&
+        if [[ -n ${file_limit_kib:-} ]]; then ulimit -f "$file_limit_kib"; fi &&
         exec "$env_program" --default-signal=INT "$app") </dev/null >>"$root/app.log" 2>&1 &
     app_pid=$!
     find_window() { window=$(xdotool search --onlyvisible --name "$title_pattern" 2>/dev/null | head -n 1 || true); [[ -n $window ]]; }
@@ -155,13 +163,19 @@ press_list() {  # button id name, file name
 expect_same_list() {  # folder, file, cli list name, cli options...
     local folder=$1 file=$2 list=$3
     shift 3
-    (cd "$root/cli" && "$cli" "$list" "$@" --output="$root/expected/$file" >/dev/null) ||
+    (cd "$root/cli" && LC_ALL=C "$cli" "$list" "$@" --output="$root/expected/$file" >/dev/null) ||
         die "quillmarsh-cli $list $* failed"
     if cmp -s "$folder/$file" "$root/expected/$file"; then
         echo "ok: $file as quillmarsh-cli $list $*"
     else
         fail "$file differs from quillmarsh-cli $list $*: $(cmp "$folder/$file" "$root/expected/$file" 2>&1 | head -n 1 || true)"
     fi
+}
+
+screenshot() {  # name, X window
+    [[ -n $shots ]] || return 0
+    mkdir -p "$shots"
+    import -window "$2" -define png:exclude-chunk=date,time "$shots/$1.png"
 }
 
 close_and_expect_exit_zero() {
@@ -237,6 +251,7 @@ click kawarazu_box_id
 click final_only_box_id
 press_list egg_button_id egglist.txt
 expect_same_list "$root/typed" egglist.txt egg "${tabbed[@]}" --metamon --kawarazu --id-correction
+screenshot linux-window "$window"
 
 # What a list reads is what each edit shows: the offset edit takes eight characters, the
 # seed edit sixteen digits behind its 0x.
@@ -262,9 +277,10 @@ press_list dome_button_id domelist.txt
 # A viewer that fails: the list stays written, and a message box says it could not be opened.
 find_message() { message=$(xdotool search --onlyvisible --name "$message_pattern" 2>/dev/null | head -n 1 || true); [[ -n $message ]]; }
 message_gone() { ! find_message; }
-close_message() {  # what the message was about
+close_message() {  # what the message was about, a screenshot's name
     if poll find_message; then
         echo "ok: $1 gives a message box"
+        [[ -z ${2:-} ]] || screenshot "$2" "$message"
         xdotool mousemove --window "$message" 10 10
         xdotool key Return
         poll message_gone || die "the message box did not close on Return"
@@ -314,6 +330,55 @@ expect_same_list "$root/configured" haitatulist.txt delivery --seed=0123456789AB
 
 close_and_expect_exit_zero
 
+# ---- The user's locale ----
+
+# The reason of a message box is the C library's, in the language of LC_MESSAGES; the
+# program's own words stay Japanese under every locale, and the lists keep their bytes.
+expect_alert() {  # what it was about, the text expected
+    local shown
+    shown=$(cat "$alert_file" 2>/dev/null || true)
+    if [[ $shown == "$2" ]]; then
+        echo "ok: $1: the message box says '${shown//$'\n'/ }'"
+    else
+        fail "$1: the message box says '${shown//$'\n'/ }', not '${2//$'\n'/ }'"
+    fi
+}
+declare -A is_a_directory=([C]="Is a directory" [ja_JP.UTF-8]="ディレクトリです" [en_US.UTF-8]="Is a directory")
+configured=(--seed=0123456789ABCDEF --offset=5 --metamon --final-only)
+for locale in C ja_JP.UTF-8 en_US.UTF-8; do
+    folder=$root/locale-$locale
+    mkdir "$folder"
+    cp "$root/configured/config.txt" "$root/cli/yasei.txt" "$folder/"
+    start_app "$folder" "" "$locale"
+    press_list fixed_button_id koteilist.txt
+    press_list egg_button_id egglist.txt
+    press_list wild_button_id yaseilist.txt
+    press_list delivery_button_id haitatulist.txt
+    press_list dome_button_id domelist.txt
+    for list in fixed:koteilist.txt egg:egglist.txt wild:yaseilist.txt delivery:haitatulist.txt dome:domelist.txt; do
+        expect_same_list "$folder" "${list#*:}" "${list%%:*}" "${configured[@]}"
+    done
+
+    rm "$folder/koteilist.txt"
+    mkdir "$folder/koteilist.txt"
+    : >"$alert_file"
+    click fixed_button_id
+    shot=
+    [[ $locale != ja_* ]] || shot=linux-message
+    close_message "koteilist.txt is a folder under $locale" "$shot"
+    expect_alert "a folder in the way under $locale" \
+        "$(printf 'リストファイルを書き込めませんでした。\nkoteilist.txt: %s' "${is_a_directory[$locale]}")"
+
+    echo fail >"$root/opener-mode"
+    : >"$alert_file"
+    press_list dome_button_id domelist.txt
+    close_message "xdg-open fails under $locale"
+    : >"$root/opener-mode"
+    expect_alert "a viewer that fails under $locale" "$(printf '%s\n%s' 'リストファイルは書き込みましたが、開けませんでした。' \
+        'domelist.txt: xdg-open が終了コード 3 で終わりました（開くためのプログラムが見つかりません）')"
+    close_and_expect_exit_zero
+done
+
 # ---- Writes that fail part-way, and signals ----
 
 # A reader on the named pipe $1 from the start (it opens the pipe for reading and writing,
@@ -350,8 +415,10 @@ fill_edit last_edit_id 9990  # a list many times what a pipe holds
 # and the window goes on.
 mkfifo "$root/faults/koteilist.txt"
 start_reader "$root/faults/koteilist.txt" 10
+: >"$alert_file"
 click fixed_button_id
 close_message "the reader of koteilist.txt leaves"
+expect_alert "a reader that leaves" "$(printf 'リストファイルを書き込めませんでした。\nkoteilist.txt: Broken pipe')"
 wait "$reader_pid" || true
 window_is_open || die "the window ended when the reader of a list left"
 [[ -p $root/faults/koteilist.txt ]] || fail "the pipe whose reader left is gone"
@@ -378,8 +445,10 @@ expect_ended_by HUP "to a waiting window"
 # and the window goes on.
 mkdir "$root/limited"
 file_limit_kib=16 start_app "$root/limited"
+: >"$alert_file"
 click dome_button_id
 close_message "a file size limit cuts domelist.txt off"
+expect_alert "a file size limit" "$(printf 'リストファイルを書き込めませんでした。\ndomelist.txt: File too large')"
 window_is_open || die "the window ended at a file size limit"
 [[ ! -e $root/limited/domelist.txt ]] || fail "a cut-off domelist.txt is left: $(stat -c %s "$root/limited/domelist.txt") bytes"
 opened_nothing_more "the list cut off by a file size limit"

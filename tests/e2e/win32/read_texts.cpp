@@ -1,8 +1,10 @@
 // Reads back what the running window shows, as UTF-16 from the system, and prints it as
 // UTF-8, so the test can compare it with the form's own texts whatever the code page:
 //   acp N            the ANSI code page this program runs under
-//   title TEXT       the main window's title
-//   text ID TEXT     the text of each child control, by its id
+//   title TEXT       the window's title
+//   text ID TEXT     the text of each child control, by its id, a line break as \n
+// The window is the first of its class, or the one of its class with the title given (a
+// message box is of class #32770).
 #include <windows.h>
 
 #include <cstdio>
@@ -10,11 +12,18 @@
 
 namespace {
 
+std::wstring widen(const char* ascii) { return std::wstring(ascii, ascii + std::char_traits<char>::length(ascii)); }
+
 void print_utf8(const wchar_t* text) {
     const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
     std::string bytes(static_cast<std::size_t>(size > 0 ? size : 1), '\0');
     WideCharToMultiByte(CP_UTF8, 0, text, -1, bytes.data(), size, nullptr, nullptr);
-    std::fputs(bytes.c_str(), stdout);
+    for (const char* c = bytes.c_str(); *c != '\0'; ++c) {
+        if (*c == '\n')
+            std::fputs("\\n", stdout);
+        else if (*c != '\r')
+            std::fputc(*c, stdout);
+    }
 }
 
 BOOL CALLBACK print_child(HWND child, LPARAM) {
@@ -29,13 +38,14 @@ BOOL CALLBACK print_child(HWND child, LPARAM) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fputs("usage: read_texts WINDOW-CLASS\n", stderr);
+    if (argc != 2 && argc != 3) {
+        std::fputs("usage: read_texts WINDOW-CLASS [TITLE]\n", stderr);
         return 2;
     }
     std::printf("acp %u\n", GetACP());
-    const std::wstring class_name(argv[1], argv[1] + std::char_traits<char>::length(argv[1]));
-    const HWND window = FindWindowW(class_name.c_str(), nullptr);
+    const std::wstring class_name = widen(argv[1]);
+    const std::wstring title_wanted = argc == 3 ? widen(argv[2]) : std::wstring();
+    const HWND window = FindWindowW(class_name.c_str(), argc == 3 ? title_wanted.c_str() : nullptr);
     if (window == nullptr) {
         std::fputs("read_texts: no such window\n", stderr);
         return 1;

@@ -6,7 +6,8 @@
 # box and open nothing; Alt+F4 must end the program with 0.
 #
 # Under LOCALE's code page (932 for ja_JP, 1252 for en_US) the window must show the
-# form's Japanese texts and write the same CP932 lists.
+# form's Japanese texts and write the same CP932 lists, and a message box must give
+# Windows' own reason in the locale's language.
 #
 # usage: window_test.sh QUILLMARSH_EXE CLI_EXE RECORD_OPEN_EXE READ_TEXTS_EXE FORM_DESCRIPTION_EXE WINEPREFIX WORK_DIR LOCALE
 # With QUILLMARSH_E2E_SCREENSHOTS=DIR it leaves screenshots of the window there.
@@ -105,6 +106,21 @@ find_box() {
 }
 box_gone() { ! find_box; }
 
+# Windows' words for the errors the tests bring about, as Wine has them.
+declare -A access_denied=([ja]="アクセスが拒否されました。" [en]="Access denied.")
+declare -A no_association=([ja]="関連づけられたアプリケーションがありません。" [en]="No associated application.")
+language=${locale:0:2}
+# The message box must read "FIRST-LINE\nFILE: REASON" in the locale's language.
+expect_box_text() {  # what it was about, first line, file, reason
+  local shown
+  shown=$(wine "$read_texts" '#32770' "$box_title" 2>/dev/null | tr -d '\r' | sed -n 's/^text 65535 //p')
+  if [[ $shown == "$2\\n$3: $4" ]]; then
+    echo "ok: $1: the message box reads '$shown'"
+  else
+    fail "$1: the message box reads '$shown', not '$2\\n$3: $4'"
+  fi
+}
+
 click() {  # control id name from form.h
   local xy
   read -r -a xy <<<"${centre[$1]}"
@@ -144,7 +160,7 @@ expect_same_list() {  # folder list_file cli_list cli_options...
 screenshot() {  # name window
   [[ -n $shots ]] || return 0
   mkdir -p "$shots"
-  import -window "$2" "$shots/$1.png"
+  import -window "$2" -define png:exclude-chunk=date,time "$shots/$1.png"
 }
 
 close_and_expect_exit_0() {
@@ -162,7 +178,6 @@ close_and_expect_exit_0() {
 run1=$work/run1
 mkdir -p "$run1"
 start_app "$run1"
-screenshot win32-window-initial "$window"
 
 # The code page this run is under, and the form's texts as the system shows them.
 texts=$(wine "$read_texts" "$class_name" 2>/dev/null | tr -d '\r')
@@ -212,7 +227,22 @@ press_list egg_button_id && expect_same_list "$run1" egglist.txt egg "${form[@]}
 press_list wild_button_id && expect_same_list "$run1" yaseilist.txt wild "${form[@]}"
 press_list delivery_button_id && expect_same_list "$run1" haitatulist.txt delivery "${form[@]}"
 press_list dome_button_id && expect_same_list "$run1" domelist.txt dome "${form[@]}"
-screenshot win32-window-filled "$window"
+screenshot windows-window "$window"
+if [[ -n $shots ]]; then  # the egg list as a player reads it, in Notepad
+  (cd "$run1" && exec wine notepad egglist.txt) >/dev/null 2>&1 &
+  notepad_pid=$!
+  find_notepad() { notepad=$(xdotool search --onlyvisible --name 'egglist' 2>/dev/null | head -1); [[ -n $notepad ]]; }
+  if eventually find_notepad; then
+    sleep 1
+    xdotool windowsize "$notepad" 760 420
+    sleep 1
+    screenshot windows-list "$notepad"
+  else
+    fail "Notepad showed no egglist.txt"
+  fi
+  kill "$notepad_pid" 2>/dev/null || true
+  wine taskkill /im notepad.exe /f >/dev/null 2>&1 || true
+fi
 
 # A click on a box ticks it; the same button again writes its list afresh.
 click final_only_box_id
@@ -224,7 +254,8 @@ mkdir "$run1/domelist.txt"
 opened_before=$(opened_count)
 click dome_button_id
 if eventually find_box; then
-  screenshot win32-message-box root
+  expect_box_text "blocked domelist.txt" "リストファイルを書き込めませんでした。" domelist.txt "${access_denied[$language]}"
+  screenshot windows-message "$box"
   xdotool key Return
   eventually box_gone || fail "Return did not close the message box"
 else
@@ -256,7 +287,8 @@ wine reg delete 'HKCR\txtfile' /f >/dev/null 2>&1 || true
 opened_before=$(opened_count)
 click dome_button_id
 if eventually find_box; then
-  screenshot win32-open-failure root
+  expect_box_text "no viewer for .txt" "リストファイルは書き込みましたが、開けませんでした。" domelist.txt \
+    "${no_association[$language]}"
   xdotool key Return
   eventually box_gone || fail "Return did not close the message box"
 else
@@ -274,7 +306,6 @@ run2=$work/run2
 mkdir -p "$run2"
 printf '0123456789ABCDEF\n5\n1\n0\n1\n' >"$run2/config.txt"
 start_app "$run2"
-screenshot win32-window-config "$window"
 settings=(--seed=0123456789ABCDEF --offset=5 --metamon --final-only)
 press_list egg_button_id && expect_same_list "$run2" egglist.txt egg "${settings[@]}"
 press_list fixed_button_id && expect_same_list "$run2" koteilist.txt fixed "${settings[@]}"

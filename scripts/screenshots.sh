@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Takes the pictures of README.md and README.ja.md anew, as the end-to-end tests drive the
+# windows: the FLTK window and its message box under Xvfb, the Win32 window, its message
+# box and a list in Notepad under Wine with the Japanese code page. They replace the PNGs
+# of docs/images/ only when every test passed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+bash scripts/build.sh >/dev/null
+images=$PWD/docs/images
+fresh=$(mktemp -d)
+trap 'rm -rf "$fresh"' EXIT
+QUILLMARSH_E2E_SCREENSHOTS=$fresh ctest --test-dir build -R '^fltk_window_e2e$' --output-on-failure >/dev/null
+QUILLMARSH_E2E_SCREENSHOTS=$fresh ctest --test-dir build-windows -R '^win32_window_e2e_ja$' --output-on-failure >/dev/null
+for picture in linux-window linux-message windows-window windows-message windows-list; do
+  [[ -s $fresh/$picture.png ]] || { echo "screenshots: no $picture.png was taken" >&2; exit 1; }
+done
+mkdir -p "$images"
+cp "$fresh"/*.png "$images/"
+ls "$images"/*.png
