@@ -144,6 +144,14 @@ rm "$folder/$file"
 rc=${PIPESTATUS[0]}
 check "standard output closed early is not a success" test "$rc" -ne 0
 check "standard output closed early says nothing" test ! -s "$work/err"
+# The same when only the file's name goes there: the list is written, and nothing is said.
+(cd "$folder" && exec perl -e 'pipe(my $read, my $write) or die; close $read; open(STDOUT, ">&", $write) or die;
+    exec @ARGV or die' "$cli" "${args[@]}") 2>"$work/err"
+rc=$?
+check "a name printed to a reader that left is not a success" test "$rc" -ne 0
+check "a name printed to a reader that left says nothing" test ! -s "$work/err"
+check "the list whose name had no reader is written" cmp -s "$folder/$file" "$work/whole-list"
+rm "$folder/$file"
 
 # A link to a file not there yet, cut off part-way: nothing new is left behind the link.
 ln -s "$work/new-list" "$folder/$file"
