@@ -52,7 +52,9 @@ poll() {
 
 # ---- The X server, the stand-in shell and the folders ----
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$root/display" >"$root/xvfb.log" 2>&1 &
+# -noreset: a server that resets when its last client leaves refuses a window that starts
+# in that moment, as the next session's does.
+Xvfb -noreset -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$root/display" >"$root/xvfb.log" 2>&1 &
 xvfb_pid=$!
 poll test -s "$root/display" || die "Xvfb did not start: $(cat "$root/xvfb.log")"
 export DISPLAY=":$(head -n 1 "$root/display")"
