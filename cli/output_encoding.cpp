@@ -65,7 +65,8 @@ std::string cp932_to_utf8(std::string_view cp932) {
 
 int ListEncoder::write(void* self, const char* bytes, std::size_t size, ByteSink sink, void* sink_context) {
     ListEncoder& encoder = *static_cast<ListEncoder*>(self);
-    if (!encoder.to_utf8_ || size == 0) return encoder.to_utf8_ ? 0 : sink(sink_context, bytes, size);
+    if (!encoder.to_utf8_) return sink(sink_context, bytes, size);
+    if (size == 0) return 0;
     std::string& utf8 = encoder.utf8_;
     utf8.clear();
     utf8.reserve(size + size / 2 + 3);

@@ -27,7 +27,7 @@ private:
 
     bool to_utf8_;
     std::string carried_;  // a lead byte whose trail byte is in the next chunk
-    std::string utf8_;     // each chunk's UTF-8, kept for the next one's
+    std::string utf8_;     // a chunk's UTF-8; its room is kept for the next chunk
 };
 
 }  // namespace quillmarsh
