@@ -21,6 +21,7 @@
 #include "output_encoding.h"
 #include "progress_line.h"
 #include "ui/form.h"
+#include "ui/interrupts.h"
 #include "ui/memory_form.h"
 #include "ui/startup_settings.h"
 
@@ -387,6 +388,12 @@ std::string kept_text(const ListResult& result) {
     return text;
 }
 
+// A cut-off list that is still there is said to be.
+std::string cleanup_note(const ListResult& result) {
+    if (result.cleanup_error == 0) return {};
+    return std::string("; the cut-off list could not be removed or emptied: ") + std::strerror(result.cleanup_error);
+}
+
 int print_written(const ListResult& result, const char* path, bool search) {
     errno = 0;
     int printed = 0;
@@ -399,6 +406,7 @@ int print_written(const ListResult& result, const char* path, bool search) {
     else
         printed = std::printf("%s\n", result.file_name);
     if (printed < 0 || std::fflush(stdout) != 0) {
+        if (errno == EPIPE) end_for_broken_pipe();
         std::fprintf(stderr, "quillmarsh-cli: wrote %s, but cannot print its name: %s\n", result.file_name,
                      std::strerror(errno != 0 ? errno : EIO));
         return 1;
@@ -497,7 +505,9 @@ int main(int argc, char** argv) {
     ListEncoder encoder(utf8);
     const OutputEncoder encoding = encoder.encoder();
     SearchProgress progress;
+    catch_interrupts(progress);
     const auto write = [&] {
+        interrupts_reach_this_thread();
         return write_list_command(*kind, request, slot_names, path, find.find ? &find.filter : nullptr,
                                   utf8 ? &encoding : nullptr, &progress);
     };
@@ -505,9 +515,11 @@ int main(int argc, char** argv) {
     const ListResult result =
         find.find ? run_with_progress_line(write, progress, std::max<std::int64_t>(0, positions.last - positions.first + 1))
                   : write();
+    if (const int signal = interrupting_signal()) end_by_signal(signal);  // the cut-off list is gone
     if (!result.ok()) {
-        std::fprintf(stderr, "quillmarsh-cli: cannot write %s: %s\n", shown_path(result.file_name).c_str(),
-                     std::strerror(result.error));
+        if (result.error == EPIPE && std::strcmp(path, "-") == 0) end_for_broken_pipe();
+        std::fprintf(stderr, "quillmarsh-cli: cannot write %s: %s%s\n", shown_path(result.file_name).c_str(),
+                     std::strerror(result.error), cleanup_note(result).c_str());
         return 1;
     }
     return print_written(result, path, find.find);

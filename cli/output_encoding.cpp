@@ -1,115 +1,83 @@
 #include "output_encoding.h"
 
 #include <algorithm>
-#include <cerrno>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <iconv.h>
-#endif
+#include "cp932_table.h"
 
 namespace quillmarsh {
 namespace {
 
-constexpr std::string_view replacement = "\xEF\xBF\xBD";  // U+FFFD
+constexpr char32_t replacement = 0xFFFD;
 
 bool is_lead_byte(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
 bool is_trail_byte(unsigned char byte) { return byte >= 0x40 && byte <= 0xFC && byte != 0x7F; }
-// Bytes that begin no character: one system maps some of them, the other none.
-bool is_lone_byte(unsigned char byte) { return byte == 0x80 || byte == 0xA0 || byte >= 0xFD; }
+bool is_half_width_katakana(unsigned char byte) { return byte >= 0xA1 && byte <= 0xDF; }
 
-// The platform's conversion of whole characters; false when one of them has no mapping.
-#ifdef _WIN32
-bool platform_convert(std::string_view cp932, std::string& utf8) {
-    const int size = static_cast<int>(cp932.size());
-    const int wide_size = MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, cp932.data(), size, nullptr, 0);
-    if (wide_size <= 0) return false;
-    std::wstring wide(static_cast<std::size_t>(wide_size), L'\0');
-    MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, cp932.data(), size, wide.data(), wide_size);
-    const int utf8_size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_size, nullptr, 0, nullptr, nullptr);
-    const std::size_t at = utf8.size();
-    utf8.resize(at + static_cast<std::size_t>(utf8_size));
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_size, utf8.data() + at, utf8_size, nullptr, nullptr);
-    return true;
+char32_t double_byte_character(unsigned char lead, unsigned char trail) {
+    const int row = lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + (0x9F - 0x81 + 1);
+    const char32_t c = cp932_double_bytes[row][trail - 0x40];
+    return c != 0 ? c : replacement;
 }
-#else
-bool platform_convert(std::string_view cp932, std::string& utf8) {
-    static thread_local const iconv_t cd = iconv_open("UTF-8", "CP932");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    char* in = const_cast<char*>(cp932.data());
-    std::size_t in_left = cp932.size();
-    const std::size_t before = utf8.size();
-    while (in_left > 0) {
-        char buffer[4096];
-        char* out = buffer;
-        std::size_t out_left = sizeof buffer;
-        const bool stopped = iconv(cd, &in, &in_left, &out, &out_left) == static_cast<std::size_t>(-1);
-        utf8.append(buffer, static_cast<std::size_t>(out - buffer));
-        if (stopped && errno != E2BIG) {
-            utf8.resize(before);  // the caller converts the run again, character by character
-            return false;
-        }
+
+// Every CP932 character is in the BMP: three bytes at most.
+void append_utf8(char32_t c, std::string& utf8) {
+    if (c < 0x800) {
+        utf8 += static_cast<char>(0xC0 | c >> 6);
+    } else {
+        utf8 += static_cast<char>(0xE0 | c >> 12);
+        utf8 += static_cast<char>(0x80 | (c >> 6 & 0x3F));
     }
-    return true;
-}
-#endif
-
-// Whole characters: as one run, or when the run holds a character without a mapping, one
-// by one.
-void convert_characters(std::string_view cp932, std::string& utf8) {
-    if (cp932.empty() || platform_convert(cp932, utf8)) return;
-    for (std::size_t i = 0; i < cp932.size();) {
-        const std::size_t size = is_lead_byte(static_cast<unsigned char>(cp932[i])) ? 2 : 1;
-        if (!platform_convert(cp932.substr(i, size), utf8)) utf8 += replacement;
-        i += size;
-    }
+    utf8 += static_cast<char>(0x80 | (c & 0x3F));
 }
 
-// Converts what holds whole characters; returns how many bytes at the end begin a
-// character that goes on past them.
+// Converts what holds whole characters; returns how many bytes at the end (a lead byte)
+// begin a character that goes on past them. A lead byte without a trail byte is a
+// character of its own that does not exist, and the next byte starts afresh.
 std::size_t convert_whole_characters(std::string_view cp932, std::string& utf8) {
-    std::size_t run = 0;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(cp932.data());
+    const std::size_t size = cp932.size();
     std::size_t i = 0;
-    while (i < cp932.size()) {
-        const auto byte = static_cast<unsigned char>(cp932[i]);
+    while (i < size) {
+        const std::size_t ascii_end = std::find_if(bytes + i, bytes + size, [](unsigned char b) { return b >= 0x80; }) - bytes;
+        utf8.append(cp932.data() + i, ascii_end - i);
+        if ((i = ascii_end) == size) break;
+        const unsigned char byte = bytes[i];
         if (is_lead_byte(byte)) {
-            if (i + 1 == cp932.size()) break;
-            if (is_trail_byte(static_cast<unsigned char>(cp932[i + 1]))) {
-                i += 2;
-                continue;
-            }
-        } else if (!is_lone_byte(byte)) {
+            if (i + 1 == size) return 1;
+            const bool pair = is_trail_byte(bytes[i + 1]);
+            append_utf8(pair ? double_byte_character(byte, bytes[i + 1]) : replacement, utf8);
+            i += pair ? 2 : 1;
+        } else {
+            append_utf8(is_half_width_katakana(byte) ? U'\uFF61' + (byte - 0xA1) : replacement, utf8);
             ++i;
-            continue;
         }
-        convert_characters(cp932.substr(run, i - run), utf8);
-        utf8 += replacement;
-        run = ++i;
     }
-    convert_characters(cp932.substr(run, i - run), utf8);
-    return cp932.size() - i;
+    return 0;
 }
 
 }  // namespace
 
 std::string cp932_to_utf8(std::string_view cp932) {
     std::string utf8;
-    if (convert_whole_characters(cp932, utf8) != 0) utf8 += replacement;
+    if (convert_whole_characters(cp932, utf8) != 0) append_utf8(replacement, utf8);
     return utf8;
 }
 
 int ListEncoder::write(void* self, const char* bytes, std::size_t size, ByteSink sink, void* sink_context) {
     ListEncoder& encoder = *static_cast<ListEncoder*>(self);
-    encoder.lines_ += std::count(bytes, bytes + size, '\n');
     if (!encoder.to_utf8_) return sink(sink_context, bytes, size);
-    std::string input = std::move(encoder.carried_);
-    input.append(bytes, size);
-    std::string utf8;
-    utf8.reserve(input.size() + input.size() / 2);
-    const std::size_t carried = convert_whole_characters(input, utf8);
-    encoder.carried_ = input.substr(input.size() - carried);
+    if (size == 0) return 0;
+    std::string& utf8 = encoder.utf8_;
+    utf8.clear();
+    utf8.reserve(size + size / 2 + 3);
+    std::string_view rest(bytes, size);
+    if (!encoder.carried_.empty()) {  // the character cut at the end of the last chunk
+        encoder.carried_ += rest.front();
+        rest.remove_prefix(1);
+        convert_whole_characters(encoder.carried_, utf8);  // a lead byte and one more: nothing is left over
+    }
+    const std::size_t carried = convert_whole_characters(rest, utf8);
+    encoder.carried_.assign(rest.substr(rest.size() - carried));
     return utf8.empty() ? 0 : sink(sink_context, utf8.data(), utf8.size());
 }
 
@@ -117,7 +85,9 @@ int ListEncoder::finish(void* self, ByteSink sink, void* sink_context) {
     ListEncoder& encoder = *static_cast<ListEncoder*>(self);
     if (encoder.carried_.empty()) return 0;
     encoder.carried_.clear();
-    return sink(sink_context, replacement.data(), replacement.size());
+    std::string utf8;
+    append_utf8(replacement, utf8);
+    return sink(sink_context, utf8.data(), utf8.size());
 }
 
 }  // namespace quillmarsh

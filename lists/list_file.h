@@ -11,6 +11,8 @@ struct ListResult {
     std::int64_t rows = 0;       // rows written, the header not counted
     bool limit_reached = false;  // the filter's limit ended the search early...
     std::int64_t limit_count = 0;  // ...at this consumption count, its last row's
+    // When the list failed and its cut-off file could be neither removed nor emptied: why.
+    int cleanup_error = 0;
     bool ok() const { return error == 0; }
 };
 

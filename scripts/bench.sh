@@ -3,7 +3,8 @@
 # a file of the same bytes, offset 99999999 against offset 0, a request of ten million
 # rows against `cp` of its bytes, searches over 100 million positions (`find`) against a
 # plain one-core loop (on every core, and on one), a search that a limit ends early
-# against a short one, and the peak resident memory of every run.
+# against a short one, UTF-8 output with and without a name that has no mapping, and the
+# peak resident memory of every run.
 # Runs of the two programs alternate, so that a change in the machine's load hits both,
 # each after a sync; each figure is the median over the runs. Not part of the tests.
 #
@@ -124,6 +125,20 @@ for list in ${lists_long-$lists}; do
     rm -f long.txt same-bytes.txt copy.txt
 done
 
+# The wild list as UTF-8 (ten million rows) with a yasei.txt whose first name holds a
+# character that has no mapping (the bytes 85 40), against the same names
+# without it: a character that becomes U+FFFD costs one character's work.
+if ((long_runs > 0)); then
+    mkdir -p mapped unmapped
+    cp yasei.txt mapped/
+    { printf 'slot\x85\x40\r\n'; tail -n +2 yasei.txt; } >unmapped/yasei.txt
+    utf8_wild=(wild "${request[@]}" "${ten_million[@]}" --encoding=utf-8 --output="$work/long.txt")
+    compare "$long_runs" "wild utf-8 10M, unmapped vs mapped" -- \
+        env -C unmapped "$cli" "${utf8_wild[@]}" -- env -C mapped "$cli" "${utf8_wild[@]}"
+    summary[utf8.unmapped]=$(cat "$work/last-ratio")
+    rm -rf mapped unmapped long.txt
+fi
+
 # Searches that keep few rows: bound by computing rows, measured against one core's loop
 # over the same positions with the same colour test, and against each other.
 if ((find_runs > 0)); then
@@ -178,3 +193,7 @@ for list in $lists; do
         "${summary[$list.long_rss]}" "$(verdict "${summary[$list.long_rss]}" 4096)"
 done
 echo "targets: full range <= 1.5x cp, offset 99999999 <= 1.1x offset 0, 10M rows <= 2x cp, peak RSS <= 4096 KiB"
+if ((long_runs > 0)); then
+    echo "wild utf-8, a name with an unmapped character / without: ${summary[utf8.unmapped]}" \
+        "$(verdict "${summary[utf8.unmapped]}" 1.5) (target <= 1.5)"
+fi

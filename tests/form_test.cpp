@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -161,7 +162,12 @@ TEST_F(ListCommand_, AFileThatCannotBeWrittenIsNeverOpened) {
     ASSERT_TRUE(result.has_value());
     EXPECT_FALSE(result->ok());
     EXPECT_TRUE(form.opened_files().empty());
-    EXPECT_EQ(failure_message(*result, "理由"), "リストファイルを書き込めませんでした。\nkoteilist.txt: 理由");
+    const auto reason = [](int error) { return std::string(error == EPERM ? "空にできない理由" : "理由"); };
+    EXPECT_EQ(failure_message(*result, reason), "リストファイルを書き込めませんでした。\nkoteilist.txt: 理由");
+    ListResult stays = *result;
+    stays.cleanup_error = EPERM;
+    EXPECT_EQ(failure_message(stays, reason), "リストファイルを書き込めませんでした。\nkoteilist.txt: 理由\n"
+                                              "書きかけのファイルを削除も空にもできませんでした: 空にできない理由");
 }
 
 TEST_F(ListCommand_, TheFormIsReadAsTheWindowHoldsIt) {

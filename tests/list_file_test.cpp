@@ -130,6 +130,33 @@ TEST(ListPieces, AListThatRunsOutOfMemoryIsAnErrorNotACrash) {
     }
 }
 
+// An encoder whose memory runs out at its `fails_at`th write (or at its finish, past the
+// last write), while the formatters of a long list are running.
+struct EncoderOutOfMemory {
+    int fails_at;
+    int writes = 0;
+};
+int encode_until_memory_runs_out(void* self, const char* bytes, std::size_t size, ByteSink sink, void* sink_context) {
+    auto& encoder = *static_cast<EncoderOutOfMemory*>(self);
+    if (++encoder.writes == encoder.fails_at) throw std::bad_alloc();
+    return sink(sink_context, bytes, size);
+}
+int finish_until_memory_runs_out(void* self, ByteSink, void*) {
+    if (static_cast<EncoderOutOfMemory*>(self)->fails_at == 0) throw std::bad_alloc();
+    return 0;
+}
+
+TEST_F(ListFile, AnEncoderThatRunsOutOfMemoryFailsTheListNotTheProgram) {
+    const ListRequest request = testing::example_request(1, 0, 0, 300000);
+    for (int fails_at : {1, 5, 0}) {
+        EncoderOutOfMemory state{fails_at};
+        const OutputEncoder encoder{encode_until_memory_runs_out, finish_until_memory_runs_out, &state};
+        const ListResult result = write_list_file(dome_list, {request}, "domelist.txt", &encoder);
+        EXPECT_EQ(result.error, ENOMEM) << fails_at;
+        EXPECT_FALSE(std::filesystem::exists("domelist.txt")) << fails_at << ": a cut-off list is left";
+    }
+}
+
 #ifndef _WIN32
 TEST_F(ListFile, ADiskThatFillsUpIsReportedNotSwallowed) {
     std::filesystem::create_symlink("/dev/full", "haitatulist.txt");

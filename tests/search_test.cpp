@@ -278,22 +278,23 @@ TEST(SearchPlan, SettingsThatCannotBeSearchedSaySo) {
         std::function<void(SearchSettings&)> set;
         const char* problem;  // empty: searchable, the bad value being in a control the list does not show
     };
+    using namespace std::string_literals;  // GCC 12 warns wrongly of short literals assigned
     const char* range = "消費数には -2147483648～2147483647 の整数を入れてください。";
     const char* stats = "個体値には 0～31 の数を入れてください。";
     const Case cases[] = {
-        {"fixed", [](SearchSettings& s) { s.from = "abc"; }, range},
-        {"fixed", [](SearchSettings& s) { s.to = ""; }, range},
-        {"fixed", [](SearchSettings& s) { s.to = "2147483648"; }, range},
-        {"fixed", [](SearchSettings& s) { s.from = "1 2"; }, range},
-        {"fixed", [](SearchSettings& s) { s.from = "--1"; }, range},
-        {"fixed", [](SearchSettings& s) { s.from = "10"; s.to = "9"; }, "消費数の始めが終わりより大きくなっています。"},
-        {"fixed", [](SearchSettings& s) { s.from = "9"; s.to = "9"; }, ""},
-        {"fixed", [](SearchSettings& s) { s.limit = "0 "; }, "上限には 1 以上の整数を入れてください。"},
-        {"fixed", [](SearchSettings& s) { s.limit = ""; }, "上限には 1 以上の整数を入れてください。"},
-        {"delivery", [](SearchSettings& s) { s.min_stats[5] = "32"; }, stats},
-        {"delivery", [](SearchSettings& s) { s.max_stats[0] = "-1"; }, stats},
-        {"delivery", [](SearchSettings& s) { s.max_stats[2] = "x"; }, stats},
-        {"fixed", [](SearchSettings& s) { s.min_stats[5] = "32"; }, ""},
+        {"fixed", [](SearchSettings& s) { s.from = "abc"s; }, range},
+        {"fixed", [](SearchSettings& s) { s.to = ""s; }, range},
+        {"fixed", [](SearchSettings& s) { s.to = "2147483648"s; }, range},
+        {"fixed", [](SearchSettings& s) { s.from = "1 2"s; }, range},
+        {"fixed", [](SearchSettings& s) { s.from = "--1"s; }, range},
+        {"fixed", [](SearchSettings& s) { s.from = "10"s; s.to = "9"s; }, "消費数の始めが終わりより大きくなっています。"},
+        {"fixed", [](SearchSettings& s) { s.from = "9"s; s.to = "9"s; }, ""},
+        {"fixed", [](SearchSettings& s) { s.limit = "0"s; }, "上限には 1 以上の整数を入れてください。"},
+        {"fixed", [](SearchSettings& s) { s.limit = ""s; }, "上限には 1 以上の整数を入れてください。"},
+        {"delivery", [](SearchSettings& s) { s.min_stats[5] = "32"s; }, stats},
+        {"delivery", [](SearchSettings& s) { s.max_stats[0] = "-1"s; }, stats},
+        {"delivery", [](SearchSettings& s) { s.max_stats[2] = "x"s; }, stats},
+        {"fixed", [](SearchSettings& s) { s.min_stats[5] = "32"s; }, ""},
         {"dome", [](SearchSettings& s) { s.lineup = {0, 5, 0, 0, 0, 0}; }, "ドームの並びは 1 番目から順に選んでください。"},
         {"dome", [](SearchSettings& s) { s.lineup = {1, 2, 0, 4, 0, 0}; }, "ドームの並びは 1 番目から順に選んでください。"},
         {"wild", [](SearchSettings& s) { s.lineup = {0, 5, 0, 0, 0, 0}; }, ""},

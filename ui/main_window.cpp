@@ -27,17 +27,22 @@ const char* list_of_button(int id) {
     return nullptr;
 }
 
-std::optional<ListResult> run_list_command(MainWindow& window, int id, SlotNameTable& slot_names) {
+std::optional<ListResult> run_list_command(MainWindow& window, int id, SlotNameTable& slot_names,
+                                           SearchProgress* progress) {
     const char* list_name = list_of_button(id);
     const ListKind* kind = list_name != nullptr ? find_list_kind(list_name) : nullptr;
     if (kind == nullptr) return std::nullopt;
-    const ListResult result = write_list_command(*kind, read_list_request(window), slot_names, kind->file_name);
+    const ListResult result = write_list_command(*kind, read_list_request(window), slot_names, kind->file_name,
+                                                 nullptr, nullptr, progress);
     if (result.ok()) window.open_in_shell(result.file_name);
     return result;
 }
 
-std::string failure_message(const ListResult& result, const std::string& reason) {
-    return std::string("リストファイルを書き込めませんでした。\n") + result.file_name + ": " + reason;
+std::string failure_message(const ListResult& result, std::string (*reason)(int error)) {
+    std::string message = std::string("リストファイルを書き込めませんでした。\n") + result.file_name + ": " + reason(result.error);
+    if (result.cleanup_error != 0)
+        message += "\n書きかけのファイルを削除も空にもできませんでした: " + reason(result.cleanup_error);
+    return message;
 }
 
 std::string open_failure_message(const char* file_name, const std::string& reason) {

@@ -30,14 +30,16 @@ const char* list_of_button(int id);
 
 // Writes the list of a button and hands the file to the shell; a file that could not be
 // written is never handed on, so a stale list is never shown as the new one. The slot
-// names are the program's, kept for its whole run. Ids that are not list buttons do
-// nothing and give no result.
-std::optional<ListResult> run_list_command(MainWindow& window, int id, SlotNameTable& slot_names);
+// names are the program's, kept for its whole run; `progress`, when given, can stop the
+// list. Ids that are not list buttons do nothing and give no result.
+std::optional<ListResult> run_list_command(MainWindow& window, int id, SlotNameTable& slot_names,
+                                           SearchProgress* progress = nullptr);
 
 // What the window's message boxes say (CP932): a list that could not be written, and one
 // that was written but that the desktop could not open. The reason is the platform's,
-// in the user's language where the system has it, already converted to CP932.
-std::string failure_message(const ListResult& result, const std::string& reason);
+// in the user's language where the system has it, already converted to CP932; `reason`
+// gives it for an error number (the list's, and the clean-up's when the cut-off list stays).
+std::string failure_message(const ListResult& result, std::string (*reason)(int error));
 std::string open_failure_message(const char* file_name, const std::string& reason);
 inline constexpr const char* failure_title = "quillmarsh";
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "lists/wild_list.h"
+#include "ui/interrupts.h"
 
 namespace quillmarsh {
 
@@ -177,14 +178,17 @@ void SearchJob::start(const SearchPlan& plan, const SlotNameTable& slot_names) {
     progress_.stop.store(false, std::memory_order_relaxed);
     finished_.store(false, std::memory_order_relaxed);
     thread_ = std::thread([this] {
+        interrupts_reach_this_thread();  // a write blocked here returns at a signal
         result_ = write_list_command(*plan_.kind, plan_.request, slot_names_, plan_.kind->file_name, &plan_.filter,
                                      nullptr, &progress_);
         finished_.store(true, std::memory_order_release);
     });
 }
 
+// The caller started the job and writes the window's lists: a signal reaches it again.
 ListResult SearchJob::collect() {
     thread_.join();
+    interrupts_reach_this_thread();
     return result_;
 }
 

@@ -204,6 +204,28 @@ script -qec "$long_search" /dev/null </dev/null >terminal.txt 2>&1
 check "progress on a terminal" grep -aq 'searching: .*% ([0-9]* of 150000001 counts)' terminal.txt
 check "the progress line is cleared" grep -aq $'\r\e\[Kegglist.txt: ' terminal.txt
 
+# Position 0 of the wild list shows no synchronisation mark, so --sync never keeps it, even
+# where its value has bit 31 set (the fixed list, which marks position 0, keeps it there).
+check "position 0 of this seed is marked in the fixed list" \
+  test "$("$cli" find fixed --sync --seed=FEDCBA9876543210 --from=0 --to=0)" = "koteilist.txt: 1 row"
+check "find wild --sync keeps the marked rows after position 0 only" cmp -s \
+  <(list find wild --sync --seed=FEDCBA9876543210 --from=0 --to=300 | iconv -f CP932 -t UTF-8) \
+  <(list wild --seed=FEDCBA9876543210 --first=0 --last=300 | iconv -f CP932 -t UTF-8 | awk -F, 'NR == 1 || $4 == "○"')
+
+# A system without glibc's CP932 module (its configuration names a module file that is not
+# there) writes the same UTF-8 and knows the same names: the program needs no converter.
+mkdir no-cp932 && printf 'module CP932// INTERNAL CP932 1\nmodule INTERNAL CP932// CP932 1\n' >no-cp932/gconv-modules
+without_cp932() { GCONV_PATH=$PWD/no-cp932 "$@"; }
+check "that system really has no CP932 converter" bash -c "! GCONV_PATH='$PWD/no-cp932' iconv -f CP932 -t UTF-8 </dev/null 2>/dev/null"
+printf '枠01\n枠02\n～\n' | iconv -f UTF-8 -t CP932 >yasei.txt
+check "utf-8 without a converter" cmp -s <(without_cp932 "$cli" wild --last=3000 --encoding=utf-8 --output=-) \
+  <(list wild --last=3000 | iconv -f CP932 -t UTF-8)
+rm yasei.txt
+check "a nature named in UTF-8 without a converter" cmp -s <(without_cp932 "$cli" find fixed --nature=がんばりや --output=-) \
+  <(list find fixed --nature=0)
+check "a trainer named in UTF-8 without a converter" cmp -s <(without_cp932 "$cli" find dome --lineup=OLのアツコ --output=- --to=100000) \
+  <(list find dome --lineup=0 --to=100000)
+
 # Write failures: exit 1, one line naming the file and the reason.
 mkdir failures && cd failures
 mkdir domelist.txt

@@ -82,3 +82,9 @@ foreach(group fixed egg egg-final wild delivery dome find utf-8 messages)
     endif()
   endforeach()
 endforeach()
+
+# quillmarsh-cli.exe stopped by Ctrl-C part-way.
+add_test(NAME cli_interrupt
+  COMMAND bash ${QUILLMARSH_WINE_DIR}/cli_interrupt.sh $<TARGET_FILE:quillmarsh-cli>
+    ${CMAKE_CURRENT_BINARY_DIR}/wine-scratch/cli_interrupt)
+quillmarsh_wine_tests(cli_interrupt)

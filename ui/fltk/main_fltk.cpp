@@ -16,16 +16,19 @@
 #include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
 
+#include <fcntl.h>
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +42,7 @@
 #include <vector>
 
 #include "ui/form.h"
+#include "ui/interrupts.h"
 #include "ui/main_window.h"
 #include "ui/search.h"
 #include "ui/search_form.h"
@@ -344,9 +348,6 @@ public:
 
     void show() { window_.show(); }
 
-    // The running search's: a signal may stop it.
-    SearchProgress& search_progress() { return search_.progress(); }
-
     std::string control_text(int id) const override {
         const Fl_Input* edit = find_edit(id);
         if (edit == nullptr) return {};
@@ -366,13 +367,33 @@ public:
         if (Fl_Check_Button* box = find_box(id)) box->value(1);
     }
 
+    SearchProgress& progress() { return progress_; }
+
+    // A signal ends the program: a running search is stopped and waited for first, so that
+    // its cut-off list is gone as well.
+    void end_search() {
+        if (!search_.running()) return;
+        search_.stop();
+        search_.collect();
+    }
+
     // The desktop's answer comes later: the child is watched from the event loop, so the
-    // form never waits on a viewer that runs until it is closed.
+    // form never waits on a viewer that runs until it is closed. The signals this program
+    // ignores are the viewer's to take as usual.
     void open_in_shell(const char* file_name) override {
         char program[] = "xdg-open";
         char* arguments[] = {program, const_cast<char*>(file_name), nullptr};
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t ignored;
+        sigemptyset(&ignored);
+        sigaddset(&ignored, SIGPIPE);
+        sigaddset(&ignored, SIGXFSZ);
+        posix_spawnattr_setsigdefault(&attributes, &ignored);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
         pid_t child;
-        const int error = posix_spawnp(&child, program, nullptr, nullptr, arguments, environ);
+        const int error = posix_spawnp(&child, program, nullptr, &attributes, arguments, environ);
+        posix_spawnattr_destroy(&attributes);
         if (error != 0) {
             show_open_failure(file_name, "xdg-open: " + system_reason(error));
             return;
@@ -419,16 +440,17 @@ private:
         return 0;
     }
 
-    // A list that could not be written is said so, and nothing is handed to the shell.
-    // While the search writes a list, that list's button writes nothing and says so.
+    // A list that could not be written is said so, and nothing is handed to the shell. One
+    // that a signal stopped is not: the program ends as soon as the loop runs again. While
+    // the search writes a list, that list's button writes nothing and says so.
     void run_list(int id) {
         if (const auto busy = busy_message(search_, id)) {
             show_message(*busy);
             return;
         }
-        const auto result = run_list_command(*this, id, slot_names_);
-        if (!result || result->ok()) return;
-        show_message(failure_message(*result, system_reason(result->error)));
+        const auto result = run_list_command(*this, id, slot_names_, &progress_);
+        if (!result || result->ok() || interrupting_signal() != 0) return;
+        show_message(failure_message(*result, system_reason));
     }
 
     // FLTK calls a window's callback for Escape too; only a close request ends the program,
@@ -506,7 +528,7 @@ private:
         form.update_search_panel();
         const SearchEnding ending = search_ending(result);
         if (ending == SearchEnding::open) form.open_in_shell(result.file_name);
-        if (ending == SearchEnding::failure_message) show_message(failure_message(result, system_reason(result.error)));
+        if (ending == SearchEnding::failure_message) show_message(failure_message(result, system_reason));
     }
 
     static void show_message(const std::string& cp932) {
@@ -579,6 +601,7 @@ private:
     std::array<Fl_Widget*, std::size(form_controls)> controls_{};
     Fl_Widget* open_search_ = nullptr;
     SlotNameTable slot_names_;  // the run's, kept from one wild list to the next
+    SearchProgress progress_;   // stops the list being written when a signal comes
     std::vector<Opener> openers_;
     std::unique_ptr<SearchPanel> search_panel_;  // made when 検索… is first pressed, kept for the run
     SearchJob search_;
@@ -598,6 +621,27 @@ void on_fatal(const char* format, ...) {
 
 }  // namespace
 
+// A signal that asks the program to end: the list it stopped is gone by now, and the
+// search's once it has stopped too.
+void on_interrupt(int wake_fd, void* form) {
+    char byte;
+    while (read(wake_fd, &byte, 1) > 0) {
+    }
+    if (const int signal = interrupting_signal()) {
+        static_cast<FltkForm*>(form)->end_search();
+        end_by_signal(signal);
+    }
+}
+
+// The event loop wakes at a signal through a pipe that the handler writes to.
+void end_at_interrupts(FltkForm& form) {
+    int wake[2];
+    if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) Fl::fatal("cannot make a pipe: %s", std::strerror(errno));
+    Fl::add_fd(wake[0], FL_READ, on_interrupt, &form);
+    catch_interrupts(form.progress(), wake[1]);
+    interrupts_reach_this_thread();  // the window's thread writes the lists
+}
+
 int main() {
     Fl::fatal = on_fatal;
     Fl::set_font(FL_HELVETICA, form_font);
@@ -607,6 +651,7 @@ int main() {
     fl_close = close_label.c_str();
 
     FltkForm form;
+    end_at_interrupts(form);
     if (const auto settings = read_startup_settings()) apply_startup_settings(form, *settings);
     form.show();
     Fl::run();

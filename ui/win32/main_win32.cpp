@@ -276,8 +276,7 @@ public:
         update_search_window();
         const SearchEnding ending = search_ending(result);
         if (ending == SearchEnding::open) open_in_shell(result.file_name);
-        if (ending == SearchEnding::failure_message)
-            show_message(search_, failure_message(result, list_failure_reason(result.error)));
+        if (ending == SearchEnding::failure_message) show_message(search_, failure_message(result, list_failure_reason));
     }
 
 private:
@@ -425,7 +424,7 @@ void run_command(HWND window, int id) {
         return;
     }
     const auto result = run_list_command(main_window, id, main_window.slot_names());
-    if (result && !result->ok()) show_message(window, failure_message(*result, list_failure_reason(result->error)));
+    if (result && !result->ok()) show_message(window, failure_message(*result, list_failure_reason));
 }
 
 LRESULT CALLBACK search_window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {

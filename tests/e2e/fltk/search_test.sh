@@ -364,6 +364,28 @@ app_pid=
 list_is_gone || fail "closing the main window during a search left domelist.txt behind"
 [[ $(wc -l <"$opened_log") -eq $opened_count ]] || fail "more files were opened than searches kept rows"
 
+# ---- A signal during a search: its cut-off list goes, and the program ends by it ----
+
+start_app
+open_search
+choose 0 4
+for t in 0 1; do
+    click_search "search_lineup_choice_$t"
+    keys Down Return
+done
+long_search
+kill -s TERM "$app_pid"
+poll app_gone || die "SIGTERM during a search did not end the program"
+status=0
+wait "$app_pid" || status=$?
+app_pid=
+((status == 128 + $(kill -l TERM))) || fail "SIGTERM during a search ended the program with $status"
+if list_is_gone; then
+    echo "ok: SIGTERM during a search removes its list and ends the program by that signal"
+else
+    fail "SIGTERM during a search left domelist.txt behind"
+fi
+
 if ((failures > 0)); then
     echo "$failures check(s) failed" >&2
     exit 1

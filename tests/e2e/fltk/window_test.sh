@@ -23,8 +23,10 @@ done
 root=$(mktemp -d)
 xvfb_pid=
 app_pid=
+reader_pid=
 cleanup() {
     if [[ -n $app_pid ]]; then kill "$app_pid" 2>/dev/null || true; fi
+    if [[ -n $reader_pid ]]; then kill "$reader_pid" 2>/dev/null || true; fi
     if [[ -n $xvfb_pid ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
     rm -rf "$root"
 }
@@ -50,7 +52,9 @@ poll() {
 
 # ---- The X server, the stand-in shell and the folders ----
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$root/display" >"$root/xvfb.log" 2>&1 &
+# -noreset: a server that resets when its last client leaves refuses a window that starts
+# in that moment, as the next session's does.
+Xvfb -noreset -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$root/display" >"$root/xvfb.log" 2>&1 &
 xvfb_pid=$!
 poll test -s "$root/display" || die "Xvfb did not start: $(cat "$root/xvfb.log")"
 export DISPLAY=":$(head -n 1 "$root/display")"
@@ -63,6 +67,7 @@ opened_log=$root/opened.log
 cat >"$root/bin/xdg-open" <<EOF
 #!/bin/sh
 printf '%s\n' "\$1" >>"$opened_log"
+sed -n 's/^SigIgn:[[:space:]]*//p' /proc/\$\$/status >"$root/opener-ignores"
 case "\$(cat "$root/opener-mode" 2>/dev/null)" in
     fail) exit 3 ;;
     keep-running) exec sleep 30 ;;
@@ -104,12 +109,16 @@ control_centre() {  # client coordinates of the middle of the control with this 
 # The text of the last message box, as the window handed it to FLTK (UTF-8).
 alert_file=$root/alert.txt
 window=
+env_program=$(command -v env)
+# The program takes SIGINT as from a terminal (a script's background jobs would ignore it);
+# with $file_limit_kib set, under that limit on file size.
 start_app() {  # in folder $1, with PATH $2 (default: the stand-in shell first), under locale $3 (default C)
     (cd "$1" && unset LC_ALL LANGUAGE && export LANG=${3:-C} PATH="${2:-$root/bin:$PATH}" \
         LD_PRELOAD=$record_alert QUILLMARSH_E2E_ALERT=$alert_file \
         ASAN_OPTIONS="verify_asan_link_order=0:${ASAN_OPTIONS:-}" \
-        LSAN_OPTIONS="suppressions=$here/lsan.supp:${LSAN_OPTIONS:-}" && exec "$app") \
-        </dev/null >>"$root/app.log" 2>&1 &
+        LSAN_OPTIONS="suppressions=$here/lsan.supp:${LSAN_OPTIONS:-}" &&
+        if [[ -n ${file_limit_kib:-} ]]; then ulimit -f "$file_limit_kib"; fi &&
+        exec "$env_program" --default-signal=INT "$app") </dev/null >>"$root/app.log" 2>&1 &
     app_pid=$!
     find_window() { window=$(xdotool search --onlyvisible --name "$title_pattern" 2>/dev/null | head -n 1 || true); [[ -n $window ]]; }
     if ! poll find_window; then
@@ -289,6 +298,10 @@ close_message "xdg-open fails"
 : >"$root/opener-mode"
 window_is_open || die "the window ended after the desktop could not open a list"
 
+# The signals the window ignores (SIGPIPE, SIGXFSZ) are not the viewer's to ignore.
+(( (0x$(cat "$root/opener-ignores") & (1 << 12 | 1 << 24)) == 0 )) ||
+    fail "the shell was started ignoring SIGPIPE or SIGXFSZ (ignored: $(cat "$root/opener-ignores"))"
+
 close_and_expect_exit_zero
 
 # ---- No xdg-open at all ----
@@ -367,6 +380,81 @@ for locale in C ja_JP.UTF-8 en_US.UTF-8; do
         'domelist.txt: xdg-open が終了コード 3 で終わりました（開くためのプログラムが見つかりません）')"
     close_and_expect_exit_zero
 done
+
+# ---- Writes that fail part-way, and signals ----
+
+# A reader on the named pipe $1 from the start (it opens the pipe for reading and writing,
+# which never waits); it reads $2 bytes and leaves, or with no $2 never reads.
+start_reader() {
+    rm -f "$root/reader-ready"
+    perl -e 'use Fcntl; my ($path, $ready, $bytes) = @ARGV;
+        sysopen(my $pipe, $path, O_RDWR) or die "$path: $!";
+        open(my $mark, ">", $ready) or die; close $mark;
+        if (defined $bytes) { sysread($pipe, my $got, $bytes); } else { sleep 120; }' "$1" "$root/reader-ready" ${2:+"$2"} &
+    reader_pid=$!
+    poll test -e "$root/reader-ready" || die "the pipe's reader did not start"
+}
+opened_nothing_more() { [[ $(wc -l <"$opened_log") -eq $opened_count ]] || fail "$1 was handed to the shell: $(tail -n 1 "$opened_log")"; }
+blocked_on_pipe() { cat /proc/"$app_pid"/task/*/wchan 2>/dev/null | grep -q pipe_write; }
+expect_ended_by() {  # signal name, what it came in
+    poll app_gone || die "the window did not end at SIG$1 $2"
+    local status=0
+    wait "$app_pid" 2>/dev/null || status=$?
+    app_pid=
+    if [[ $status -eq $((128 + $(kill -l "$1"))) ]]; then
+        echo "ok: SIG$1 $2 ends the program by that signal"
+    else
+        fail "SIG$1 $2 ended the program with status $status"
+    fi
+}
+app_gone() { ! kill -0 "$app_pid" 2>/dev/null; }
+
+mkdir "$root/faults"
+start_app "$root/faults"
+fill_edit last_edit_id 9990  # a list many times what a pipe holds
+
+# The pipe's reader leaves after a few bytes: a message box, nothing opened, the pipe stays
+# and the window goes on.
+mkfifo "$root/faults/koteilist.txt"
+start_reader "$root/faults/koteilist.txt" 10
+: >"$alert_file"
+click fixed_button_id
+close_message "the reader of koteilist.txt leaves"
+expect_alert "a reader that leaves" "$(printf 'リストファイルを書き込めませんでした。\nkoteilist.txt: Broken pipe')"
+wait "$reader_pid" || true
+window_is_open || die "the window ended when the reader of a list left"
+[[ -p $root/faults/koteilist.txt ]] || fail "the pipe whose reader left is gone"
+opened_nothing_more "the list whose reader left"
+press_list delivery_button_id haitatulist.txt
+
+# A signal while the window's write waits for room in the pipe: the program ends by that
+# signal, with no message box.
+start_reader "$root/faults/koteilist.txt"
+click fixed_button_id
+poll blocked_on_pipe || die "the window's write did not wait on the pipe"
+kill -s INT "$app_pid"
+expect_ended_by INT "during a write blocked on a pipe"
+[[ -p $root/faults/koteilist.txt ]] || fail "the pipe the signal stopped a write into is gone"
+opened_nothing_more "the list a signal stopped"
+kill "$reader_pid" && wait "$reader_pid" 2>/dev/null || true
+
+# A signal while the window waits for the user: it ends the program all the same.
+start_app "$root/faults"
+kill -s HUP "$app_pid"
+expect_ended_by HUP "to a waiting window"
+
+# A limit on file size cuts the list off: a message box, no cut-off list, nothing opened,
+# and the window goes on.
+mkdir "$root/limited"
+file_limit_kib=16 start_app "$root/limited"
+: >"$alert_file"
+click dome_button_id
+close_message "a file size limit cuts domelist.txt off"
+expect_alert "a file size limit" "$(printf 'リストファイルを書き込めませんでした。\ndomelist.txt: File too large')"
+window_is_open || die "the window ended at a file size limit"
+[[ ! -e $root/limited/domelist.txt ]] || fail "a cut-off domelist.txt is left: $(stat -c %s "$root/limited/domelist.txt") bytes"
+opened_nothing_more "the list cut off by a file size limit"
+close_and_expect_exit_zero
 
 if ((failures > 0)); then
     echo "$failures check(s) failed" >&2
