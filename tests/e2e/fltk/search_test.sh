@@ -338,18 +338,20 @@ else
 fi
 [[ -e $root/run/domelist.txt ]] || fail "the refused list button or something else removed the search's list"
 xdotool mousemove --window "$search" $(centre search_status_id)
+failures_before=$failures
 click_search search_stop_button_id
 poll list_is_gone || fail "中止 left domelist.txt behind"
-echo "ok: 中止 stops the search and leaves no list"
+((failures > failures_before)) || echo "ok: 中止 stops the search and leaves no list"
 
 # ---- Closing the search window during a search stops it ----
 
 long_search
+failures_before=$failures
 "$send_close" "$search" || die "the close request could not be sent"
 poll search_hidden || die "a close request did not close the search window"
 poll list_is_gone || fail "closing the search window left domelist.txt behind"
 [[ $(wc -l <"$opened_log") -eq $opened_count ]] || fail "a stopped search opened something: $(tail -n 1 "$opened_log")"
-echo "ok: closing the search window stops its search"
+((failures > failures_before)) || echo "ok: closing the search window stops its search"
 
 # ---- Closing the main window during a search ends the program with 0 ----
 

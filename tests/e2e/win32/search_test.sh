@@ -366,20 +366,22 @@ else
   fail "no message box when the search's own list button is pressed"
 fi
 [[ -e $run/domelist.txt ]] || fail "the refused list button or something else removed the search's list"
+failures_before=$failures
 click_search search_stop_button_id
 eventually status_is "中止しました。domelist.txt は残していません。" || fail "after 中止 the status line says '$(status_line)'"
 list_is_gone || fail "中止 left domelist.txt behind"
-echo "ok: 中止 stops the search and leaves no list"
+((failures > failures_before)) || echo "ok: 中止 stops the search and leaves no list"
 
 # ---- Closing the search window during a search stops it ----
 
 long_search
+failures_before=$failures
 keys alt+F4
 eventually search_hidden || die "Alt+F4 did not close the search window"
 eventually list_is_gone || fail "closing the search window left domelist.txt behind"
 find_window || fail "Alt+F4 in the search window closed the main window"
 (($(opened_count) == opened)) || fail "a stopped search opened something: $(tail -n 1 "$open_log")"
-echo "ok: closing the search window stops its search"
+((failures > failures_before)) || echo "ok: closing the search window stops its search"
 
 # ---- Closing the main window during a search ends the program with 0 ----
 
