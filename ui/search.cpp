@@ -8,6 +8,7 @@
 
 #include "lists/wild_list.h"
 #include "ui/interrupts.h"
+#include "ui/main_window.h"
 
 namespace quillmarsh {
 

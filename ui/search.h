@@ -14,7 +14,6 @@
 #include "lists/list_kinds.h"
 #include "lists/row_filter.h"
 #include "lists/slot_names.h"
-#include "ui/main_window.h"
 #include "ui/search_form.h"
 
 namespace quillmarsh {

@@ -251,7 +251,8 @@ public:
 
     // Enables what the chosen list shows, and 検索 or 中止 as a search runs or not.
     void update(bool final_only, bool running) {
-        const char* list = search_lists[static_cast<Fl_Choice*>(widget(search_list_choice_id))->value()].list_name;
+        const int item = static_cast<Fl_Choice*>(widget(search_list_choice_id))->value();
+        const char* list = search_lists[std::clamp(item, 0, static_cast<int>(std::size(search_lists)) - 1)].list_name;
         for (std::size_t i = 0; i < search_controls.size(); ++i) {
             const SearchControl& control = search_controls[i];
             const bool on = control.id == search_start_button_id  ? !running

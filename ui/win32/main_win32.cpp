@@ -252,8 +252,8 @@ public:
     // Enables what the chosen list shows, and 検索 or 中止 as a search runs or not.
     void update_search_window() {
         if (search_ == nullptr) return;
-        const auto item = SendMessageW(search_control(search_list_choice_id), CB_GETCURSEL, 0, 0);
-        const char* list = search_lists[item >= 0 && item < 5 ? item : 0].list_name;
+        const int item = static_cast<int>(SendMessageW(search_control(search_list_choice_id), CB_GETCURSEL, 0, 0));
+        const char* list = search_lists[std::clamp(item, 0, static_cast<int>(std::size(search_lists)) - 1)].list_name;
         const bool final_only = is_ticked(final_only_box_id);
         for (std::size_t i = 0; i < search_controls.size(); ++i) {
             const SearchControl& control = search_controls[i];
