@@ -159,14 +159,6 @@ std::vector<std::string_view> split_commas(std::string_view text) {
     }
 }
 
-// A name as the list writes it, without its full-width filling.
-std::string_view without_filling(std::string_view name) {
-    constexpr std::string_view filling = "　";
-    while (name.size() >= filling.size() && name.substr(name.size() - filling.size()) == filling)
-        name.remove_suffix(filling.size());
-    return name;
-}
-
 // The argument in the system's encoding: CP932 bytes, or UTF-8.
 bool is_named(std::string_view argument, std::string_view cp932_name) {
     return argument == cp932_name || argument == cp932_to_utf8(cp932_name);

@@ -30,6 +30,14 @@ static_assert([] {
     return true;
 }());
 
+// A name as a person types it: without the full-width filling the list writes after it.
+constexpr std::string_view without_filling(std::string_view name) {
+    constexpr std::string_view filling = "　";
+    while (name.size() >= filling.size() && name.substr(name.size() - filling.size()) == filling)
+        name.remove_suffix(filling.size());
+    return name;
+}
+
 // One of n choices from the upper half of value × n, never from a remainder.
 constexpr std::uint32_t scale_to(std::uint32_t value, std::uint32_t n) {
     return static_cast<std::uint32_t>((static_cast<std::uint64_t>(value) * n) >> 32);

@@ -391,12 +391,12 @@ TEST(SearchPlan, AChoiceOfNoItemReadsAsItsFirst) {
 
 TEST(SlotLabel, TheNameOfYaseiTxtOrTheSlotsShare) {
     SlotNameTable names;
-    std::strcpy(names.names[2], "オタチ");
+    std::strcpy(names.names[2], "こいし");
     struct Case {
         int slot;
         const char* label;
     };
-    const Case cases[] = {{0, "1 (20%)"}, {1, "2 (20%)"}, {2, "3 オタチ"}, {5, "6 (10%)"},
+    const Case cases[] = {{0, "1 (20%)"}, {1, "2 (20%)"}, {2, "3 こいし"}, {5, "6 (10%)"},
                           {6, "7 (5%)"},  {9, "10 (4%)"}, {10, "11 (1%)"}, {11, "12 (1%)"}};
     for (const Case& c : cases) EXPECT_EQ(slot_label(names, c.slot), c.label) << c.slot;
 }

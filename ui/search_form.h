@@ -70,14 +70,6 @@ inline constexpr auto lineup_items = [] {
     return items;
 }();
 
-// A nature as a box shows it: without the list's full-width filling.
-constexpr std::string_view without_filling(std::string_view name) {
-    constexpr std::string_view filling = "　";
-    while (name.size() >= filling.size() && name.substr(name.size() - filling.size()) == filling)
-        name.remove_suffix(filling.size());
-    return name;
-}
-
 struct SearchControl {
     SearchControlKind kind = SearchControlKind::label;
     int id = 0;                 // 0: a label whose text never changes

@@ -75,7 +75,7 @@ cat >"$root/bin/xdg-open" <<EOF
 printf '%s\n' "\$1" >>"$opened_log"
 EOF
 chmod +x "$root/bin/xdg-open"
-printf 'コラッタ\nポッポ\nオタチ\nホーホー\nキャタピー\nビードル\nイトマル\nレディバ\nマダツボミ\nニドラン♀\nニドラン♂\nピカチュウ\n' |
+printf 'くさはら\nそよかぜ\nこいし\nよぞら\nわかば\nはなび\nくものす\nあかぼし\nつぼみ\nほし♀\nほし♂\nいなずま\n' |
     iconv -f UTF-8 -t CP932 >"$root/run/yasei.txt"
 cp "$root/run/yasei.txt" "$root/cli/yasei.txt"
 

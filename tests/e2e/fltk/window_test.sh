@@ -79,13 +79,13 @@ chmod +x "$root/bin/xdg-open"
 
 # The cli runs in a folder of its own without config.txt, with the same yasei.txt.
 mkdir "$root/typed" "$root/configured" "$root/cli" "$root/expected"
-printf 'コラッタ\nポッポ\nオタチ\nホーホー\nキャタピー\nビードル\nイトマル\nレディバ\nマダツボミ\nニドラン♀\nニドラン♂\nピカチュウ\n' |
+printf 'くさはら\nそよかぜ\nこいし\nよぞら\nわかば\nはなび\nくものす\nあかぼし\nつぼみ\nほし♀\nほし♂\nいなずま\n' |
     iconv -f UTF-8 -t CP932 >"$root/cli/yasei.txt"
 cp "$root/cli/yasei.txt" "$root/typed/yasei.txt"
 
 # ---- What the form looks like, from its description ----
 
-"$describe" >"$root/form.txt" || die "form_description failed"
+"$describe" | iconv -f CP932 -t UTF-8 >"$root/form.txt" || die "form_description failed"
 described() {  # the rest of the line that starts with these words
     local prefix="$* "
     while IFS= read -r line; do

@@ -87,7 +87,7 @@ wine reg add 'HKCR\.txt' /ve /d quillmarsh_e2e.txt /f >/dev/null
 wine reg add 'HKCR\quillmarsh_e2e.txt\shell\open\command' /ve /f \
   /d "\"$(winepath -w "$recorder")\" \"$(winepath -w "$open_log")\" \"%1\"" >/dev/null
 
-yasei_names=(ポッポ コラッタ オタチ ホーホー イトマル レディバ キャタピー ビードル マダツボミ ニドラン♀ ニドラン♂ トランセル)
+yasei_names=(そよかぜ くさはら こいし よぞら くものす あかぼし わかば はなび つぼみ ほし♀ ほし♂ みどりいし)
 printf '%s\n' "${yasei_names[@]}" | iconv -f UTF-8 -t CP932 >"$run/yasei.txt"
 cp "$run/yasei.txt" "$work/cli/"
 

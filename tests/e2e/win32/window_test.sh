@@ -80,7 +80,7 @@ register_viewer() {
 }
 register_viewer
 
-yasei_names=$'ポッポ\nコラッタ\nオタチ\nホーホー\nイトマル\nレディバ\nキャタピー\nビードル\nマダツボミ\nニドラン♀\nニドラン♂\nトランセル\n'
+yasei_names=$'そよかぜ\nくさはら\nこいし\nよぞら\nくものす\nあかぼし\nわかば\nはなび\nつぼみ\nほし♀\nほし♂\nみどりいし\n'
 
 # ---- Driving the window ----
 
