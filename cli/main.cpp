@@ -503,10 +503,8 @@ int main(int argc, char** argv) {
         return write_list_command(*kind, request, slot_names, path, find.find ? &find.filter : nullptr,
                                   utf8 ? &encoding : nullptr, &progress);
     };
-    const PositionRange positions = row_positions(request);
     const ListResult result =
-        find.find ? run_with_progress_line(write, progress, std::max<std::int64_t>(0, positions.last - positions.first + 1))
-                  : write();
+        find.find ? run_with_progress_line(write, progress, position_count(row_positions(request))) : write();
     if (const int signal = interrupting_signal()) end_by_signal(signal);  // the cut-off list is gone
     if (!result.ok()) {
         if (result.error == EPIPE && std::strcmp(path, "-") == 0) end_for_broken_pipe();

@@ -61,5 +61,8 @@ struct PositionRange {
     std::int64_t last;
 };
 PositionRange row_positions(const ListRequest& request);
+inline std::int64_t position_count(const PositionRange& range) {
+    return range.first > range.last ? 0 : range.last - range.first + 1;
+}
 
 }  // namespace quillmarsh

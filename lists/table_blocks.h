@@ -37,23 +37,34 @@ inline std::uint32_t value_at(const TableBlock& block, const ListRequest& reques
 // stepping the generator one position at a time.
 void fill_block(TableBlock& block, std::uint64_t seed, std::int32_t last_index);
 
-// Calls row(block, p) for every row position of the context's request, in order, where
-// each row reads positions p to p + reach. Rows are taken in blocks; each block is filled
-// from the seed at its first row, so memory stays one table and a far offset costs one
-// jump per block instead of a step per position. Between blocks the rows are counted as
-// searched, and a list that is stopping takes no more.
-template <class Row>
-void for_each_row(const ListContext& context, std::int32_t reach, Row&& row) {
+// Calls on_block(block, count) for the rows of the context's request, in order, a block at
+// a time: the block's rows are the positions block.start to block.start + count - 1, and
+// it holds the values each of them reads, up to reach positions further. Each block is
+// filled from the seed at its first row, so memory stays one table and a far offset costs
+// one jump per block instead of a step per position. Between blocks the rows are counted
+// as searched, and a list that is stopping takes no more.
+template <class OnBlock>
+void for_each_block(const ListContext& context, std::int32_t reach, OnBlock&& on_block) {
     const PositionRange rows = row_positions(context.request);
     const std::int64_t rows_per_block = table_capacity - reach;
     TableBlock block;
     for (std::int64_t start = rows.first; start <= rows.last && !context.stopping(); start += rows_per_block) {
-        const std::int64_t end = std::min(rows.last, start + rows_per_block - 1);
+        const auto count =
+            static_cast<std::int32_t>(std::clamp<std::int64_t>(rows.last - start + 1, 1, rows_per_block));
         block.start = start;
-        fill_block(block, seed_at(context.request, start), static_cast<std::int32_t>(end - start + reach));
-        for (std::int64_t p = start; p <= end; ++p) row(block, p);
-        context.searched(end - start + 1);
+        fill_block(block, seed_at(context.request, start), count - 1 + reach);
+        on_block(static_cast<const TableBlock&>(block), count);
+        context.searched(count);
     }
+}
+
+// Calls row(block, p) for every row position of the context's request, in order, where
+// each row reads positions p to p + reach.
+template <class Row>
+void for_each_row(const ListContext& context, std::int32_t reach, Row&& row) {
+    for_each_block(context, reach, [&](const TableBlock& block, std::int32_t count) {
+        for (std::int64_t p = block.start; p < block.start + count; ++p) row(block, p);
+    });
 }
 
 // for_each_row for a search whose rows all pass one cheap test first, which `mark_rows`
@@ -63,24 +74,16 @@ void for_each_row(const ListContext& context, std::int32_t reach, Row&& row) {
 // Only the rows marked go on to row(block, p).
 template <class MarkRows, class Row>
 void for_each_marked_row(const ListContext& context, std::int32_t reach, MarkRows&& mark_rows, Row&& row) {
-    const PositionRange rows = row_positions(context.request);
-    const std::int64_t rows_per_block = table_capacity - reach;
-    TableBlock block;
     alignas(8) std::uint8_t marks[table_capacity + 8];
-    for (std::int64_t start = rows.first; start <= rows.last && !context.stopping(); start += rows_per_block) {
-        const std::int64_t end = std::min(rows.last, start + rows_per_block - 1);
-        const auto count = static_cast<std::int32_t>(std::clamp<std::int64_t>(end - start + 1, 1, rows_per_block));
-        block.start = start;
-        fill_block(block, seed_at(context.request, start), count - 1 + reach);
+    for_each_block(context, reach, [&](const TableBlock& block, std::int32_t count) {
         mark_rows(static_cast<const std::uint32_t*>(block.values), count, marks);
         std::memset(marks + count, 0, 8);
         for (std::int32_t k = 0; k < count; k += 8) {
             std::uint64_t eight;
             std::memcpy(&eight, marks + k, 8);
-            for (; eight != 0; eight &= eight - 1) row(block, start + k + std::countr_zero(eight) / 8);
+            for (; eight != 0; eight &= eight - 1) row(block, block.start + k + std::countr_zero(eight) / 8);
         }
-        context.searched(count);
-    }
+    });
 }
 
 }  // namespace quillmarsh

@@ -173,8 +173,7 @@ SearchJob::~SearchJob() {
 void SearchJob::start(const SearchPlan& plan, const SlotNameTable& slot_names) {
     plan_ = plan;
     slot_names_ = slot_names;
-    const PositionRange rows = row_positions(plan.request);
-    positions_ = std::max<std::int64_t>(0, rows.last - rows.first + 1);
+    positions_ = position_count(row_positions(plan.request));
     progress_.done.store(0, std::memory_order_relaxed);
     progress_.stop.store(false, std::memory_order_relaxed);
     finished_.store(false, std::memory_order_relaxed);
