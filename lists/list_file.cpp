@@ -153,7 +153,7 @@ ListResult write_to_stdout(const ListFormat& format, const ListContext& context,
 ListResult write_list_file(const ListFormat& format, const ListContext& context, const char* path,
                            const OutputEncoder* encoder) {
     if (std::strcmp(path, "-") == 0) return write_to_stdout(format, context, path, encoder);
-    if (FileSink{-1, context.progress}.stopped()) return {path, ECANCELED};  // the file stays as it was
+    if (context.stopping()) return {path, ECANCELED};  // the file stays as it was
     std::error_code ignored;
     const bool made_by_list = !fs::exists(fs::status(path, ignored));  // a link may point at nothing yet
     errno = 0;
