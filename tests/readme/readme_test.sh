@@ -78,6 +78,30 @@ for guide in "${guides[@]}"; do
   done
 done
 
+# The JOBS lines run as they say: every build of the script gets that many jobs.
+real_cmake=$(command -v cmake)
+mkdir "$work/bin"
+printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s"\nexec "%s" "$@"\n' "$work/cmake.log" "$real_cmake" >"$work/bin/cmake"
+chmod +x "$work/bin/cmake"
+jobs_lines=$(sed -n -E 's/^    (JOBS=[0-9]+ bash scripts\/[a-z-]+\.sh)( .*)?$/\1/p' "${guides[@]}" | sort -u)
+check "the guides name a JOBS line" test -n "$jobs_lines"
+while read -r jobs_line; do
+  [[ -n $jobs_line ]] || continue
+  : >"$work/cmake.log"
+  if PATH="$work/bin:$PATH" bash -c "$jobs_line" >"$work/jobs.log" 2>&1; then
+    passes=$((passes + 1))
+  else
+    echo "FAIL: $jobs_line"
+    sed 's/^/  /' "$work/jobs.log" | tail -n 20
+    failures=$((failures + 1))
+  fi
+  jobs=${jobs_line#JOBS=}
+  jobs=${jobs%% *}
+  builds=$(grep -c -- '^--build ' "$work/cmake.log" || true)
+  check "$jobs_line builds ($builds builds)" test "$builds" -ge 1
+  check "$jobs_line gives every build $jobs jobs" bash -c "! grep -- '^--build ' '$work/cmake.log' | grep -qv -- ' -j $jobs\( \|\$\)'"
+done <<<"$jobs_lines"
+
 # ---- The guide speaks the window's and the lists' words ----
 
 # The header line of each list (the egg list's second line), as the guide must quote it.
