@@ -385,7 +385,7 @@ start_reader() {
     perl -e 'use Fcntl; my ($path, $ready, $bytes) = @ARGV;
         sysopen(my $pipe, $path, O_RDWR) or die "$path: $!";
         open(my $mark, ">", $ready) or die; close $mark;
-        if (defined $bytes) { sysread($pipe, my $got, $bytes); } else { sleep 120; }' "$1" "$root/reader-ready" ${2:+"$2"} &
+        if (defined $bytes) { sysread($pipe, my $got, $bytes); } else { sleep; }' "$1" "$root/reader-ready" ${2:+"$2"} &
     reader_pid=$!
     poll test -e "$root/reader-ready" || die "the pipe's reader did not start"
 }
