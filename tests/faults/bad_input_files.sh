@@ -70,7 +70,7 @@ same "config.txt of endless zero bytes gives the default form" "$work/got" "$wor
 rm "$work/case/config.txt"
 
 mkfifo "$work/case/config.txt"  # nobody writes to it: opening it would wait for ever
-timeout 60 bash -c "$(declare -f list_with); work='$work' cli='$cli' list_with '$work/case' ${egg[*]}" >"$work/got"
+timeout 30 bash -c "$(declare -f list_with); work='$work' cli='$cli' list_with '$work/case' ${egg[*]}" >"$work/got"
 same "config.txt that is a pipe gives the default form" "$work/got" "$work/default"
 rm "$work/case/config.txt"
 
@@ -126,7 +126,7 @@ same "yasei.txt of endless zero bytes gives empty names" "$work/got" "$work/no-n
 rm "$work/case/yasei.txt"
 
 mkfifo "$work/case/yasei.txt"
-timeout 60 bash -c "$(declare -f list_with); work='$work' cli='$cli' list_with '$work/case' ${wild[*]}" >"$work/got"
+timeout 30 bash -c "$(declare -f list_with); work='$work' cli='$cli' list_with '$work/case' ${wild[*]}" >"$work/got"
 same "yasei.txt that is a pipe leaves the names empty" "$work/got" "$work/no-names"
 rm "$work/case/yasei.txt"
 

@@ -7,7 +7,7 @@
 cli=$(realpath -- "$1")  # run from the case folder
 source "$(dirname "$0")/fault_lib.sh"
 folder="$work/case" && mkdir "$folder"
-deadline=60  # seconds; only a hang reaches it
+deadline=30  # seconds; only a hang reaches it
 
 # Every process started here ends with the script, however it ends.
 started=()

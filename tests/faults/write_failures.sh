@@ -81,7 +81,7 @@ for entry in "${lists[@]}"; do
 
     # A named pipe nobody reads: refused at once, never waited on.
     mkfifo "$folder/$file"
-    (cd "$folder" && exec timeout 60 "$cli" "${args[@]}") >"$work/out" 2>"$work/err"
+    (cd "$folder" && exec timeout 30 "$cli" "${args[@]}") >"$work/out" 2>"$work/err"
     rc=$? out=$(cat "$work/out") err=$(cat "$work/err")
     check "$name: a pipe in the way fails with the reason, without waiting" failed_as "$file" ENXIO
     check "$name: the pipe stays" test -p "$folder/$file"
@@ -106,20 +106,20 @@ run "$folder" "${args[@]}"
 mv "$folder/$file" "$work/whole-list"
 
 # A reader on the named pipe PATH from the start: it opens the pipe for reading and writing
-# (which never waits), reads BYTES bytes into OUT, and leaves (after 120 s, should nothing come).
+# (which never waits), reads BYTES bytes into OUT, and leaves (after 30 s, should nothing come).
 start_reader() {  # start_reader PATH BYTES OUT
     rm -f "$work/reader-ready"
     perl -e 'use Fcntl; my ($path, $bytes, $out, $ready) = @ARGV;
         sysopen(my $pipe, $path, O_RDWR) or die "$path: $!";
         open(my $mark, ">", $ready) or die; close $mark;
-        local $SIG{ALRM} = sub { die "the reader of $path waited 120 s\n" }; alarm 120;
+        local $SIG{ALRM} = sub { die "the reader of $path waited 30 s\n" }; alarm 30;
         my $got = "";
         while (length($got) < $bytes) { sysread($pipe, $got, $bytes - length($got), length($got)) or last; }
         open(my $to, ">", $out) or die; print $to $got;' "$@" "$work/reader-ready" &
     reader_pid=$!
-    local until=$((SECONDS + 60))
+    local until=$((SECONDS + 30))
     until [[ -e $work/reader-ready ]]; do
-        ((SECONDS < until)) || { fail "the reader of $1 did not start within 60 s"; finish; exit 1; }
+        ((SECONDS < until)) || { fail "the reader of $1 did not start within 30 s"; finish; exit 1; }
         sleep 0.05
     done
 }

@@ -195,18 +195,28 @@ mkdir "$work/folder"
 run_pid=$!
 title="quillmarsh ver$version"
 window=
-for _ in $(seq 1 1200); do
+run_ended() { ! kill -0 "$run_pid" 2>/dev/null; }
+window_or_end() {
   window=$(xdotool search --onlyvisible --name "^${title//./\\.}\$" 2>/dev/null | head -n 1)
-  [[ -n $window ]] && break
-  kill -0 "$run_pid" 2>/dev/null || break
-  sleep 0.1
-done
+  [[ -n $window ]] || run_ended
+}
+# until SECONDS COMMAND...: polls until the command succeeds, false after that long.
+until_within() {
+  local until=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    ((SECONDS < until)) || return 1
+    sleep 0.1
+  done
+}
+# run.sh checks the packages and the build first: on a loaded machine that takes a while.
+until_within 600 window_or_end || echo "  no window and run.sh still running after 600 s"
 if check "$run_command opens the window" test -n "$window"; then
   "$send_close" "$window"
-  for _ in $(seq 1 100); do kill -0 "$run_pid" 2>/dev/null || break; sleep 0.1; done
+  until_within 60 run_ended || echo "  run.sh still running 60 s after the close request"
 fi
 status=0
-if kill -0 "$run_pid" 2>/dev/null; then
+if ! run_ended; then
   status=timeout
   kill "$run_pid"
 else

@@ -7,7 +7,7 @@
 #   cli_interrupt.sh WINDOWS_CLI WORK_FOLDER
 set -uo pipefail
 windows=$1 work=$2
-deadline=120  # seconds; only a hang reaches it
+deadline=30  # seconds; only a hang reaches it
 rm -rf "$work"
 mkdir -p "$work"
 cd "$work" || exit 1

@@ -11,16 +11,17 @@ set(QUILLMARSH_WINE_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 add_test(NAME wine_prefix COMMAND bash ${QUILLMARSH_WINE_DIR}/make-prefix.sh ${QUILLMARSH_WINE_PREFIX})
 set_tests_properties(wine_prefix PROPERTIES
-  FIXTURES_SETUP wine_prefix TIMEOUT 600 ENVIRONMENT "${QUILLMARSH_WINE_ENV}")
+  FIXTURES_SETUP wine_prefix TIMEOUT 150 ENVIRONMENT "${QUILLMARSH_WINE_ENV}")
 # Leaves no server behind, and none holding the prefix the next run deletes.
 add_test(NAME wine_prefix_stop COMMAND bash -c "wineserver -k 2>/dev/null || true")
 set_tests_properties(wine_prefix_stop PROPERTIES
   FIXTURES_CLEANUP wine_prefix ENVIRONMENT "${QUILLMARSH_WINE_ENV}" TIMEOUT 60)
 
-# Runs the named tests in this run's prefix.
+# Runs the named tests in this run's prefix. Every one starts Wine, which takes seconds on a
+# busy machine; the deadline is about ten times what the test takes there.
 function(quillmarsh_wine_tests)
   set_tests_properties(${ARGN} PROPERTIES
-    FIXTURES_REQUIRED wine_prefix ENVIRONMENT "${QUILLMARSH_WINE_ENV}" TIMEOUT 300)
+    FIXTURES_REQUIRED wine_prefix ENVIRONMENT "${QUILLMARSH_WINE_ENV}" TIMEOUT 60)
 endfunction()
 
 # One CTest test per test of a GoogleTest program, found by reading its sources when
@@ -46,6 +47,9 @@ function(quillmarsh_add_wine_gtests target)
       list(APPEND filters ${test})
     endif()
     quillmarsh_wine_tests(${test})
+    if(test MATCHES "^(Find|FindLimit|Capacity)\\.")  # the tests that go through long lists
+      set_tests_properties(${test} PROPERTIES TIMEOUT 150)
+    endif()
     set_tests_properties(${test} PROPERTIES
       WORKING_DIRECTORY ${scratch}/${folder}
       FIXTURES_REQUIRED "wine_prefix;${target}_scratch"
@@ -74,7 +78,7 @@ foreach(group fixed egg egg-final wild delivery dome find utf-8 messages)
         $<TARGET_FILE:quillmarsh-cli> ${QUILLMARSH_WINE_DIR}/data
         ${CMAKE_CURRENT_BINARY_DIR}/wine-scratch/cli_same_bytes/${group}.${language})
     quillmarsh_wine_tests(${test})
-    set_tests_properties(${test} PROPERTIES SKIP_RETURN_CODE 77)
+    set_tests_properties(${test} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 200)
     if(language STREQUAL en)
       set(environment ${QUILLMARSH_WINE_ENV})
       list(TRANSFORM environment REPLACE "^LANG=.*" "LANG=en_US.UTF-8")
