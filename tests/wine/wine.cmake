@@ -48,7 +48,7 @@ function(quillmarsh_add_wine_gtests target)
     endif()
     quillmarsh_wine_tests(${test})
     if(test MATCHES "^(Find|FindLimit|Capacity)\\.")  # the tests that go through long lists
-      set_tests_properties(${test} PROPERTIES TIMEOUT 150)
+      set_tests_properties(${test} PROPERTIES TIMEOUT 200)
     endif()
     set_tests_properties(${test} PROPERTIES
       WORKING_DIRECTORY ${scratch}/${folder}
@@ -71,6 +71,13 @@ set(QUILLMARSH_NATIVE_CLI "" CACHE FILEPATH
 # The lists stay CP932 whatever the system's code page: the same bytes under an English
 # Windows (code page 1252) as under a Japanese one.
 foreach(group fixed egg egg-final wild delivery dome find utf-8 messages)
+  # The searches and the long lists run for tens of seconds under Wine on a busy machine.
+  set(deadline 100)
+  if(group STREQUAL find)
+    set(deadline 300)
+  elseif(group MATCHES "^(egg|egg-final|utf-8)$")
+    set(deadline 200)
+  endif()
   foreach(language ja en)
     set(test cli_same_bytes.${group}.${language})
     add_test(NAME ${test}
@@ -78,7 +85,7 @@ foreach(group fixed egg egg-final wild delivery dome find utf-8 messages)
         $<TARGET_FILE:quillmarsh-cli> ${QUILLMARSH_WINE_DIR}/data
         ${CMAKE_CURRENT_BINARY_DIR}/wine-scratch/cli_same_bytes/${group}.${language})
     quillmarsh_wine_tests(${test})
-    set_tests_properties(${test} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 200)
+    set_tests_properties(${test} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT ${deadline})
     if(language STREQUAL en)
       set(environment ${QUILLMARSH_WINE_ENV})
       list(TRANSFORM environment REPLACE "^LANG=.*" "LANG=en_US.UTF-8")
