@@ -4,6 +4,8 @@
 //   title TEXT       the window's title
 //   text ID TEXT     the text of each child control, by its id, a line break as \n
 //   progress ID POS  the position of each progress bar
+//   active 0|1       whether the window is its thread's active window
+//   focus ID         the control that has the keyboard focus, by its id, when one has
 // The window is the first of its class, or the one of its class with the title given (a
 // message box is of class #32770).
 #include <windows.h>
@@ -62,5 +64,12 @@ int main(int argc, char** argv) {
     print_utf8(title);
     std::fputc('\n', stdout);
     EnumChildWindows(window, print_child, 0);
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof thread;
+    if (GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &thread)) {
+        std::printf("active %d\n", thread.hwndActive == window ? 1 : 0);
+        if (thread.hwndFocus != nullptr && IsChild(window, thread.hwndFocus))
+            std::printf("focus %d\n", GetDlgCtrlID(thread.hwndFocus));
+    }
     return 0;
 }

@@ -134,7 +134,7 @@ open_search() {
   local xy
   read -r -a xy <<<"${centre[search_status_id]}"
   xdotool mousemove --window "$search" "${xy[0]}" "${xy[1]}"
-  sleep 0.5
+  eventually takes_keys || die "the search window did not take the keys: $(search_texts | grep -E '^(active|focus) ' | tr '\n' ' ')"
 }
 
 # Escape closes the search window, never the main one.
@@ -162,6 +162,12 @@ tick_each() {  # tabs over $1 boxes, ticking those whose place (from 0) is in th
 search_texts() { wine "$read_texts" "$search_class" 2>/dev/null | tr -d '\r'; }
 status_line() { search_texts | sed -n 's/^text 410 //p'; }
 status_is() { [[ $(status_line) == "$1"* ]]; }
+# The search window is active with its list choice in focus: keys typed now reach it.
+takes_keys() {
+  local texts
+  texts=$(search_texts)
+  grep -qx 'active 1' <<<"$texts" && grep -qx 'focus 400' <<<"$texts"
+}
 progress_shown() { (($(search_texts | sed -n 's/^progress 409 //p') > 0)); }
 
 opened_count() { wc -l <"$open_log"; }
