@@ -159,7 +159,7 @@ TEST(ListEncoder, ACharacterCutBetweenPiecesComesOutWhole) {
     const ListRequest request = testing::example_request(1, 0, 0, 60000);
     ASSERT_EQ(write_list(kana_rows, {request}, encode_chunk, &sink).error, 0);
     ASSERT_EQ(sink.encoder.finish(sink.encoder.encoder, testing::append_to_string, &sink.utf8), 0);
-    ASSERT_EQ(sink.cp932, testing::list_bytes(kana_rows, request));
+    ASSERT_SAME_LIST(sink.cp932, testing::list_bytes(kana_rows, request));
     ASSERT_TRUE(cuts_a_character(sink.cp932, sink.cuts)) << "no write ended inside a character: the test tests nothing";
     const std::string whole = cp932_to_utf8(sink.cp932);
     const auto differ = std::mismatch(sink.utf8.begin(), sink.utf8.end(), whole.begin(), whole.end());
