@@ -285,6 +285,20 @@ if [[ -n $shots ]]; then
   import -window "$search" "$shots/windows-search.png"
 fi
 
+# タマゴ again, the box ticked while the search window shows the egg list in the per-step
+# view: the final view's 性別 becomes usable at once, Tab reaches it, and the search keeps ♂.
+close_search_by_escape
+click final_only_box_id
+open_search
+click final_only_box_id
+click_search search_limit_edit_id
+keys Tab Tab
+choose 2 1
+keys Return
+expect_opened egglist.txt
+expect_same_list egglist.txt find egg --final-only --gender=male --ability=1,2 --nature=2,10 --inherit=H,S-後 \
+  --from=0 --to=200000 --limit=5000
+
 # 配達員: the natures, six stats at least, six at most.
 close_search_by_escape
 open_search
