@@ -150,6 +150,8 @@ const FindCase find_cases[] = {
 struct FindRange {
     const char* what;
     std::int32_t offset, first, last;
+    // ID補正 changes the personality values of the fixed and wild lists, and only theirs: a
+    // range with it ticked runs their cases alone.
     bool id_correction = false;
     std::int32_t ura_id = 54321;  // with 12345: of equal parity, where ID補正 changes nothing
 };
@@ -200,6 +202,7 @@ TEST(Find, KeepsExactlyThePlainRowsThatShowWhatTheFilterAsks) {
     for (const FindRange& range : find_ranges) {
         std::map<List, PlainRows> plain_lists;  // each made once: the plain writer is slow
         for (const FindCase& c : find_cases) {
+            if (range.id_correction && c.list != List::fixed && c.list != List::wild) continue;
             ListRequest request = find_request(c.list, range.offset, range.first, range.last);
             request.id_correction = range.id_correction;
             request.ura_id = range.ura_id;
