@@ -178,6 +178,11 @@ ListRequest find_request(List list, std::int32_t offset, std::int32_t first, std
     return request;
 }
 
+const char* name_of(List list) {
+    const char* const names[] = {"fixed", "wild", "egg", "egg --final-only", "delivery", "dome"};
+    return names[static_cast<int>(list)];
+}
+
 int header_lines_of(List list) { return list == List::egg_per_step || list == List::egg_final ? 2 : 1; }
 
 const ListFormat& format_of(List list) {
@@ -264,7 +269,8 @@ std::uint32_t pv_field(const std::string& field) { return static_cast<std::uint3
 
 // The identifiers that make this personality value a colour variant, with omote_id as it is.
 void make_colour_variant(std::uint32_t pv, ListRequest& request) {
-    request.ura_id = static_cast<std::int32_t>(((pv >> 16 ^ pv) & 0xFFFF) ^ (static_cast<std::uint32_t>(request.omote_id) & 0xFFFF));
+    const std::uint32_t omote = static_cast<std::uint32_t>(request.omote_id) & 0xFFFF;
+    request.ura_id = static_cast<std::int32_t>(((pv >> 16 ^ pv) & 0xFFFF) ^ omote);
 }
 
 // A search for ★ looks at the rows of a block of positions eight at a time: a ★ row among
@@ -288,7 +294,8 @@ TEST(Find, AStarRowAtTheEndOfTheRangeOrOfABlockIsKept) {
     for (const StarList& s : star_lists) {
         ListRequest request = find_request(s.list, 0, 0, star_count + 40);
         const int header_lines = header_lines_of(s.list);
-        const std::vector<std::string> star_row = plain_rows(plain_list_of(s.list, request, names)).fields.at(header_lines + star_count);
+        const std::vector<std::string> star_row =
+            plain_rows(plain_list_of(s.list, request, names)).fields.at(header_lines + star_count);
         make_colour_variant(pv_field(star_row.at(star_row.size() - s.pv_from_end)), request);
         const PlainRows plain = plain_rows(plain_list_of(s.list, request, names));
         ASSERT_EQ(plain.fields.at(header_lines + star_count).back(), "★") << s.what;
@@ -338,22 +345,27 @@ TEST(Find, AStarEggThatDrawsManyPairsIsKept) {
         request.with_kawarazu = boxes & 2;
         const testing::PlainValues values = testing::values_for(request, 400);
         std::int64_t just_past_eight = -1, most = 0;
+        int most_pairs = 0;
         for (std::int64_t i = 0; i <= request.last; ++i) {
             const int pairs = inheritance_pairs(values, request, i);
             if (pairs == 9 && just_past_eight < 0) just_past_eight = i;
-            if (pairs > inheritance_pairs(values, request, most)) most = i;
+            if (pairs > most_pairs) {
+                most = i;
+                most_pairs = pairs;
+            }
         }
         ASSERT_GE(just_past_eight, 0) << "boxes " << boxes << ": no egg of nine pairs in the range";
+        // Counts are positions here, and the final view's header is two lines.
+        const PlainRows unmarked = plain_rows(testing::plain_final_egg_list(request));
         for (const std::int64_t egg : {just_past_eight, most}) {
-            const std::vector<std::string> row = plain_rows(testing::plain_final_egg_list(request)).fields.at(2 + egg);
             ListRequest star_request = request;
-            make_colour_variant(pv_field(row.at(7)), star_request);
+            make_colour_variant(pv_field(unmarked.fields.at(2 + egg).at(7)), star_request);
             const PlainRows plain = plain_rows(testing::plain_final_egg_list(star_request));
             ASSERT_EQ(plain.fields.at(2 + egg).back(), "★") << "boxes " << boxes << ", count " << egg;
             EXPECT_SAME_LIST(testing::list_bytes(egg_list, star_request, nullptr, &filter),
                              kept_rows(plain, 2, [](const std::vector<std::string>& f) { return f.back() == "★"; }))
-                << "boxes " << boxes << ", the egg at count " << egg << " draws "
-                << inheritance_pairs(values, request, egg) << " pairs";
+                << "boxes " << boxes << ", the egg at count " << egg << ", of " << inheritance_pairs(values, request, egg)
+                << " pairs";
         }
     }
 }
@@ -466,25 +478,19 @@ int set_flag(void* context, const char*, std::size_t) {
 // Rows look at the caller's stop, and at a limit's "enough", between blocks of positions:
 // once either is set, at most the block under way is searched, however long the range.
 TEST(FindProgress, AStopOrAMetLimitEndsTheRowsWithinABlock) {
-    struct Case {
-        const char* what;
-        List list;
-    };
-    const Case cases[] = {{"fixed", List::fixed},       {"wild", List::wild},         {"egg", List::egg_per_step},
-                          {"egg --final-only", List::egg_final}, {"delivery", List::delivery}, {"dome", List::dome}};
-    for (const Case& c : cases) {
+    for (const List list : {List::fixed, List::wild, List::egg_per_step, List::egg_final, List::delivery, List::dome}) {
         for (const bool by_stop : {true, false}) {
-            const ListRequest request = find_request(c.list, 0, 0, 20000000);
+            const ListRequest request = find_request(list, 0, 0, 20000000);
             SearchProgress progress;
             std::atomic<bool> enough{false};
-            ListContext context{request, nullptr, nullptr, &progress, &enough};
+            const ListContext context{request, nullptr, nullptr, &progress, &enough};
             FlagAtFirstFlush sink{by_stop ? &progress.stop : &enough, &progress};
             const auto out = std::make_unique<ListOutput>(set_flag, &sink);
-            format_of(c.list).rows(context, *out);
-            const char* flag = by_stop ? "a stop" : "enough rows";
-            ASSERT_GE(sink.done_then, 0) << c.what << ": the rows never reached their output";
+            format_of(list).rows(context, *out);
+            const char* what = by_stop ? "a stop" : "enough rows";
+            ASSERT_GE(sink.done_then, 0) << name_of(list) << ": the rows never reached their output";
             EXPECT_LE(progress.done.load() - sink.done_then, table_capacity)
-                << c.what << ": positions searched after " << flag;
+                << name_of(list) << ": positions searched after " << what;
         }
     }
 }
