@@ -15,10 +15,11 @@
 #include "core/natures.h"
 #include "lists/dome_list.h"
 #include "lists/egg_list.h"
+#include "lists/cp932.h"
 #include "lists/list_kinds.h"
+#include "lists/output_encoding.h"
 #include "lists/row_filter.h"
 #include "lists/slot_names.h"
-#include "output_encoding.h"
 #include "progress_line.h"
 #include "ui/form.h"
 #include "ui/interrupts.h"
@@ -414,7 +415,7 @@ int main(int argc, char** argv) {
 
     const ListKind* kind = nullptr;
     std::optional<std::string> output;
-    bool utf8 = false;
+    ListEncoding encoding = ListEncoding::cp932;
     FindOptions find;
     std::optional<std::string_view> form_range_option;  // --first or --last, which find does not take
     for (int i = 1; i < argc; ++i) {
@@ -447,8 +448,9 @@ int main(int argc, char** argv) {
         if (matches(arg, "--encoding")) {
             std::string value;
             if (!take_value(arg, "--encoding", argc, argv, i, value)) return usage_error("option --encoding needs a value");
-            if (value != "cp932" && value != "utf-8") return usage_error("--encoding is cp932 or utf-8, not '" + value + "'");
-            utf8 = value == "utf-8";
+            const auto named = list_encoding_named(value);
+            if (!named) return usage_error("--encoding is cp932 or utf-8, not '" + value + "'");
+            encoding = *named;
             continue;
         }
         if (matches(arg, "--from") || matches(arg, "--to")) {
@@ -494,14 +496,12 @@ int main(int argc, char** argv) {
 
     const char* path = output ? output->c_str() : kind->file_name;
     SlotNameTable slot_names;
-    ListEncoder encoder(utf8);
-    const OutputEncoder encoding = encoder.encoder();
     SearchProgress progress;
     catch_interrupts(progress);
     const auto write = [&] {
         interrupts_reach_this_thread();
         return write_list_command(*kind, request, slot_names, path, find.find ? &find.filter : nullptr,
-                                  utf8 ? &encoding : nullptr, &progress);
+                                  encoding, &progress);
     };
     const ListResult result =
         find.find ? run_with_progress_line(write, progress, position_count(row_positions(request))) : write();
