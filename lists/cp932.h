@@ -9,9 +9,9 @@
 
 namespace quillmarsh {
 
-// What a text file gets for a character that CP932 has no code for: 「？」, 81 48, which
-// shows where the character was; a plain "?" could be the user's own.
-inline constexpr std::string_view cp932_unmapped = "？";
+// What a text file gets for a character that CP932 has no code for: 「？」, which shows
+// where the character was; a plain "?" could be the user's own.
+inline constexpr std::string_view cp932_unmapped = "\x81\x48";
 static_assert(cp932_unmapped.size() == 2);
 
 // A character's CP932 code: one byte below 0x100, else lead << 8 | trail; -1 when it has
