@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Takes the pictures of README.md and README.ja.md anew, as the end-to-end tests drive the
-# windows: the FLTK window, its message box, its search window and a list the desktop opened
-# in l3afpad under Xvfb, the Win32
-# window, its message box, its search window and a list in Notepad under Wine with the
-# Japanese code page. They replace the PNGs of docs/images/ only when every test passed.
+# windows: the FLTK window, its message box, its search window and a list the desktop
+# opened in l3afpad under Xvfb, the Win32 window, its message box, its search window and a
+# list in Notepad under Wine with the Japanese code page. They replace the PNGs of docs/images/ only when every test passed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
