@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "core/natures.h"
+#include "lists/cp932.h"
 #include "lists/dome_list.h"
 #include "lists/egg_list.h"
-#include "lists/cp932.h"
 #include "lists/list_kinds.h"
 #include "lists/output_encoding.h"
 #include "lists/row_filter.h"

@@ -42,12 +42,12 @@
 #include <utility>
 #include <vector>
 
+#include "lists/cp932.h"
 #include "ui/form.h"
 #include "ui/interrupts.h"
 #include "ui/main_window.h"
 #include "ui/search.h"
 #include "ui/search_form.h"
-#include "lists/cp932.h"
 #include "ui/startup_settings.h"
 #include "ui/window_arguments.h"
 
