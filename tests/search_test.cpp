@@ -573,7 +573,7 @@ TEST_F(SearchJobTest, EveryListStopsWhenAsked) {
             request.last = 2000000;
             RowFilter filter;
             SlotNameTable names;
-            const ListResult result = write_list_command(kind, request, names, kind.file_name, &filter, nullptr, &progress);
+            const ListResult result = write_list_command(kind, request, names, kind.file_name, &filter, ListEncoding::cp932, &progress);
             EXPECT_EQ(result.error, ECANCELED) << kind.name << " " << final_only;
             EXPECT_FALSE(std::filesystem::exists(kind.file_name)) << kind.name;
         }

@@ -7,7 +7,8 @@
 # progress while the form goes on answering, refuses the list button of its own file, is
 # stopped by 中止 and leaves no list; closing the search window stops its search; the
 # list buttons still write the design's bytes; closing the main window during a search
-# ends the program with exit code 0.
+# ends the program with exit code 0. The searches run under C, so their lists are CP932;
+# under a UTF-8 locale a search writes the same list in UTF-8, as the list buttons do.
 #
 # usage: search_test.sh QUILLMARSH QUILLMARSH-CLI SEND-CLOSE-REQUEST FORM-DESCRIPTION
 # With QUILLMARSH_E2E_SCREENSHOTS=DIR it leaves a screenshot of the search window there.
@@ -16,18 +17,18 @@ trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
 
 app=$(realpath "$1") cli=$(realpath "$2") send_close=$(realpath "$3") describe=$(realpath "$4")
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../xvfb.sh"
 shots=${QUILLMARSH_E2E_SCREENSHOTS:-}
 
-for tool in Xvfb xdpyinfo xdotool iconv import shuf; do
+for tool in Xvfb xdotool iconv import; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
 root=$(mktemp -d)
-xvfb_pid=
 app_pid=
 cleanup() {
     if [[ -n $app_pid ]]; then kill "$app_pid" 2>/dev/null || true; fi
-    if [[ -n $xvfb_pid ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    stop_xvfb
     rm -rf "$root"
 }
 trap cleanup EXIT
@@ -52,20 +53,8 @@ poll() {
 
 # ---- The X server, the stand-in shell and the folders ----
 
-# Wide enough for the form and the search window beside it. A display number of its own,
-# away from the low ones other servers on the machine take first.
-for number in $(shuf -i 100-899 -n 20); do
-    [[ -e /tmp/.X$number-lock || -e /tmp/.X11-unix/X$number ]] && continue
-    Xvfb ":$number" -screen 0 1600x900x24 -nolisten tcp >"$root/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    serves() { kill -0 "$xvfb_pid" 2>/dev/null && xdpyinfo -display ":$number" >/dev/null 2>&1; }
-    started() { serves || ! kill -0 "$xvfb_pid" 2>/dev/null; }
-    poll started && serves && break
-    kill "$xvfb_pid" 2>/dev/null || true
-    xvfb_pid=
-done
-[[ -n $xvfb_pid ]] || die "Xvfb did not start: $(cat "$root/xvfb.log")"
-export DISPLAY=":$number"
+# Wide enough for the form and the search window beside it.
+start_xvfb 1600x900x24 "$root/xvfb.log" || die "no X server"
 
 mkdir "$root/bin" "$root/run" "$root/cli"
 opened_log=$root/opened.log
@@ -105,8 +94,8 @@ centre() {  # client coordinates of the middle of a control, by its name
 
 window=
 search=
-start_app() {
-    (cd "$root/run" && PATH="$root/bin:$PATH" LSAN_OPTIONS="suppressions=$here/lsan.supp:${LSAN_OPTIONS:-}" exec "$app") \
+start_app() {  # under locale $1 (default C)
+    (cd "$root/run" && PATH="$root/bin:$PATH" LC_ALL=${1:-C} LSAN_OPTIONS="suppressions=$here/lsan.supp:${LSAN_OPTIONS:-}" exec "$app") \
         </dev/null >>"$root/app.log" 2>&1 &
     app_pid=$!
     find_window() { window=$(xdotool search --onlyvisible --name "$title_pattern" 2>/dev/null | head -n 1 || true); [[ -n $window ]]; }
@@ -379,6 +368,26 @@ app_pid=
 ((status == 0)) || fail "closing the main window during a search ended the program with $status"
 list_is_gone || fail "closing the main window during a search left domelist.txt behind"
 [[ $(wc -l <"$opened_log") -eq $opened_count ]] || fail "more files were opened than searches kept rows"
+
+# ---- Under a UTF-8 locale the search writes UTF-8, as the list buttons do ----
+
+start_app ja_JP.UTF-8
+fill_edit seed_edit_id 0123456789ABCDEF
+fill_edit offset_edit_id 3
+fill_edit omote_id_edit_id 12345
+fill_edit ura_id_edit_id 54321
+open_search
+choose 0 1
+keys Tab; typed 0; keys Tab; typed 300000; keys Tab; typed 5000
+keys Tab Tab space
+tick_each 25 "15 20"
+keys Return
+expect_opened yaseilist.txt
+expect_same_list yaseilist.txt find wild --sync --nature=15,20 --from=0 --to=300000 --limit=5000 --encoding=utf-8
+"$send_close" "$window" || die "the close request could not be sent"
+poll app_gone || die "the program did not end when its window was closed"
+wait "$app_pid" || fail "closing the window under ja_JP.UTF-8 ended the program with $?"
+app_pid=
 
 # ---- A signal during a search: its cut-off list goes, and the program ends by it ----
 

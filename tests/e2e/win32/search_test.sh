@@ -8,7 +8,8 @@
 # nothing; a long search shows its progress while the form goes on answering, refuses the
 # list button of its own file, is stopped by 中止 and leaves no list; closing the search
 # window stops its search; the list buttons still write the design's bytes; closing the
-# main window during a search ends the program with exit code 0.
+# main window during a search ends the program with exit code 0. Under code page 932 the
+# lists are CP932; under any other, the same lists in UTF-8, as the list buttons write them.
 #
 # usage: search_test.sh QUILLMARSH_EXE CLI_EXE RECORD_OPEN_EXE READ_TEXTS_EXE FORM_DESCRIPTION_EXE WINEPREFIX WORK_DIR LOCALE
 # With QUILLMARSH_E2E_SCREENSHOTS=DIR it leaves a screenshot of the search window there.
@@ -21,6 +22,7 @@ describe=$(realpath "$5") prefix=$(realpath "$6") work=$7 locale=$8
 export WINEPREFIX=$prefix LANG=$locale WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree=d;mshtml=d;winemenubuilder.exe=d"
 shots=${QUILLMARSH_E2E_SCREENSHOTS:-}
+source "$(dirname "$0")/../xvfb.sh"
 
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
@@ -47,11 +49,10 @@ mkdir -p "$work/run" "$work/cli"
 work=$(realpath "$work")
 run=$work/run
 app_pid=
-xvfb_pid=
 cleanup() {
   set +e
   [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
+  stop_xvfb
   wait 2>/dev/null
   return 0
 }
@@ -65,20 +66,8 @@ eventually() {  # polls until the command succeeds; false after about 60 seconds
   return 1
 }
 # The screen of the window test: the two tests share Wine's desktop, whose size the first
-# of them sets. On it the form and the search window overlap, as on a small screen. A
-# display number of its own, away from the low ones other servers on the machine take first.
-for number in $(shuf -i 100-899 -n 20); do
-  [[ -e /tmp/.X$number-lock || -e /tmp/.X11-unix/X$number ]] && continue
-  Xvfb ":$number" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  serves() { kill -0 "$xvfb_pid" 2>/dev/null && xdpyinfo -display ":$number" >/dev/null 2>&1; }
-  started() { serves || ! kill -0 "$xvfb_pid" 2>/dev/null; }
-  eventually started && serves && break
-  kill "$xvfb_pid" 2>/dev/null || true
-  xvfb_pid=
-done
-[[ -n $xvfb_pid ]] || die "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=:$number
+# of them sets. On it the form and the search window overlap, as on a small screen.
+start_xvfb 1024x768x24 "$work/xvfb.log" || die "no X server"
 
 # The stand-in viewer appends every .txt the shell opens to open.log.
 open_log=$work/open.log
@@ -189,12 +178,14 @@ expect_opened() {
 }
 
 form_options=(--seed=0123456789ABCDEF --offset=3 --omote-id=12345 --ura-id=54321)
+list_encoding=()
+[[ $locale == ja_* ]] || list_encoding=(--encoding=utf-8)
 expect_same_list() {  # file, cli words...
   local file=$1
   shift
   rm -f "$work/cli/$file"
   # Under the Japanese code page, which can hold every name given; the list is the same under both.
-  (cd "$work/cli" && LANG=ja_JP.UTF-8 wine "$cli" "$@" "${form_options[@]}" >/dev/null 2>&1) ||
+  (cd "$work/cli" && LANG=ja_JP.UTF-8 wine "$cli" "$@" "${form_options[@]}" "${list_encoding[@]}" >/dev/null 2>&1) ||
     die "quillmarsh-cli.exe $* failed"
   if cmp -s "$run/$file" "$work/cli/$file"; then
     echo "ok: $file as quillmarsh-cli.exe $*"
