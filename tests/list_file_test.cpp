@@ -82,7 +82,7 @@ TEST(ListPieces, ASinkErrorStopsTheListAndWhatCameBeforeIsItsStart) {
         EXPECT_EQ(write_list(dome_list, {request}, take_then_fail, &sink).error, ENOSPC) << accepted;
         EXPECT_EQ(sink.calls, accepted + 1) << "called again after its error";
         EXPECT_EQ(sink.bytes.empty(), accepted == 0);
-        EXPECT_EQ(sink.bytes, whole.substr(0, sink.bytes.size())) << accepted;
+        EXPECT_SAME_LIST(sink.bytes, whole.substr(0, sink.bytes.size())) << accepted;
     }
 }
 
@@ -107,7 +107,7 @@ TEST(ListPieces, PiecesThatOutgrowTheirBufferStopAtTheFirstSinkError) {
         FailingSink sink{accepted, 0, {}};
         EXPECT_EQ(write_list(growing_rows, {request}, take_then_fail, &sink).error, ENOSPC) << accepted;
         EXPECT_EQ(sink.calls, accepted + 1) << "called again after its error";
-        EXPECT_EQ(sink.bytes, whole.substr(0, sink.bytes.size())) << accepted;
+        EXPECT_SAME_LIST(sink.bytes, whole.substr(0, sink.bytes.size())) << accepted;
     }
 }
 

@@ -489,17 +489,35 @@ TEST_F(SearchJobTest, WritesTheListsOwnFileAsTheListCommandDoes) {
     }
 }
 
+// The progress bar is full at the end of every search: it counts positions, and a range
+// that starts below position 0 has fewer of them than counts. The form's offset is 3.
 TEST_F(SearchJobTest, AFinishedSearchHasSearchedItsWholeRange) {
-    SearchSettings settings = initial_search_settings();
-    settings.to = "200000";
-    settings.star = true;
-    SearchJob job;
-    job.start(plan_search(settings, form_request()), SlotNameTable{});
-    const ListResult result = wait_for(job);
-    ASSERT_TRUE(result.ok());
-    EXPECT_FALSE(result.limit_reached);
-    EXPECT_EQ(job.fraction(), 1.0);
-    EXPECT_EQ(job.progress().done.load(), 200001);
+    struct Case {
+        const char* from;
+        const char* to;
+        std::int64_t positions;
+    };
+    const Case cases[] = {
+        {"0", "200000", 200001},
+        {"-100000", "200000", 200004},
+        {"-2147483648", "10", 14},
+        {"-3", "-3", 1},
+        {"-500", "-4", 0},
+    };
+    for (const Case& c : cases) {
+        SearchSettings settings = initial_search_settings();
+        settings.from = c.from;
+        settings.to = c.to;
+        settings.star = true;
+        SearchJob job;
+        job.start(plan_search(settings, form_request()), SlotNameTable{});
+        const ListResult result = wait_for(job);
+        ASSERT_TRUE(result.ok()) << c.from << " to " << c.to;
+        EXPECT_FALSE(result.limit_reached) << c.from << " to " << c.to;
+        EXPECT_EQ(job.progress().done.load(), c.positions) << c.from << " to " << c.to;
+        EXPECT_EQ(job.fraction(), 1.0) << c.from << " to " << c.to;
+        EXPECT_EQ(running_status(job.fraction()), "検索中… 100%") << c.from << " to " << c.to;
+    }
 }
 
 // As 中止 does: a second thread stops the search while the first polls it, as a window's
@@ -555,7 +573,7 @@ TEST_F(SearchJobTest, EveryListStopsWhenAsked) {
             request.last = 2000000;
             RowFilter filter;
             SlotNameTable names;
-            const ListResult result = write_list_command(kind, request, names, kind.file_name, &filter, nullptr, &progress);
+            const ListResult result = write_list_command(kind, request, names, kind.file_name, &filter, ListEncoding::cp932, &progress);
             EXPECT_EQ(result.error, ECANCELED) << kind.name << " " << final_only;
             EXPECT_FALSE(std::filesystem::exists(kind.file_name)) << kind.name;
         }

@@ -6,6 +6,7 @@
 
 #include "lists/list_file.h"
 #include "lists/list_request.h"
+#include "lists/output_encoding.h"
 #include "lists/slot_names.h"
 
 namespace quillmarsh {
@@ -33,7 +34,8 @@ const char* list_of_button(int id);
 // names are the program's, kept for its whole run; `progress`, when given, can stop the
 // list. Ids that are not list buttons do nothing and give no result.
 std::optional<ListResult> run_list_command(MainWindow& window, int id, SlotNameTable& slot_names,
-                                           SearchProgress* progress = nullptr);
+                                           SearchProgress* progress = nullptr,
+                                           ListEncoding encoding = ListEncoding::cp932);
 
 // What the window's message boxes say (CP932): a list that could not be written, and one
 // that was written but that the desktop could not open. The reason is the platform's,
