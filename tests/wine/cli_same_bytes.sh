@@ -88,7 +88,7 @@ compare() {
   local case_folder=$1 label=$2 raw_stdout=$3
   local n=$case_folder/native w=$case_folder/windows
   if [[ $(cat "$n.code") != "$(cat "$w.code")" ]]; then
-    fail "$label: exit code $(cat "$n.code") on Linux, $(cat "$w.code") on Windows"
+    fail "$label: exit code $(cat "$n.code") on Linux, $(cat "$w.code") on Windows (Linux said: '$(lf "$n.err")'; Windows said: '$(lf "$w.err")')"
     return
   fi
   if ((raw_stdout)); then

@@ -30,7 +30,10 @@ die() { echo "FAIL: $*" >&2; exit 1; }
 
 # ---- The windows, as their description gives them (CP932, converted as a whole) ----
 
-description=$(wine "$describe" 2>/dev/null | tr -d '\r' | iconv -f CP932 -t UTF-8)
+said=$(mktemp)
+description=$(wine "$describe" 2>"$said" | tr -d '\r' | iconv -f CP932 -t UTF-8) ||
+  die "the form's description could not be read: $(tail -n 5 "$said")"
+rm -f "$said"
 described() { sed -n "s/^$1 //p" <<<"$description" | head -n 1; }
 title=$(described title)
 box_title=$(described message_title)

@@ -31,7 +31,9 @@ die() { echo "FAIL: $*" >&2; exit 1; }
 
 # ---- The form, as its description gives it ----
 
-description=$(wine "$describe" 2>/dev/null | tr -d '\r')
+said=$(mktemp)
+description=$(wine "$describe" 2>"$said" | tr -d '\r') || die "the form's description could not be read: $(tail -n 5 "$said")"
+rm -f "$said"
 title=$(sed -n 's/^title //p' <<<"$description")
 class_name=$(sed -n 's/^class //p' <<<"$description")
 box_title=$(sed -n 's/^message_title //p' <<<"$description")
