@@ -8,8 +8,12 @@ set(QUILLMARSH_WINE_ENV
   WINEDEBUG=-all
   "WINEDLLOVERRIDES=mscoree=d\\;mshtml=d\\;winemenubuilder.exe=d")
 set(QUILLMARSH_WINE_DIR ${CMAKE_CURRENT_LIST_DIR})
+# Every Wine program of the tests starts without address space randomisation. Under load,
+# now and then a randomised layout holds the address Wine maps its shared user data at, and
+# the program never starts ("failed to map the shared user data: c0000018", exit 1).
+set(QUILLMARSH_WINE_LAUNCH setarch x86_64 --addr-no-randomize)
 
-add_test(NAME wine_prefix COMMAND bash ${QUILLMARSH_WINE_DIR}/make-prefix.sh ${QUILLMARSH_WINE_PREFIX})
+add_test(NAME wine_prefix COMMAND ${QUILLMARSH_WINE_LAUNCH} bash ${QUILLMARSH_WINE_DIR}/make-prefix.sh ${QUILLMARSH_WINE_PREFIX})
 set_tests_properties(wine_prefix PROPERTIES
   FIXTURES_SETUP wine_prefix TIMEOUT 150 ENVIRONMENT "${QUILLMARSH_WINE_ENV}")
 # Leaves no server behind, and none holding the prefix the next run deletes.
@@ -31,6 +35,7 @@ endfunction()
 # Windows) shows as skipped rather than passing on zero tests, and <target>_registered
 # fails when the program holds a test that was not registered.
 function(quillmarsh_add_wine_gtests target)
+  set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${QUILLMARSH_WINE_LAUNCH};wine")
   gtest_add_tests(TARGET ${target} TEST_LIST tests)
   # Each test starts in an empty folder of its own, made anew for every test run.
   set(scratch ${CMAKE_CURRENT_BINARY_DIR}/wine-scratch/${target})
@@ -60,7 +65,7 @@ function(quillmarsh_add_wine_gtests target)
   set_tests_properties(${target}_scratch PROPERTIES FIXTURES_SETUP ${target}_scratch TIMEOUT 60)
 
   add_test(NAME ${target}_registered
-    COMMAND bash ${QUILLMARSH_WINE_DIR}/check-registered.sh $<TARGET_FILE:${target}> ${filters})
+    COMMAND ${QUILLMARSH_WINE_LAUNCH} bash ${QUILLMARSH_WINE_DIR}/check-registered.sh $<TARGET_FILE:${target}> ${filters})
   quillmarsh_wine_tests(${target}_registered)
 endfunction()
 
@@ -81,7 +86,7 @@ foreach(group fixed egg egg-final wild delivery dome find utf-8 messages)
   foreach(language ja en)
     set(test cli_same_bytes.${group}.${language})
     add_test(NAME ${test}
-      COMMAND bash ${QUILLMARSH_WINE_DIR}/cli_same_bytes.sh ${group} "${QUILLMARSH_NATIVE_CLI}"
+      COMMAND ${QUILLMARSH_WINE_LAUNCH} bash ${QUILLMARSH_WINE_DIR}/cli_same_bytes.sh ${group} "${QUILLMARSH_NATIVE_CLI}"
         $<TARGET_FILE:quillmarsh-cli> ${QUILLMARSH_WINE_DIR}/data
         ${CMAKE_CURRENT_BINARY_DIR}/wine-scratch/cli_same_bytes/${group}.${language})
     quillmarsh_wine_tests(${test})
@@ -96,6 +101,6 @@ endforeach()
 
 # quillmarsh-cli.exe stopped by Ctrl-C part-way.
 add_test(NAME cli_interrupt
-  COMMAND bash ${QUILLMARSH_WINE_DIR}/cli_interrupt.sh $<TARGET_FILE:quillmarsh-cli>
+  COMMAND ${QUILLMARSH_WINE_LAUNCH} bash ${QUILLMARSH_WINE_DIR}/cli_interrupt.sh $<TARGET_FILE:quillmarsh-cli>
     ${CMAKE_CURRENT_BINARY_DIR}/wine-scratch/cli_interrupt)
 quillmarsh_wine_tests(cli_interrupt)
