@@ -8,7 +8,10 @@
 #include <filesystem>
 #include <initializer_list>
 #include <random>
+#include <set>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "lists/list_pieces.h"
@@ -99,6 +102,26 @@ protected:
     std::filesystem::path previous_;
 };
 
+// What the working folder holds, by name: a list that failed leaves nothing of its own.
+inline std::set<std::string> folder_names() {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) names.insert(entry.path().filename().string());
+    return names;
+}
+
+// Waits up to a minute for the file to hold bytes.
+inline bool has_bytes_soon(const std::filesystem::path& file) {
+    for (int tries = 0; tries < 6000; ++tries) {
+        std::error_code error;
+        if (std::filesystem::file_size(file, error) > 0 && !error) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// A list a player had before: it must come out of a failed list byte for byte.
+inline const std::string older_list = "an older list, complete\r\n0,1,2\r\n";
+
 inline ListRequest example_request(std::uint64_t seed, std::int32_t offset, std::int32_t first, std::int32_t last) {
     ListRequest request;
     request.initial_seed = seed;
@@ -128,5 +151,17 @@ inline std::vector<std::uint32_t> plain_values(std::uint64_t seed, std::int64_t 
     }
     return values;
 }
+
+// The dome list of a whole line-up over every count: it keeps almost nothing and runs for
+// minutes however fast the search, so it is still writing when it is stopped. Its header
+// reaches the file at once.
+struct LongSearch {
+    ListRequest request = example_request(0x0123456789ABCDEF, 0, 0, 2147483647);
+    RowFilter filter;
+    LongSearch() {
+        filter.lineup = {0, 1, 2, 3, 4, 5};
+        filter.lineup_length = 6;
+    }
+};
 
 }  // namespace quillmarsh::testing

@@ -123,6 +123,9 @@ std::string system_reason(int error) {
                    codeset == "UTF-8" ? utf8_sequence_length : single_byte);
 }
 
+// Linux has the error number alone.
+std::string list_failure_reason(int error, std::uint32_t) { return system_reason(error); }
+
 // ---- Drawing ----
 
 // The labels and frames painted on the white client area. Text is drawn on its own white
@@ -451,7 +454,7 @@ private:
         }
         const auto result = run_list_command(*this, id, slot_names_, &progress_);
         if (!result || result->ok() || interrupting_signal() != 0) return;
-        show_message(failure_message(*result, system_reason));
+        show_message(failure_message(*result, list_failure_reason));
     }
 
     // FLTK calls a window's callback for Escape too; only a close request ends the program,
@@ -529,7 +532,7 @@ private:
         form.update_search_panel();
         const SearchEnding ending = search_ending(result);
         if (ending == SearchEnding::open) form.open_in_shell(result.file_name);
-        if (ending == SearchEnding::failure_message) show_message(failure_message(result, system_reason));
+        if (ending == SearchEnding::failure_message) show_message(failure_message(result, list_failure_reason));
     }
 
     static void show_message(const std::string& cp932) {
