@@ -238,11 +238,11 @@ Failure close_new_file(NewFile& file) {
     return closed == 0 ? Failure{} : failure_of(errno);
 }
 
-// Windows says a list held open without sharing (a spreadsheet has it) is a list it may
-// not replace, as if the user had no right to; the held file is the reason to say.
+// Windows says a list that another program has open (a spreadsheet) may not be replaced,
+// as if the user had no right to; the program that holds it is the reason to say. An open
+// that shares nothing fails only then.
 bool held_by_another_program(const std::string& file) {
-    const HANDLE handle = CreateFileA(file.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, 0, nullptr);
+    const HANDLE handle = CreateFileA(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
         CloseHandle(handle);
         return false;
@@ -395,8 +395,12 @@ Failure may_replace(const Destination& to) {
     return failure_of(errno);
 }
 #else
-// Windows refuses to replace a read-only list by itself.
-Failure may_replace(const Destination&) { return {}; }
+// A read-only list stays so, whether or not the system would replace it.
+Failure may_replace(const Destination& to) {
+    const DWORD attributes = to.previous ? GetFileAttributesA(to.file.c_str()) : INVALID_FILE_ATTRIBUTES;
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) == 0) return {};
+    return windows_failure(ERROR_ACCESS_DENIED);
+}
 #endif
 
 // The list into its new file, which then takes the list's name; on any failure the new

@@ -114,7 +114,7 @@ TEST_F(ListFile, AListNotWrittenLeavesThePreviousOneAsItWasAndNothingOfItsOwn) {
             EXPECT_EQ(result.previous_kept, previous) << what;
             EXPECT_EQ(result.leftover_error, 0) << what;
             if (previous) {
-                EXPECT_EQ(read_file("domelist.txt"), older_list) << what;
+                EXPECT_TRUE(testing::same_list(read_file("domelist.txt"), older_list)) << what;
             }
             EXPECT_EQ(folder_names(), previous ? std::set<std::string>{"domelist.txt"} : std::set<std::string>{}) << what;
         }

@@ -531,7 +531,7 @@ TEST_F(SearchJobTest, StoppedFromAnotherThreadItEndsAndLeavesThePreviousList) {
     EXPECT_EQ(result.error, ECANCELED);
     EXPECT_GT(job.fraction(), 0.0);
     EXPECT_LT(job.fraction(), 1.0);
-    EXPECT_EQ(testing::read_file("domelist.txt"), testing::older_list);
+    EXPECT_TRUE(testing::same_list(testing::read_file("domelist.txt"), testing::older_list));
     EXPECT_EQ(testing::folder_names(), std::set<std::string>{"domelist.txt"});
     EXPECT_EQ(ended_status(job.plan(), result), "中止しました。domelist.txt は前のままです。");
 
@@ -554,7 +554,7 @@ TEST_F(SearchJobTest, ADestroyedJobStopsItsSearchAndRemovesItsNewFile) {
         }
         EXPECT_EQ(testing::folder_names(), previous ? std::set<std::string>{"domelist.txt"} : std::set<std::string>{});
         if (previous) {
-            EXPECT_EQ(testing::read_file("domelist.txt"), testing::older_list);
+            EXPECT_TRUE(testing::same_list(testing::read_file("domelist.txt"), testing::older_list));
         }
     }
 }
@@ -574,7 +574,7 @@ TEST_F(SearchJobTest, EveryListStopsWhenAsked) {
             const ListResult result = write_list_command(kind, request, names, kind.file_name, &filter, nullptr, &progress);
             EXPECT_EQ(result.error, ECANCELED) << kind.name << " " << final_only;
             EXPECT_TRUE(result.previous_kept) << kind.name;
-            EXPECT_EQ(testing::read_file(kind.file_name), testing::older_list) << kind.name;
+            EXPECT_TRUE(testing::same_list(testing::read_file(kind.file_name), testing::older_list)) << kind.name;
         }
     }
     EXPECT_EQ(testing::folder_names().size(), std::size(list_kinds)) << "a new file is left";

@@ -63,6 +63,21 @@ inline std::vector<std::string> split_crlf(const std::string& bytes) {
         EXPECT_EQ(actual, expected);                                                              \
     } while (0)
 
+// The same bytes, or the first line where they part: never the whole of two lists.
+inline ::testing::AssertionResult same_list(const std::string& actual, const std::string& expected) {
+    if (actual == expected) return ::testing::AssertionSuccess();
+    const auto actual_lines = split_crlf(actual);
+    const auto expected_lines = split_crlf(expected);
+    std::size_t line = 0;
+    while (line < actual_lines.size() && line < expected_lines.size() && actual_lines[line] == expected_lines[line]) ++line;
+    const auto shown = [&](const std::vector<std::string>& lines) {
+        return line < lines.size() ? ::testing::PrintToString(lines[line].substr(0, 200)) : std::string("no line");
+    };
+    return ::testing::AssertionFailure() << "line " << line + 1 << " is " << shown(actual_lines) << ", not "
+                                         << shown(expected_lines) << " (" << actual.size() << " bytes, not "
+                                         << expected.size() << ")";
+}
+
 inline std::string read_file(const std::filesystem::path& path) {
     std::string bytes;
     if (std::FILE* file = std::fopen(path.string().c_str(), "rb")) {

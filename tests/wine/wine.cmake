@@ -28,7 +28,8 @@ endfunction()
 # before this run's prefix exists. Two checks keep the source reading honest: a
 # registered test the program does not hold (one left out by the preprocessor for
 # Windows) shows as skipped rather than passing on zero tests, and <target>_registered
-# fails when the program holds a test that was not registered.
+# fails when the program holds a test that was not registered. A test that ran and failed
+# also passes none ("[  PASSED  ] 0 tests."): only a run of no test at all is a skip.
 function(quillmarsh_add_wine_gtests target)
   gtest_add_tests(TARGET ${target} TEST_LIST tests)
   # Each test starts in an empty folder of its own, made anew for every test run.
@@ -49,7 +50,7 @@ function(quillmarsh_add_wine_gtests target)
     set_tests_properties(${test} PROPERTIES
       WORKING_DIRECTORY ${scratch}/${folder}
       FIXTURES_REQUIRED "wine_prefix;${target}_scratch"
-      SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\];\\[  PASSED  \\] 0 tests\\.")
+      SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\];\\] 0 tests from 0 test suites ran\\.")
   endforeach()
 
   add_test(NAME ${target}_scratch COMMAND bash ${QUILLMARSH_WINE_DIR}/make-scratch.sh ${scratch} ${folders})
