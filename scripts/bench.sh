@@ -13,9 +13,12 @@
 #                                            ten-million-row requests or the searches)
 #   QUILLMARSH_BUILD=build-bench scripts/bench.sh   another build folder (default build)
 #   BENCH_LISTS="fixed dome" scripts/bench.sh       some lists only
+#   JOBS=n scripts/bench.sh                         n compile jobs (default: one per core);
+#                                            the searches measured use every core all the same
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
+source scripts/jobs.sh
 runs=${1:-30}
 long_runs=${2:-5}
 find_runs=${3:-5}
@@ -23,7 +26,7 @@ build=${QUILLMARSH_BUILD:-build}
 lists=${BENCH_LISTS:-"fixed wild egg egg-final delivery dome"}
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j "$(nproc)" --target quillmarsh-cli plain_colour_loop >/dev/null
+cmake --build "$build" -j "$jobs" --target quillmarsh-cli plain_colour_loop >/dev/null
 cli="$root/$build/quillmarsh-cli"
 plain_loop="$root/$build/bench/plain_colour_loop"
 

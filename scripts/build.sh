@@ -2,10 +2,11 @@
 # Builds everything: the Linux programs and tests (build/), the same tests with
 # AddressSanitizer and UndefinedBehaviorSanitizer (build-sanitize/), the engine, the command
 # line and their tests with ThreadSanitizer (build-tsan/), and the Windows programs and
-# tests cross-built with MinGW-w64 (build-windows/).
+# tests cross-built with MinGW-w64 (build-windows/). JOBS=n: n compile jobs at a time
+# (default: one per core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc)
+source scripts/jobs.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j "$jobs"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMARSH_SANITIZE=ON

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The engine's libFuzzer targets (clang, AddressSanitizer, UndefinedBehaviorSanitizer),
-# built on their own in build-fuzz/.
+# built on their own in build-fuzz/ (JOBS=n: n compile jobs, default one per core).
 #
 #   scripts/fuzz.sh ci [seconds]       replays every committed corpus, then fuzzes each
 #                                      target for a while (default 30 s, all at once)
@@ -14,13 +14,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
+source scripts/jobs.sh
 build=$root/build-fuzz
 targets=(request config yasei lists output)
 declare -A max_len=([request]=512 [config]=4096 [yasei]=8192 [lists]=700 [output]=2048)
 
 build_targets() {
     CC=clang CXX=clang++ cmake -S fuzz -B "$build" >/dev/null
-    cmake --build "$build" -j "$(nproc)" >/dev/null
+    cmake --build "$build" -j "$jobs" >/dev/null
 }
 
 # fuzz_all SECONDS CORPUS-ROOT [jobs]: every target at once; fails if any target found something.

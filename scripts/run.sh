@@ -3,7 +3,8 @@
 # (where the lists are written and config.txt and yasei.txt are read).
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
+source "$repo/scripts/jobs.sh"
 bash "$repo/scripts/install-deps.sh"
 cmake -S "$repo" -B "$repo/build" -DCMAKE_BUILD_TYPE=Release
-cmake --build "$repo/build" -j "$(nproc)" --target quillmarsh quillmarsh-cli
+cmake --build "$repo/build" -j "$jobs" --target quillmarsh quillmarsh-cli
 exec "$repo/build/quillmarsh" "$@"

@@ -1,80 +1,172 @@
 #!/usr/bin/env bash
 # quillmarsh-cli when a signal asks it to end part-way: SIGINT (Ctrl-C), SIGTERM or SIGHUP
 # during a long search removes the cut-off list, says nothing, and ends the program by that
-# signal (130, 143 or 129 as the shell shows it); a write blocked on a full pipe returns
-# for it, whichever thread writes; a signal the program was started to ignore (nohup)
-# stays ignored. The signals are real, sent to the running program.
-cli=$1
+# signal (killed by it, which the shell shows as 130, 143 or 129); a write blocked on a full
+# pipe returns for it, whichever thread writes; a signal the program was started to ignore
+# (nohup) stays ignored. The signals are real, sent to the running program.
+cli=$(realpath -- "$1")  # run from the case folder
 source "$(dirname "$0")/fault_lib.sh"
 folder="$work/case" && mkdir "$folder"
-# Background jobs of a script ignore SIGINT; the program is started as from a terminal.
-start() { (cd "$folder" && exec env --default-signal=INT "$@") >"$work/out" 2>"$work/err" & pid=$!; }
+deadline=60  # seconds; only a hang reaches it
 
-poll() {  # up to 60 s
-    local tries=0
-    until "$@"; do ((tries++ < 600)) || return 1; sleep 0.1; done
+# Every process started here ends with the script, however it ends.
+started=()
+trap 'kill -KILL "${started[@]}" 2>/dev/null; cd /; rm -rf "$work"' EXIT
+trap 'exit 1' INT TERM HUP
+
+# Runs a command as its child and notes its pid in pid, then how it ended in how: "killed
+# by SIGTERM" or "exit 143". The shell's $? cannot tell the two apart.
+cat >"$work/note_end.pl" <<'PERL'
+use strict;
+use Config;
+use POSIX qw(WIFSIGNALED WTERMSIG WEXITSTATUS);
+my ($notes, @command) = @ARGV;
+my @signal_names = split ' ', $Config{sig_name};
+sub note { my ($name, $text) = @_; open(my $f, '>', "$notes/$name.new") or die; print $f $text; close $f; rename("$notes/$name.new", "$notes/$name") or die; }
+# Background jobs of a script ignore SIGINT; the program is started as from a terminal.
+$SIG{INT} = 'DEFAULT';
+defined(my $child = fork) or die "fork: $!";
+if ($child == 0) { exec { $command[0] } @command; die "cannot run $command[0]: $!\n"; }
+note('pid', $child);
+waitpid($child, 0);
+note('how', WIFSIGNALED($?) ? "killed by SIG$signal_names[WTERMSIG($?)]" : 'exit ' . WEXITSTATUS($?));
+PERL
+
+# await WHAT COMMAND...: until the command succeeds; past the deadline the script ends, saying what it awaited.
+await() {
+    local what=$1 until=$((SECONDS + deadline))
+    shift
+    until "$@"; do
+        if ((SECONDS > until)); then
+            fail "no $what within $deadline s"
+            finish
+            exit 1
+        fi
+        sleep 0.05
+    done
 }
-ended() { ! kill -0 "$1" 2>/dev/null; }
-status_of() {  # sets status to that of background process $1 once it ends; killed after 60 s
-    if poll ended "$1"; then
-        wait "$1"
-        status=$?
-    else
-        kill -KILL "$1"
-        wait "$1"
-        status="still running after 60 s"
-    fi
-} 2>/dev/null  # not the shell's words for how the job ended
+
+# Starts a command in the case folder, its output in out and err; pid is its pid.
+start() {
+    rm -f "$work/pid" "$work/how"
+    (cd "$folder" && exec perl "$work/note_end.pl" "$work" "$@") >"$work/out" 2>"$work/err" &
+    started+=($!)
+    await "pid of $1" test -s "$work/pid"
+    pid=$(<"$work/pid")
+    started+=("$pid")
+}
+
+# Sets how to how the program started last ended; one still running at the deadline is killed.
+how_it_ended() {
+    local until=$((SECONDS + deadline))
+    until [[ -s $work/how ]]; do
+        if ((SECONDS > until)); then
+            kill -KILL "$pid"
+            how="still running after $deadline s"
+            return
+        fi
+        sleep 0.05
+    done
+    how=$(<"$work/how")
+}
+
+# Stops process $2 as soon as file $1 holds a byte, however fast it is being written: the
+# list is then part-way, and what follows happens while the program stands still.
+stop_once_written() {
+    perl -MTime::HiRes=sleep,time -e '
+        my ($file, $pid, $deadline) = @ARGV;
+        my $until = time + $deadline;
+        while (time < $until) {
+            if (-s $file) { kill("STOP", $pid) or die "cannot stop $pid: $!\n"; exit 0; }
+            kill(0, $pid) or die "the program ended before it wrote $file\n";
+            sleep 0.001;
+        }
+        die "no byte in $file within $deadline s\n";' "$1" "$2" "$deadline"
+}
+# Every thread of process $1 is stopped.
+stopped() {
+    local task state
+    for task in /proc/"$1"/task/*/stat; do
+        state=$(sed 's/.*) //' "$task" 2>/dev/null) || continue  # a thread that has just ended
+        [[ $state == T* ]] || return 1
+    done
+}
+# Signal $2 waits for process $1 to take it.
+pending() {
+    local mask
+    mask=$(awk '/^ShdPnd:/ {print $2}' /proc/"$1"/status)
+    (((16#$mask >> ($(kill -l "$2") - 1)) & 1))
+}
+not_pending() { ! pending "$@"; }
 # A thread of process $1 waits for room in a pipe.
 blocked_on_pipe() { cat /proc/"$1"/task/*/wchan 2>/dev/null | grep -q pipe_write; }
 
-long_search=(find egg --final-only --star --to=2147483647)
+# Every row of every count: hundreds of gigabytes, which no machine writes soon. Stopped
+# within a millisecond of its first byte, it leaves a few megabytes; the file size limit
+# keeps a program that goes on after a signal from filling the disk (it then fails, exit 1).
+long_search=(find egg --final-only --from=0 --to=2147483647)
+ulimit -f $((4 * 1024 * 1024))  # KiB
+start_long_search() { start "$@" "$cli" "${long_search[@]}"; }
+stop_part_way() {
+    if ! stop_once_written "$folder/egglist.txt" "$pid"; then
+        fail "the list was never part-way ($(cat "$work/how" 2>/dev/null); it said: $(cat "$work/err"))"
+        finish
+        exit 1
+    fi
+    await "stop of the program" stopped "$pid"
+}
+
 for signal in INT TERM HUP; do
-    start "$cli" "${long_search[@]}"
-    poll test -e "$folder/egglist.txt"
+    start_long_search
+    stop_part_way
     kill -s "$signal" "$pid"
-    status_of "$pid"
-    check "SIG$signal ends a search by that signal ($status)" test "$status" = $((128 + $(kill -l "$signal")))
+    kill -s CONT "$pid"
+    how_it_ended
+    check "SIG$signal ends a search by that signal ($how)" test "$how" = "killed by SIG$signal"
     check "SIG$signal leaves no cut-off list" test ! -e "$folder/egglist.txt"
     check "SIG$signal says nothing" test ! -s "$work/err" -a ! -s "$work/out"
 done
 
-start nohup "$cli" "${long_search[@]}"
-poll test -e "$folder/egglist.txt"
+# A signal that has a handler waits while the program is stopped; an ignored one is thrown away.
+start_long_search nohup
+stop_part_way
 kill -s HUP "$pid"
-sleep 0.5
-check "under nohup SIGHUP is ignored" kill -0 "$pid"
+check "under nohup SIGHUP is ignored" not_pending "$pid" HUP
 kill -s TERM "$pid"
-status_of "$pid"
-check "under nohup SIGTERM still ends a search ($status)" test "$status" = 143
+check "SIGTERM waits for a stopped program" pending "$pid" TERM
+kill -s CONT "$pid"
+how_it_ended
+check "under nohup SIGTERM still ends a search ($how)" test "$how" = "killed by SIGTERM"
 check "under nohup no cut-off list is left" test ! -e "$folder/egglist.txt"
 
 # A pipe with a reader that never reads: the write blocks once the pipe is full, until the
 # signal comes. The reader opens the pipe for reading and writing, so it is there at once.
 mkfifo "$folder/domelist.txt"
-perl -e 'use Fcntl; sysopen(my $pipe, $ARGV[0], O_RDWR) or die; sleep 120' "$folder/domelist.txt" &
+perl -e 'use Fcntl; sysopen(my $pipe, $ARGV[0], O_RDWR) or die; sleep' "$folder/domelist.txt" &
 reader_pid=$!
-trap 'kill "$reader_pid" 2>/dev/null; cd /; rm -rf "$work"' EXIT
-poll bash -c "ls -l /proc/$reader_pid/fd | grep -q domelist.txt"
+started+=("$reader_pid")
+await "reader of the pipe" bash -c "ls -l /proc/$reader_pid/fd | grep -q domelist.txt"
 
 start "$cli" dome --last=9990
-poll blocked_on_pipe "$pid"
+await "write blocked on the pipe" blocked_on_pipe "$pid"
 kill -s TERM "$pid"
-status_of "$pid"
-check "SIGTERM ends a write blocked on a pipe ($status)" test "$status" = 143
+how_it_ended
+check "SIGTERM ends a write blocked on a pipe ($how)" test "$how" = "killed by SIGTERM"
 check "the pipe stays" test -p "$folder/domelist.txt"
 
 # The same where the list is written by a thread of its own: a search whose progress line
 # has a terminal to show on.
-(cd "$folder" && exec script -qec "echo \$\$ >'$work/pid'; exec '$cli' find dome --to=100000" /dev/null) \
+rm -f "$work/pid" "$work/how"
+(cd "$folder" && exec script -qec "exec perl '$work/note_end.pl' '$work' '$cli' find dome --to=100000" /dev/null) \
     </dev/null >"$work/out" 2>&1 &
-script_pid=$!
-poll test -s "$work/pid"
-pid=$(cat "$work/pid")
-poll blocked_on_pipe "$pid"
+started+=($!)
+await "pid of the search under a terminal" test -s "$work/pid"
+pid=$(<"$work/pid")
+started+=("$pid")
+await "write blocked on the pipe on another thread" blocked_on_pipe "$pid"
 kill -s TERM "$pid"
-status_of "$script_pid"
-check "SIGTERM ends a write blocked on a pipe on another thread ($status)" test "$status" = 143
+how_it_ended
+check "SIGTERM ends a write blocked on a pipe on another thread ($how)" test "$how" = "killed by SIGTERM"
 
 kill "$reader_pid"
 wait "$reader_pid" 2>/dev/null

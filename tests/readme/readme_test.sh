@@ -13,6 +13,7 @@
 set -uo pipefail
 send_close=$(realpath "$1")
 repo=$(cd "$(dirname "$0")/../.." && pwd)
+source "$repo/tests/e2e/xvfb.sh"
 cd "$repo"
 failures=0
 passes=0
@@ -20,11 +21,10 @@ check() {  # check NAME COMMAND...: the command must succeed
   if "${@:2}"; then passes=$((passes + 1)); else echo "FAIL: $1"; failures=$((failures + 1)); fi
 }
 work=$(mktemp -d)
-xvfb_pid=
 run_pid=
 cleanup() {
   [[ -n $run_pid ]] && kill "$run_pid" 2>/dev/null
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
+  stop_xvfb
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -77,6 +77,30 @@ for guide in "${guides[@]}"; do
 } >/dev/null"
   done
 done
+
+# The JOBS lines run as they say: every build of the script gets that many jobs.
+real_cmake=$(command -v cmake)
+mkdir "$work/bin"
+printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s"\nexec "%s" "$@"\n' "$work/cmake.log" "$real_cmake" >"$work/bin/cmake"
+chmod +x "$work/bin/cmake"
+jobs_lines=$(sed -n -E 's/^    (JOBS=[0-9]+ bash scripts\/[a-z-]+\.sh)( .*)?$/\1/p' "${guides[@]}" | sort -u)
+check "the guides name a JOBS line" test -n "$jobs_lines"
+while read -r jobs_line; do
+  [[ -n $jobs_line ]] || continue
+  : >"$work/cmake.log"
+  if PATH="$work/bin:$PATH" bash -c "$jobs_line" >"$work/jobs.log" 2>&1; then
+    passes=$((passes + 1))
+  else
+    echo "FAIL: $jobs_line"
+    sed 's/^/  /' "$work/jobs.log" | tail -n 20
+    failures=$((failures + 1))
+  fi
+  jobs=${jobs_line#JOBS=}
+  jobs=${jobs%% *}
+  builds=$(grep -c -- '^--build ' "$work/cmake.log" || true)
+  check "$jobs_line builds ($builds builds)" test "$builds" -ge 1
+  check "$jobs_line gives every build $jobs jobs" bash -c "! grep -- '^--build ' '$work/cmake.log' | grep -qv -- ' -j $jobs\( \|\$\)'"
+done <<<"$jobs_lines"
 
 # ---- The guide speaks the window's and the lists' words ----
 
@@ -165,10 +189,7 @@ check "README.txt is the Japanese one" grep -q "起動のしかた" "$work/unpac
 
 run_command=$(sed -n -E 's/^    (bash scripts\/run\.sh).*/\1/p' README.md | head -n 1)
 check "the README names the run command" test "$run_command" = "bash scripts/run.sh"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 100); do [[ -s $work/display ]] && break; sleep 0.1; done
-export DISPLAY=":$(head -n 1 "$work/display")"
+check "an X server starts for the window" start_xvfb 1024x768x24 "$work/xvfb.log"
 mkdir "$work/folder"
 (cd "$work/folder" && exec bash "$repo/scripts/run.sh") >"$work/run.log" 2>&1 &
 run_pid=$!

@@ -7,20 +7,45 @@
 #   cli_interrupt.sh WINDOWS_CLI WORK_FOLDER
 set -uo pipefail
 windows=$1 work=$2
+deadline=120  # seconds; only a hang reaches it
 rm -rf "$work"
 mkdir -p "$work"
 cd "$work" || exit 1
 
+# Every row of every count: hundreds of gigabytes, which no machine writes soon. It is
+# stopped within a millisecond of its first byte and sent Ctrl-C while it stands still; the
+# file size limit keeps a program that goes on from filling the disk.
+ulimit -f $((4 * 1024 * 1024))  # KiB
 # A script's background jobs ignore SIGINT; the program is started as from a terminal.
-env --default-signal=INT wine "$windows" find egg --final-only --star --to=2147483647 </dev/null >out.txt 2>err.txt &
+env --default-signal=INT wine "$windows" find egg --final-only --from=0 --to=2147483647 </dev/null >out.txt 2>err.txt &
 pid=$!
-for ((tries = 0; tries < 600; tries++)); do [[ -e egglist.txt ]] && break; sleep 0.1; done
-[[ -e egglist.txt ]] || { echo "FAIL: the search did not start its list"; kill -KILL "$pid"; exit 1; }
+trap 'kill -KILL "$pid" 2>/dev/null' EXIT
+if ! perl -MTime::HiRes=sleep,time -e '
+    my ($file, $pid, $deadline) = @ARGV;
+    my $until = time + $deadline;
+    while (time < $until) {
+        if (-s $file) { kill("STOP", $pid) or die "cannot stop $pid: $!\n"; exit 0; }
+        kill(0, $pid) or die "the program ended before it wrote $file\n";
+        sleep 0.001;
+    }
+    die "no byte in $file within $deadline s\n";' egglist.txt "$pid" "$deadline"; then
+    echo "FAIL: the search did not start its list: $(cat err.txt)"
+    exit 1
+fi
+stopped() {  # every thread of the program
+    local task state
+    for task in /proc/"$pid"/task/*/stat; do
+        state=$(sed 's/.*) //' "$task" 2>/dev/null) || continue  # a thread that has just ended
+        [[ $state == T* ]] || return 1
+    done
+}
+for ((waited = 0; waited < deadline * 20; waited++)); do stopped && break; sleep 0.05; done
+stopped || { echo "FAIL: the program did not stop within $deadline s"; exit 1; }
 kill -s INT "$pid"
-for ((tries = 0; tries < 600; tries++)); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -s CONT "$pid"
+for ((waited = 0; waited < deadline * 20; waited++)); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
 if kill -0 "$pid" 2>/dev/null; then
-    echo "FAIL: Ctrl-C did not end the search"
-    kill -KILL "$pid"
+    echo "FAIL: Ctrl-C did not end the search within $deadline s"
     exit 1
 fi
 wait "$pid"

@@ -16,18 +16,18 @@ trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
 
 app=$(realpath "$1") cli=$(realpath "$2") send_close=$(realpath "$3") describe=$(realpath "$4")
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../xvfb.sh"
 shots=${QUILLMARSH_E2E_SCREENSHOTS:-}
 
-for tool in Xvfb xdpyinfo xdotool iconv import shuf; do
+for tool in Xvfb xdotool iconv import; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
 root=$(mktemp -d)
-xvfb_pid=
 app_pid=
 cleanup() {
     if [[ -n $app_pid ]]; then kill "$app_pid" 2>/dev/null || true; fi
-    if [[ -n $xvfb_pid ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    stop_xvfb
     rm -rf "$root"
 }
 trap cleanup EXIT
@@ -52,20 +52,8 @@ poll() {
 
 # ---- The X server, the stand-in shell and the folders ----
 
-# Wide enough for the form and the search window beside it. A display number of its own,
-# away from the low ones other servers on the machine take first.
-for number in $(shuf -i 100-899 -n 20); do
-    [[ -e /tmp/.X$number-lock || -e /tmp/.X11-unix/X$number ]] && continue
-    Xvfb ":$number" -screen 0 1600x900x24 -nolisten tcp >"$root/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    serves() { kill -0 "$xvfb_pid" 2>/dev/null && xdpyinfo -display ":$number" >/dev/null 2>&1; }
-    started() { serves || ! kill -0 "$xvfb_pid" 2>/dev/null; }
-    poll started && serves && break
-    kill "$xvfb_pid" 2>/dev/null || true
-    xvfb_pid=
-done
-[[ -n $xvfb_pid ]] || die "Xvfb did not start: $(cat "$root/xvfb.log")"
-export DISPLAY=":$number"
+# Wide enough for the form and the search window beside it.
+start_xvfb 1600x900x24 "$root/xvfb.log" || die "no X server"
 
 mkdir "$root/bin" "$root/run" "$root/cli"
 opened_log=$root/opened.log

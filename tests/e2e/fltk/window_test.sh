@@ -15,19 +15,19 @@ trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
 app=$1 cli=$2 send_close=$3 describe=$4 record_alert=$(realpath "$5")
 shots=${QUILLMARSH_E2E_SCREENSHOTS:-}
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../xvfb.sh"
 
 for tool in Xvfb xdotool iconv; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
 root=$(mktemp -d)
-xvfb_pid=
 app_pid=
 reader_pid=
 cleanup() {
     if [[ -n $app_pid ]]; then kill "$app_pid" 2>/dev/null || true; fi
     if [[ -n $reader_pid ]]; then kill "$reader_pid" 2>/dev/null || true; fi
-    if [[ -n $xvfb_pid ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    stop_xvfb
     rm -rf "$root"
 }
 trap cleanup EXIT
@@ -52,12 +52,7 @@ poll() {
 
 # ---- The X server, the stand-in shell and the folders ----
 
-# -noreset: a server that resets when its last client leaves refuses a window that starts
-# in that moment, as the next session's does.
-Xvfb -noreset -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$root/display" >"$root/xvfb.log" 2>&1 &
-xvfb_pid=$!
-poll test -s "$root/display" || die "Xvfb did not start: $(cat "$root/xvfb.log")"
-export DISPLAY=":$(head -n 1 "$root/display")"
+start_xvfb 1024x768x24 "$root/xvfb.log" || die "no X server"
 
 mkdir "$root/bin"
 opened_log=$root/opened.log

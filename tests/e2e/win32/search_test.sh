@@ -21,6 +21,7 @@ describe=$(realpath "$5") prefix=$(realpath "$6") work=$7 locale=$8
 export WINEPREFIX=$prefix LANG=$locale WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree=d;mshtml=d;winemenubuilder.exe=d"
 shots=${QUILLMARSH_E2E_SCREENSHOTS:-}
+source "$(dirname "$0")/../xvfb.sh"
 
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
@@ -47,11 +48,10 @@ mkdir -p "$work/run" "$work/cli"
 work=$(realpath "$work")
 run=$work/run
 app_pid=
-xvfb_pid=
 cleanup() {
   set +e
   [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
+  stop_xvfb
   wait 2>/dev/null
   return 0
 }
@@ -65,20 +65,8 @@ eventually() {  # polls until the command succeeds; false after about 60 seconds
   return 1
 }
 # The screen of the window test: the two tests share Wine's desktop, whose size the first
-# of them sets. On it the form and the search window overlap, as on a small screen. A
-# display number of its own, away from the low ones other servers on the machine take first.
-for number in $(shuf -i 100-899 -n 20); do
-  [[ -e /tmp/.X$number-lock || -e /tmp/.X11-unix/X$number ]] && continue
-  Xvfb ":$number" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  serves() { kill -0 "$xvfb_pid" 2>/dev/null && xdpyinfo -display ":$number" >/dev/null 2>&1; }
-  started() { serves || ! kill -0 "$xvfb_pid" 2>/dev/null; }
-  eventually started && serves && break
-  kill "$xvfb_pid" 2>/dev/null || true
-  xvfb_pid=
-done
-[[ -n $xvfb_pid ]] || die "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=:$number
+# of them sets. On it the form and the search window overlap, as on a small screen.
+start_xvfb 1024x768x24 "$work/xvfb.log" || die "no X server"
 
 # The stand-in viewer appends every .txt the shell opens to open.log.
 open_log=$work/open.log

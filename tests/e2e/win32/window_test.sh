@@ -20,6 +20,7 @@ describe=$(realpath "$5") prefix=$(realpath "$6") work=$7 locale=$8
 export WINEPREFIX=$prefix LANG=$locale WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree=d;mshtml=d;winemenubuilder.exe=d"
 shots=${QUILLMARSH_E2E_SCREENSHOTS:-}
+source "$(dirname "$0")/../xvfb.sh"
 
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
@@ -44,15 +45,12 @@ done < <(grep '^control ' <<<"$description")
 rm -rf "$work"
 mkdir -p "$work"
 work=$(realpath "$work")
-exec {display_fd}>"$work/display"
-Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
 app_pid=
 cleanup() {
   set +e
   # The prefix's server belongs to the whole test run and is stopped with it.
   [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null
-  kill "$xvfb_pid" 2>/dev/null
+  stop_xvfb
   wait 2>/dev/null
   return 0
 }
@@ -66,9 +64,7 @@ eventually() {
   done
   return 1
 }
-eventually test -s "$work/display" || die "Xvfb did not start: $(cat "$work/xvfb.log")"
-DISPLAY=:$(cat "$work/display")
-export DISPLAY
+start_xvfb 1024x768x24 "$work/xvfb.log" || die "no X server"
 
 # The stand-in viewer: every .txt the shell opens is appended to open.log. Wine's
 # HKEY_CLASSES_ROOT does not look into HKCU\Software\Classes, hence the machine-wide key.
