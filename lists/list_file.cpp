@@ -46,14 +46,33 @@ ListResult failed(const char* path, Failure failure, bool previous_kept) {
 
 // ---- Bytes into a descriptor ----
 
+// Where the bytes of a list go; a caller that stops the list stops its writes too.
+struct FileSink {
+    int fd;
+    const SearchProgress* progress;
+    std::uint32_t windows_error = 0;  // Windows: its own code for the write that failed
+    bool stopped() const { return progress != nullptr && progress->stop.load(std::memory_order_relaxed); }
+};
+
 #ifdef _WIN32
-int write_some(int fd, const char* bytes, std::size_t size) {
-    return _write(fd, bytes, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
+Failure windows_failure(DWORD code);
+
+// Straight to the system, which says why a write failed (the C runtime's _write may not).
+int write_some(FileSink& to, const char* bytes, std::size_t size) {
+    DWORD written = 0;
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(to.fd));
+    if (WriteFile(handle, bytes, static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30)), &written, nullptr) ||
+        written > 0)
+        return static_cast<int>(written);
+    const Failure failure = windows_failure(GetLastError());
+    to.windows_error = failure.windows_error;
+    errno = failure.error;
+    return -1;
 }
 int close_file(int fd) { return _close(fd); }
 bool wait_for_room(int) { return false; }
 #else
-ssize_t write_some(int fd, const char* bytes, std::size_t size) { return ::write(fd, bytes, size); }
+ssize_t write_some(const FileSink& to, const char* bytes, std::size_t size) { return ::write(to.fd, bytes, size); }
 int close_file(int fd) { return ::close(fd); }
 
 // A pipe whose reader sleeps is waited on in short steps, so that a stop (中止, a closing
@@ -67,21 +86,14 @@ bool wait_for_room(int fd) {
 }
 #endif
 
-// Where the bytes of a list go; a caller that stops the list stops its writes too.
-struct FileSink {
-    int fd;
-    const SearchProgress* progress;
-    bool stopped() const { return progress != nullptr && progress->stop.load(std::memory_order_relaxed); }
-};
-
 // Every byte or the system's reason. A signal that interrupts a write has come to stop the
 // list: the next round sees the stop.
 int write_to_fd(void* context, const char* bytes, std::size_t size) {
-    const FileSink& to = *static_cast<const FileSink*>(context);
+    FileSink& to = *static_cast<FileSink*>(context);
     while (size != 0) {
         if (to.stopped()) return ECANCELED;
         errno = 0;
-        const auto written = write_some(to.fd, bytes, size);
+        const auto written = write_some(to, bytes, size);
         if (written > 0) {
             bytes += written;
             size -= static_cast<std::size_t>(written);
@@ -93,7 +105,7 @@ int write_to_fd(void* context, const char* bytes, std::size_t size) {
 }
 
 struct EncodedFile {
-    const OutputEncoder& encoder;
+    const OutputEncoder* encoder;
     FileSink file;
 };
 
@@ -101,7 +113,7 @@ struct EncodedFile {
 int write_encoded(void* context, const char* bytes, std::size_t size) {
     EncodedFile& to = *static_cast<EncodedFile*>(context);
     try {
-        return to.encoder.write(to.encoder.encoder, bytes, size, write_to_fd, &to.file);
+        return to.encoder->write(to.encoder->encoder, bytes, size, write_to_fd, &to.file);
     } catch (const std::bad_alloc&) {
         return ENOMEM;
     }
@@ -109,7 +121,7 @@ int write_encoded(void* context, const char* bytes, std::size_t size) {
 
 int finish_encoded(EncodedFile& to) {
     try {
-        return to.encoder.finish(to.encoder.encoder, write_to_fd, &to.file);
+        return to.encoder->finish(to.encoder->encoder, write_to_fd, &to.file);
     } catch (const std::bad_alloc&) {
         return ENOMEM;
     }
@@ -117,11 +129,11 @@ int finish_encoded(EncodedFile& to) {
 
 // The whole list into an open file, through the encoder when there is one.
 ListResult write_list_to(const ListFormat& format, const ListContext& context, int fd, const OutputEncoder* encoder) {
-    FileSink file{fd, context.progress};
-    if (encoder == nullptr) return write_list(format, context, write_to_fd, &file);
-    EncodedFile to{*encoder, file};
-    ListResult result = write_list(format, context, write_encoded, &to);
-    if (result.error == 0) result.error = finish_encoded(to);
+    EncodedFile to{encoder, {fd, context.progress}};
+    ListResult result = encoder == nullptr ? write_list(format, context, write_to_fd, &to.file)
+                                           : write_list(format, context, write_encoded, &to);
+    if (result.error == 0 && encoder != nullptr) result.error = finish_encoded(to);
+    if (result.error != 0) result.windows_error = to.file.windows_error;
     return result;
 }
 
@@ -415,7 +427,7 @@ ListResult replace_list(const ListFormat& format, const ListContext& context, co
     if (failure.error == 0) {
         result = write_list_to(format, context, file.fd, encoder);
         result.file_name = path;
-        failure.error = result.error;
+        failure = {result.error, result.windows_error};
     }
     if (const Failure closed = close_new_file(file); failure.error == 0) failure = closed;
     if (failure.error == 0) failure = move_over(file, to.file);

@@ -89,3 +89,10 @@ add_test(NAME cli_interrupt
   COMMAND bash ${QUILLMARSH_WINE_DIR}/cli_interrupt.sh $<TARGET_FILE:quillmarsh-cli>
     ${CMAKE_CURRENT_BINARY_DIR}/wine-scratch/cli_interrupt)
 quillmarsh_wine_tests(cli_interrupt)
+
+# quillmarsh-cli.exe on a disk that fills up part-way.
+add_test(NAME cli_full_disk
+  COMMAND bash ${QUILLMARSH_WINE_DIR}/cli_full_disk.sh $<TARGET_FILE:quillmarsh-cli>
+    ${CMAKE_CURRENT_BINARY_DIR}/wine-scratch/cli_full_disk)
+quillmarsh_wine_tests(cli_full_disk)
+set_tests_properties(cli_full_disk PROPERTIES SKIP_RETURN_CODE 77)
