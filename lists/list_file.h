@@ -44,7 +44,8 @@ ListResult write_list_file(const ListFormat& format, const ListContext& context,
                            const OutputEncoder* encoder = nullptr);
 
 // The name of the new file a list of `file` is written into before it takes that file's
-// place: in the same folder, hidden, and no name a list could have.
+// place: in the same folder, with a leading dot (hidden on Linux) and no .txt at its end,
+// one name for each list, so that a program killed part-way leaves at most one of them.
 std::string new_list_file_name(const std::string& file);
 
 }  // namespace quillmarsh

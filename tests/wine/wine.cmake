@@ -90,9 +90,8 @@ add_test(NAME cli_interrupt
     ${CMAKE_CURRENT_BINARY_DIR}/wine-scratch/cli_interrupt)
 quillmarsh_wine_tests(cli_interrupt)
 
-# quillmarsh-cli.exe on a disk that fills up part-way.
-add_test(NAME cli_full_disk
-  COMMAND bash ${QUILLMARSH_WINE_DIR}/cli_full_disk.sh $<TARGET_FILE:quillmarsh-cli>
-    ${CMAKE_CURRENT_BINARY_DIR}/wine-scratch/cli_full_disk)
-quillmarsh_wine_tests(cli_full_disk)
-set_tests_properties(cli_full_disk PROPERTIES SKIP_RETURN_CODE 77)
+# quillmarsh-cli.exe on a disk that fills up part-way, and writing to a reader that leaves.
+add_test(NAME cli_write_faults
+  COMMAND bash ${QUILLMARSH_WINE_DIR}/cli_write_faults.sh $<TARGET_FILE:quillmarsh-cli>
+    ${CMAKE_CURRENT_BINARY_DIR}/wine-scratch/cli_write_faults)
+quillmarsh_wine_tests(cli_write_faults)

@@ -374,7 +374,7 @@ public:
     SearchProgress& progress() { return progress_; }
 
     // A signal ends the program: a running search is stopped and waited for first, so that
-    // its cut-off list is gone as well.
+    // its new file is gone as well.
     void end_search() {
         if (!search_.running()) return;
         search_.stop();
@@ -625,8 +625,8 @@ void on_fatal(const char* format, ...) {
 
 }  // namespace
 
-// A signal that asks the program to end: the list it stopped is gone by now, and the
-// search's once it has stopped too.
+// A signal that asks the program to end: the new file of the list it stopped is gone by
+// now, and the search's once it has stopped too.
 void on_interrupt(int wake_fd, void* form) {
     char byte;
     while (read(wake_fd, &byte, 1) > 0) {

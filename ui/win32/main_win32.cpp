@@ -223,8 +223,8 @@ public:
         ShowWindow(search_, SW_HIDE);
     }
 
-    // The main window closes: a running search is stopped and waited for, so that its
-    // partial list is removed before the program ends, and the search window goes with it.
+    // The main window closes: a running search is stopped and waited for, so that its new
+    // file is removed before the program ends, and the search window goes with it.
     void end_search() {
         if (job_.running()) {
             job_.stop();
