@@ -13,12 +13,13 @@
 #include <vector>
 
 #include "core/natures.h"
+#include "lists/cp932.h"
 #include "lists/dome_list.h"
 #include "lists/egg_list.h"
 #include "lists/list_kinds.h"
+#include "lists/output_encoding.h"
 #include "lists/row_filter.h"
 #include "lists/slot_names.h"
-#include "output_encoding.h"
 #include "progress_line.h"
 #include "ui/form.h"
 #include "ui/interrupts.h"
@@ -72,7 +73,8 @@ constexpr const char* usage =
     "  --limit=N            keep the first N rows that pass, and stop there\n"
     "Output:\n"
     "  --output=PATH    write the list to PATH instead of its own file; - for standard output\n"
-    "  --encoding=cp932|utf-8   the list's encoding (default cp932, as the window writes it)\n"
+    "  --encoding=cp932|utf-8   the list's encoding (default cp932, as the window writes it under\n"
+    "                           code page 932 or a locale that is not UTF-8)\n"
     "  -h, --help       show this text\n"
     "  --version        show the version\n"
     "The form starts as the window's does, with config.txt of the working folder applied.\n"
@@ -422,7 +424,7 @@ int main(int argc, char** argv) {
 
     const ListKind* kind = nullptr;
     std::optional<std::string> output;
-    bool utf8 = false;
+    ListEncoding encoding = ListEncoding::cp932;
     FindOptions find;
     std::optional<std::string_view> form_range_option;  // --first or --last, which find does not take
     for (int i = 1; i < argc; ++i) {
@@ -455,8 +457,9 @@ int main(int argc, char** argv) {
         if (matches(arg, "--encoding")) {
             std::string value;
             if (!take_value(arg, "--encoding", argc, argv, i, value)) return usage_error("option --encoding needs a value");
-            if (value != "cp932" && value != "utf-8") return usage_error("--encoding is cp932 or utf-8, not '" + value + "'");
-            utf8 = value == "utf-8";
+            const auto named = list_encoding_named(value);
+            if (!named) return usage_error("--encoding is cp932 or utf-8, not '" + value + "'");
+            encoding = *named;
             continue;
         }
         if (matches(arg, "--from") || matches(arg, "--to")) {
@@ -502,14 +505,12 @@ int main(int argc, char** argv) {
 
     const char* path = output ? output->c_str() : kind->file_name;
     SlotNameTable slot_names;
-    ListEncoder encoder(utf8);
-    const OutputEncoder encoding = encoder.encoder();
     SearchProgress progress;
     catch_interrupts(progress);
     const auto write = [&] {
         interrupts_reach_this_thread();
         return write_list_command(*kind, request, slot_names, path, find.find ? &find.filter : nullptr,
-                                  utf8 ? &encoding : nullptr, &progress);
+                                  encoding, &progress);
     };
     const ListResult result =
         find.find ? run_with_progress_line(write, progress, position_count(row_positions(request))) : write();

@@ -1,6 +1,8 @@
 // config.txt of arbitrary bytes: the reader must take its five lines as the reader
-// rules say (reads of at most 255 bytes, CR LF as LF, bytes unchanged), and never crash.
+// rules say (reads of at most 255 bytes, CR LF as LF, CP932 bytes unchanged, UTF-8 and
+// UTF-16 as CP932), and never crash.
 #include "fuzz_support.h"
+#include "lists/cp932.h"
 #include "ui/startup_settings.h"
 
 namespace {
@@ -41,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(settings.has_value(), "an existing file gave no settings");
 
     const std::vector<std::string> reads =
-        fuzz::text_reads({reinterpret_cast<const char*>(data), size}, 5);
+        fuzz::text_reads(fuzz::text_file::characters({reinterpret_cast<const char*>(data), size}, cp932_code), 5);
     check_text(settings->seed_text, reads, 0);
     check_text(settings->offset_text, reads, 1);
     const bool boxes[] = {settings->check_metamon, settings->check_kawarazu, settings->check_final_only};

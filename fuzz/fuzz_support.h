@@ -71,25 +71,125 @@ inline void write_scratch(const std::string& path, const std::uint8_t* data, std
     std::fclose(file);
 }
 
-// The user's text files as the program must read them: a Ctrl-Z ends the file, CR LF is
-// one LF, and the file comes in reads of at most 255 bytes, each ending after its LF.
-inline std::vector<std::string> text_reads(std::string_view file, std::size_t max_reads) {
-    file = file.substr(0, file.find('\x1A'));
-    std::string text;
-    for (std::size_t i = 0; i < file.size(); ++i) {
-        if (file[i] == '\r' && i + 1 < file.size() && file[i + 1] == '\n') continue;
-        text += file[i];
+// A text file's characters as CP932, one string for each: its bytes one by one when it is
+// CP932, else what each character of its UTF-8 or UTF-16 becomes. Written out plainly over
+// the whole file, against the reader that converts as it goes.
+namespace text_file {
+
+constexpr long ill_formed = -1;
+
+// Unicode's well-formed UTF-8 (its table 3-7); each longest ill-formed start is one mark.
+inline std::vector<long> utf8_code_points(std::string_view bytes) {
+    std::vector<long> points;
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const unsigned char lead = static_cast<unsigned char>(bytes[i]);
+        std::size_t length = 1;
+        unsigned char low = 0x80, high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+        else if (lead >= 0xE0 && lead <= 0xEF) length = 3;
+        else if (lead >= 0xF0 && lead <= 0xF4) length = 4;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+        if (lead < 0x80) {
+            points.push_back(lead);
+            ++i;
+            continue;
+        }
+        if (length == 1) {
+            points.push_back(ill_formed);
+            ++i;
+            continue;
+        }
+        long point = lead & (0xFF >> (length + 1));
+        std::size_t k = 1;
+        for (; k < length && i + k < bytes.size(); ++k) {
+            const unsigned char next = static_cast<unsigned char>(bytes[i + k]);
+            if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF)) break;
+            point = point << 6 | (next & 0x3F);
+        }
+        points.push_back(k == length ? point : ill_formed);
+        i += k;
+    }
+    return points;
+}
+
+inline std::vector<long> utf16_code_points(std::string_view bytes, bool big_endian) {
+    std::vector<long> units;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const long first = static_cast<unsigned char>(bytes[i]), second = static_cast<unsigned char>(bytes[i + 1]);
+        units.push_back(big_endian ? first << 8 | second : second << 8 | first);
+    }
+    std::vector<long> points;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const long unit = units[i];
+        const bool high = unit >= 0xD800 && unit <= 0xDBFF, low = unit >= 0xDC00 && unit <= 0xDFFF;
+        if (high && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+            points.push_back(0x10000 + ((unit - 0xD800) << 10) + (units[i + 1] - 0xDC00));
+            ++i;
+        } else {
+            points.push_back(high || low ? ill_formed : unit);
+        }
+    }
+    if (bytes.size() % 2 != 0) points.push_back(ill_formed);
+    return points;
+}
+
+// cp932_code: the engine's table, which the program's tests check against the system's.
+inline std::vector<std::string> characters(std::string_view file, int (*cp932_code)(char32_t)) {
+    std::vector<long> points;
+    if (file.substr(0, 3) == "\xEF\xBB\xBF") {
+        points = utf8_code_points(file.substr(3));
+    } else if (file.substr(0, 2) == "\xFF\xFE" || file.substr(0, 2) == "\xFE\xFF") {
+        points = utf16_code_points(file.substr(2), file[0] == '\xFE');
+    } else {
+        points = utf8_code_points(file);
+        bool utf8 = false;
+        for (long point : points) {
+            if (point == ill_formed) {
+                utf8 = false;
+                break;
+            }
+            utf8 = utf8 || point >= 0x80;
+        }
+        if (!utf8) {
+            std::vector<std::string> bytes;
+            for (char byte : file) bytes.emplace_back(1, byte);
+            return bytes;
+        }
+    }
+    std::vector<std::string> converted;
+    for (long point : points) {
+        const int code = point == ill_formed ? -1 : cp932_code(static_cast<char32_t>(point));
+        if (code < 0) converted.push_back("\x81\x48");
+        else if (code < 0x100) converted.emplace_back(1, static_cast<char>(code));
+        else converted.push_back({static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)});
+    }
+    return converted;
+}
+
+}  // namespace text_file
+
+// The user's text files as the program must read them, character by character: a Ctrl-Z
+// ends the file, CR LF is one LF, and the file comes in reads of at most 255 bytes, each
+// ending after its LF, or before a character that does not fit.
+inline std::vector<std::string> text_reads(const std::vector<std::string>& characters, std::size_t max_reads) {
+    std::vector<std::string> text;
+    for (std::size_t i = 0; i < characters.size() && characters[i] != "\x1A"; ++i) {
+        if (characters[i] == "\r" && i + 1 < characters.size() && characters[i + 1] == "\n") continue;
+        text.push_back(characters[i]);
     }
     std::vector<std::string> reads;
     std::size_t at = 0;
     while (at < text.size() && reads.size() < max_reads) {
-        std::size_t size = 0;
-        while (at + size < text.size() && size < 255) {
-            ++size;
-            if (text[at + size - 1] == '\n') break;
+        std::string read;
+        while (at < text.size() && read.size() + text[at].size() <= 255) {
+            read += text[at++];
+            if (read.back() == '\n') break;
         }
-        reads.push_back(text.substr(at, size));
-        at += size;
+        reads.push_back(read);
     }
     return reads;
 }

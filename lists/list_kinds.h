@@ -6,6 +6,7 @@
 
 #include "lists/list_file.h"
 #include "lists/list_format.h"
+#include "lists/output_encoding.h"
 #include "lists/slot_names.h"
 
 namespace quillmarsh {
@@ -26,6 +27,6 @@ const ListKind* find_list_kind(std::string_view name);
 // table of the program's run. `progress`, when given, follows the list and can stop it.
 ListResult write_list_command(const ListKind& kind, const ListRequest& request, SlotNameTable& slot_names,
                               const char* path, const RowFilter* filter = nullptr,
-                              const OutputEncoder* encoder = nullptr, SearchProgress* progress = nullptr);
+                              ListEncoding encoding = ListEncoding::cp932, SearchProgress* progress = nullptr);
 
 }  // namespace quillmarsh

@@ -4,9 +4,13 @@
 #include <filesystem>
 #include <system_error>
 
+#include "lists/cp932.h"
+
 namespace quillmarsh {
 
 namespace {
+
+constexpr unsigned char ctrl_z = 0x1A;
 
 // Only a plain file is read: opening a pipe would wait for a writer, and a device or a
 // folder holds no lines of the user's.
@@ -16,39 +20,112 @@ std::FILE* open_plain_file(const char* path) {
     return std::fopen(path, "rb");
 }
 
-}  // namespace
-
-TextLineReader::TextLineReader(const char* path) : file_(open_plain_file(path)) {}
-
-TextLineReader::~TextLineReader() {
-    if (file_ != nullptr) std::fclose(file_);
+bool starts_with(const unsigned char* bytes, std::size_t size, std::string_view mark) {
+    return size >= mark.size() && std::memcmp(bytes, mark.data(), mark.size()) == 0;
 }
 
-int TextLineReader::next_byte() {
-    constexpr int ctrl_z = 0x1A;
-    if (ended_) return EOF;
-    const int byte = has_pending_ ? pending_ : std::fgetc(file_);
-    has_pending_ = false;
-    if (byte == EOF || byte == ctrl_z) {
-        ended_ = true;
-        return EOF;
+}  // namespace
+
+bool TextLineReader::FileBytes::fill() {
+    at = 0;
+    size = std::fread(buffer, 1, sizeof buffer, file);
+    return size != 0;
+}
+
+void TextLineReader::FileBytes::rewind() {
+    std::rewind(file);
+    at = size = 0;
+}
+
+TextLineReader::TextLineReader(const char* path) {
+    file_.file = open_plain_file(path);
+    if (file_.file != nullptr) take_encoding();
+}
+
+TextLineReader::~TextLineReader() {
+    if (file_.file != nullptr) std::fclose(file_.file);
+}
+
+// Decided once, from the whole file, before the first line: a name read early must not
+// depend on bytes further on being read yet.
+void TextLineReader::take_encoding() {
+    struct Mark {
+        std::string_view bytes;
+        TextEncoding encoding;
+    };
+    constexpr Mark marks[] = {
+        {"\xEF\xBB\xBF", TextEncoding::utf8},
+        {"\xFF\xFE", TextEncoding::utf16le},
+        {"\xFE\xFF", TextEncoding::utf16be},
+    };
+    file_.peek();  // the first block, which a mark must lie in
+    for (const Mark& mark : marks) {
+        if (starts_with(file_.buffer, file_.size, mark.bytes)) {
+            file_.at = mark.bytes.size();
+            encoding_ = mark.encoding;
+            utf16_ = unicode::Utf16Decoder(encoding_ == TextEncoding::utf16be);
+            return;
+        }
     }
-    if (byte != '\r') return byte;
-    const int after = std::fgetc(file_);
-    if (after == '\n') return '\n';
+    bool beyond_ascii = false;
+    for (char32_t c; (c = unicode::take_utf8(file_)) != unicode::end_of_text;) {
+        if (c == unicode::ill_formed) {
+            beyond_ascii = false;
+            break;
+        }
+        beyond_ascii = beyond_ascii || c >= 0x80;
+    }
+    if (beyond_ascii) encoding_ = TextEncoding::utf8;
+    file_.rewind();
+}
+
+TextLineReader::Unit TextLineReader::decode() {
+    if (encoding_ == TextEncoding::cp932) {
+        const int byte = file_.peek();
+        if (byte < 0) return {{}, 0};
+        file_.skip();
+        return {{static_cast<unsigned char>(byte)}, 1};
+    }
+    const char32_t c = encoding_ == TextEncoding::utf8 ? unicode::take_utf8(file_) : utf16_.take(file_);
+    if (c == unicode::end_of_text) return {{}, 0};
+    const int code = c == unicode::ill_formed ? -1 : cp932_code(c);
+    if (code < 0)
+        return {{static_cast<unsigned char>(cp932_unmapped[0]), static_cast<unsigned char>(cp932_unmapped[1])}, 2};
+    if (code < 0x100) return {{static_cast<unsigned char>(code)}, 1};
+    return {{static_cast<unsigned char>(code >> 8), static_cast<unsigned char>(code & 0xFF)}, 2};
+}
+
+TextLineReader::Unit TextLineReader::next_unit() {
+    if (ended_) return {{}, 0};
+    const Unit unit = has_pending_ ? pending_ : decode();
+    has_pending_ = false;
+    const bool single = unit.size == 1;
+    if (unit.size == 0 || (single && unit.bytes[0] == ctrl_z)) {
+        ended_ = true;
+        return {{}, 0};
+    }
+    if (!single || unit.bytes[0] != '\r') return unit;
+    const Unit after = decode();
+    if (after.size == 1 && after.bytes[0] == '\n') return after;
     pending_ = after;
     has_pending_ = true;
-    return '\r';
+    return unit;
 }
 
 bool TextLineReader::read_line(TextLine& line) {
     line.size = 0;
-    if (file_ == nullptr) return false;
+    if (file_.file == nullptr) return false;
     while (line.size < line_read_bytes) {
-        const int byte = next_byte();
-        if (byte == EOF) break;
-        line.bytes[line.size++] = static_cast<char>(byte);
-        if (byte == '\n') break;
+        const Unit unit = next_unit();
+        if (unit.size == 0) break;
+        if (line.size + unit.size > line_read_bytes) {  // begins the next read instead
+            pending_ = unit;
+            has_pending_ = true;
+            break;
+        }
+        std::memcpy(line.bytes + line.size, unit.bytes, unit.size);
+        line.size += unit.size;
+        if (unit.size == 1 && unit.bytes[0] == '\n') break;
     }
     line.bytes[line.size] = '\0';
     return line.size != 0;

@@ -1,10 +1,19 @@
 // Reading the user's small text files (yasei.txt, config.txt) line by line, the same on
 // every platform, as a Windows text-mode read gives them: CR LF reads as LF, a Ctrl-Z byte
 // ends the file, and a line comes in reads of at most 255 bytes.
+//
+// The file may come from any editor: a byte-order mark says UTF-8, UTF-16LE or UTF-16BE;
+// without one, a file that is valid UTF-8 throughout and holds at least one character
+// beyond ASCII is UTF-8; anything else is CP932, whose bytes pass unchanged. A UTF-8 or
+// UTF-16 file is read as its CP932 twin would be, converted as it is read, with 「？」 for
+// a character CP932 lacks and for bytes that are no character; a read of it ends before
+// a double-byte character that does not fit, so no name ends in half a character.
 #pragma once
 
 #include <cstddef>
 #include <cstdio>
+
+#include "lists/unicode.h"
 
 namespace quillmarsh {
 
@@ -15,6 +24,8 @@ struct TextLine {
     std::size_t size;
 };
 
+enum class TextEncoding { cp932, utf8, utf16le, utf16be };
+
 class TextLineReader {
 public:
     explicit TextLineReader(const char* path);
@@ -22,16 +33,41 @@ public:
     TextLineReader(const TextLineReader&) = delete;
     TextLineReader& operator=(const TextLineReader&) = delete;
 
-    bool is_open() const { return file_ != nullptr; }
+    bool is_open() const { return file_.file != nullptr; }
+    TextEncoding encoding() const { return encoding_; }
     // The next read, up to and including its line feed; false at the end of the file
     // (or at a read error, which ends the file just as well).
     bool read_line(TextLine& line);
 
 private:
-    int next_byte();
+    // The file through a buffer of its own: the decoders look one byte ahead.
+    struct FileBytes {
+        std::FILE* file = nullptr;
+        unsigned char buffer[4096];
+        std::size_t at = 0, size = 0;
+        int peek() {
+            if (at == size && !fill()) return -1;
+            return buffer[at];
+        }
+        void skip() { ++at; }
+        bool fill();
+        void rewind();
+    };
 
-    std::FILE* file_;
-    int pending_ = EOF;
+    // One character's CP932 bytes: one, two, or none at the end.
+    struct Unit {
+        unsigned char bytes[2];
+        std::size_t size;
+    };
+
+    void take_encoding();
+    Unit decode();
+    Unit next_unit();
+
+    FileBytes file_;
+    TextEncoding encoding_ = TextEncoding::cp932;
+    unicode::Utf16Decoder utf16_{false};
+    Unit pending_{};
     bool has_pending_ = false;
     bool ended_ = false;  // at the end, or at a Ctrl-Z
 };

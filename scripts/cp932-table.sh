@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Writes cli/cp932_table.h, the code points of CP932's double-byte characters, from this
+# Writes lists/cp932_table.h, the code points of CP932's double-byte characters, from this
 # system's converter (glibc's CP932 module, which maps as Windows does). The program reads
 # the table instead of a converter, so that it converts the same way on every system,
-# with or without such a module; tests/output_encoding_test.cpp checks the table against
+# with or without such a module; tests/cp932_test.cpp checks the table against
 # the converter wherever there is one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -70,5 +70,5 @@ HEAD
 
 }  // namespace quillmarsh
 TAIL
-} >cli/cp932_table.h
-echo "wrote cli/cp932_table.h"
+} >lists/cp932_table.h
+echo "wrote lists/cp932_table.h"

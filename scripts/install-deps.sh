@@ -8,7 +8,7 @@ packages=(
   libfltk1.3-dev
   g++-mingw-w64-x86-64 wine wine64 locales-all libc-l10n
   xvfb xdotool imagemagick fonts-ipafont-gothic
-  time zip unzip xdg-utils
+  time zip unzip xdg-utils l3afpad
 )
 missing=()
 for p in "${packages[@]}"; do

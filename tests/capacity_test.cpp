@@ -46,9 +46,9 @@ ListRequest range_request(const RangeCase& c) {
 TEST(Capacity, FixedDeliveryAndDomeListsMatchAPlainGenerator) {
     for (const RangeCase& c : ranges) {
         const ListRequest request = range_request(c);
-        EXPECT_EQ(list_bytes(fixed_list, request), testing::plain_fixed_list(request)) << c.what;
-        EXPECT_EQ(list_bytes(delivery_list, request), testing::plain_delivery_list(request)) << c.what;
-        EXPECT_EQ(list_bytes(dome_list, request), testing::plain_dome_list(request)) << c.what;
+        EXPECT_SAME_LIST(list_bytes(fixed_list, request), testing::plain_fixed_list(request)) << c.what;
+        EXPECT_SAME_LIST(list_bytes(delivery_list, request), testing::plain_delivery_list(request)) << c.what;
+        EXPECT_SAME_LIST(list_bytes(dome_list, request), testing::plain_dome_list(request)) << c.what;
     }
 }
 
@@ -58,7 +58,7 @@ TEST(Capacity, WildListMatchesAPlainGenerator) {
     for (const RangeCase& c : ranges) {
         ListRequest request = range_request(c);
         request.id_correction = true;  // 12345 and 17830: of unequal parity, so it bites
-        EXPECT_EQ(list_bytes(wild_list, request, &names), testing::plain_wild_list(request, names)) << c.what;
+        EXPECT_SAME_LIST(list_bytes(wild_list, request, &names), testing::plain_wild_list(request, names)) << c.what;
     }
 }
 
@@ -71,7 +71,7 @@ TEST(Capacity, BothEggViewsMatchAPlainGeneratorInEveryBoxSetting) {
             request.with_kawarazu = boxes & 4;
             const std::string expected =
                 request.final_only ? testing::plain_final_egg_list(request) : testing::plain_per_step_egg_list(request);
-            ASSERT_EQ(list_bytes(egg_list, request), expected) << c.what << " boxes " << boxes;
+            ASSERT_SAME_LIST(list_bytes(egg_list, request), expected) << c.what << " boxes " << boxes;
         }
     }
 }

@@ -93,7 +93,7 @@ TEST(EggList, IdCorrectionChangesNothingInEitherView) {
         plain.last = 400;
         ListRequest corrected = plain;
         corrected.id_correction = true;
-        EXPECT_EQ(list_bytes(egg_list, plain), list_bytes(egg_list, corrected));
+        EXPECT_SAME_LIST(list_bytes(egg_list, corrected), list_bytes(egg_list, plain)) << final_only;
     }
 }
 
@@ -142,7 +142,7 @@ TEST(EggList, ZeroAndOneAtThePersonalityValuePosition) {
             final_view.initial_seed = testing::seed_before(std::uint64_t{value} << 32 | low, 8);
             final_view.last = 0;
             const std::string file = list_bytes(egg_list, final_view);
-            ASSERT_EQ(file, testing::plain_final_egg_list(final_view));
+            ASSERT_SAME_LIST(file, testing::plain_final_egg_list(final_view));
             const std::string row = testing::split_crlf(file).at(2);
             if (row.find(",00000000,0,") == std::string::npos) continue;
             ++rows_seen;

@@ -3,13 +3,17 @@
 // rows picked by their own columns.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <bit>
 #include <cerrno>
 #include <functional>
-#include <thread>
 #include <map>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "core/random_table.h"
 #include "lists/list_pieces.h"
 #include "lists/lists.h"
 #include "lists/row_filter.h"
@@ -146,41 +150,74 @@ const FindCase find_cases[] = {
 struct FindRange {
     const char* what;
     std::int32_t offset, first, last;
+    // ID補正 changes the personality values of the fixed and wild lists, and only theirs: a
+    // range with it ticked runs their cases alone.
+    bool id_correction = false;
+    std::int32_t ura_id = 54321;  // with 12345: of equal parity, where ID補正 changes nothing
 };
 const FindRange find_ranges[] = {
     {"across position 0", -30, 0, 80000},
     {"past 9990, in several pieces", 0, 9000, 130000},
     {"far behind an offset", 5000000, -60000, 20000},
+    {"ID補正 ticked, identifiers of unequal parity", 0, 0, 100000, true, 54320},
 };
 
-TEST(Find, KeepsExactlyThePlainRowsThatShowWhatTheFilterAsks) {
+SlotNameTable numbered_slot_names() {
     SlotNameTable names;
     for (int slot = 0; slot < appearance_slot_count; ++slot) std::snprintf(names.names[slot], 256, "slot%d", slot);
+    return names;
+}
+
+// The find cases' form: 変わらず ticked for the egg lists, the final view for its own.
+ListRequest find_request(List list, std::int32_t offset, std::int32_t first, std::int32_t last) {
+    ListRequest request = testing::example_request(0x0123456789ABCDEF, offset, first, last);
+    request.omote_id = 12345;
+    request.ura_id = 54321;
+    request.with_kawarazu = list == List::egg_per_step || list == List::egg_final;
+    request.final_only = list == List::egg_final;
+    return request;
+}
+
+const char* name_of(List list) {
+    const char* const names[] = {"fixed", "wild", "egg", "egg --final-only", "delivery", "dome"};
+    return names[static_cast<int>(list)];
+}
+
+int header_lines_of(List list) { return list == List::egg_per_step || list == List::egg_final ? 2 : 1; }
+
+const ListFormat& format_of(List list) {
+    const ListFormat* const formats[] = {&fixed_list, &wild_list, &egg_list, &egg_list, &delivery_list, &dome_list};
+    return *formats[static_cast<int>(list)];
+}
+
+std::string plain_list_of(List list, const ListRequest& request, const SlotNameTable& names) {
+    switch (list) {
+        case List::fixed: return testing::plain_fixed_list(request);
+        case List::wild: return testing::plain_wild_list(request, names);
+        case List::egg_per_step: return testing::plain_per_step_egg_list(request);
+        case List::egg_final: return testing::plain_final_egg_list(request);
+        case List::delivery: return testing::plain_delivery_list(request);
+        case List::dome: return testing::plain_dome_list(request);
+    }
+    return {};
+}
+
+TEST(Find, KeepsExactlyThePlainRowsThatShowWhatTheFilterAsks) {
+    const SlotNameTable names = numbered_slot_names();
     for (const FindRange& range : find_ranges) {
         std::map<List, PlainRows> plain_lists;  // each made once: the plain writer is slow
         for (const FindCase& c : find_cases) {
-            ListRequest request = testing::example_request(0x0123456789ABCDEF, range.offset, range.first, range.last);
-            request.omote_id = 12345;
-            request.ura_id = 54321;
-            request.with_kawarazu = c.list == List::egg_per_step || c.list == List::egg_final;
-            request.final_only = c.list == List::egg_final;
-            const ListFormat* const formats[] = {&fixed_list, &wild_list, &egg_list, &egg_list, &delivery_list, &dome_list};
+            if (range.id_correction && c.list != List::fixed && c.list != List::wild) continue;
+            ListRequest request = find_request(c.list, range.offset, range.first, range.last);
+            request.id_correction = range.id_correction;
+            request.ura_id = range.ura_id;
             PlainRows& plain = plain_lists[c.list];
-            if (plain.bytes.empty()) {
-                switch (c.list) {
-                    case List::fixed: plain = plain_rows(testing::plain_fixed_list(request)); break;
-                    case List::wild: plain = plain_rows(testing::plain_wild_list(request, names)); break;
-                    case List::egg_per_step: plain = plain_rows(testing::plain_per_step_egg_list(request)); break;
-                    case List::egg_final: plain = plain_rows(testing::plain_final_egg_list(request)); break;
-                    case List::delivery: plain = plain_rows(testing::plain_delivery_list(request)); break;
-                    case List::dome: plain = plain_rows(testing::plain_dome_list(request)); break;
-                }
-            }
-            const int header_lines = request.with_kawarazu ? 2 : 1;
+            if (plain.bytes.empty()) plain = plain_rows(plain_list_of(c.list, request, names));
+            const int header_lines = header_lines_of(c.list);
             const std::string expected = kept_rows(plain, header_lines, c.keep);
             ASSERT_GT(testing::split_crlf(expected).size(), static_cast<std::size_t>(header_lines)) << c.what << ": keeps nothing";
             ASSERT_LT(expected.size(), plain.bytes.size()) << c.what << ": keeps everything";
-            EXPECT_EQ(testing::list_bytes(*formats[static_cast<int>(c.list)], request, &names, &c.filter), expected)
+            EXPECT_SAME_LIST(testing::list_bytes(format_of(c.list), request, &names, &c.filter), expected)
                 << c.what << ", " << range.what;
         }
     }
@@ -189,15 +226,14 @@ TEST(Find, KeepsExactlyThePlainRowsThatShowWhatTheFilterAsks) {
 TEST(Find, NoFilterGivesThePlainList) {
     const ListRequest request = testing::example_request(0x0123456789ABCDEF, 0, 0, 20000);
     const RowFilter none;
-    EXPECT_EQ(testing::list_bytes(dome_list, request, nullptr, &none), testing::plain_dome_list(request));
-    EXPECT_EQ(testing::list_bytes(fixed_list, request, nullptr, &none), testing::plain_fixed_list(request));
+    EXPECT_SAME_LIST(testing::list_bytes(dome_list, request, nullptr, &none), testing::plain_dome_list(request));
+    EXPECT_SAME_LIST(testing::list_bytes(fixed_list, request, nullptr, &none), testing::plain_fixed_list(request));
 }
 
 // The slot is judged, not its name: without yasei.txt the same rows are kept, with an
 // empty 出現 column.
 TEST(Find, SlotsWithoutNamesKeepTheSameRows) {
-    SlotNameTable names;
-    for (int slot = 0; slot < appearance_slot_count; ++slot) std::snprintf(names.names[slot], 256, "slot%d", slot);
+    const SlotNameTable names = numbered_slot_names();
     const SlotNameTable no_names;
     const ListRequest request = testing::example_request(0x0123456789ABCDEF, -3, 0, 200000);
     const RowFilter rare = slots({11, 10});
@@ -210,7 +246,128 @@ TEST(Find, SlotsWithoutNamesKeepTheSameRows) {
     // The header has no slot name to empty; put it back.
     expected.replace(0, expected.find('\n') + 1, testing::split_crlf(testing::list_bytes(wild_list, request))[0] + "\r\n");
     EXPECT_GT(testing::split_crlf(expected).size(), 100u);
-    EXPECT_EQ(testing::list_bytes(wild_list, request, &no_names, &rare), expected);
+    EXPECT_SAME_LIST(testing::list_bytes(wild_list, request, &no_names, &rare), expected);
+}
+
+// The rows of a list format written straight into memory, one call over the whole range:
+// the blocks of positions start at the range's first row.
+std::string rows_in_one_call(const ListFormat& format, const ListContext& context) {
+    std::string bytes;
+    const auto out = std::make_unique<ListOutput>(testing::append_to_string, &bytes);
+    format.rows(context, *out);
+    EXPECT_EQ(out->flush(), 0);
+    return bytes;
+}
+
+std::string without_header(const std::string& list, int header_lines) {
+    std::size_t end = 0;
+    for (int line = 0; line < header_lines; ++line) end = list.find('\n', end) + 1;
+    return list.substr(end);
+}
+
+std::uint32_t pv_field(const std::string& field) { return static_cast<std::uint32_t>(std::stoul(field, nullptr, 16)); }
+
+// The identifiers that make this personality value a colour variant, with omote_id as it is.
+void make_colour_variant(std::uint32_t pv, ListRequest& request) {
+    const std::uint32_t omote = static_cast<std::uint32_t>(request.omote_id) & 0xFFFF;
+    request.ura_id = static_cast<std::int32_t>(((pv >> 16 ^ pv) & 0xFFFF) ^ omote);
+}
+
+// A search for ★ looks at the rows of a block of positions eight at a time: a ★ row among
+// the last few of a range, or of a block, is kept all the same. The ★ row is put where the
+// test wants it by choosing the identifiers.
+TEST(Find, AStarRowAtTheEndOfTheRangeOrOfABlockIsKept) {
+    struct StarList {
+        const char* what;
+        List list;
+        int pv_from_end;  // where 性格値 stands, counted from the row's end
+    };
+    const StarList star_lists[] = {
+        {"fixed --star", List::fixed, 2},
+        {"wild --star", List::wild, 2},
+        {"egg --star", List::egg_per_step, 3},
+        {"egg --final-only --star", List::egg_final, 3},
+    };
+    const SlotNameTable names = numbered_slot_names();
+    const RowFilter filter = star();
+    constexpr std::int32_t star_count = 12000;
+    for (const StarList& s : star_lists) {
+        ListRequest request = find_request(s.list, 0, 0, star_count + 40);
+        const int header_lines = header_lines_of(s.list);
+        const std::vector<std::string> star_row =
+            plain_rows(plain_list_of(s.list, request, names)).fields.at(header_lines + star_count);
+        make_colour_variant(pv_field(star_row.at(star_row.size() - s.pv_from_end)), request);
+        const PlainRows plain = plain_rows(plain_list_of(s.list, request, names));
+        ASSERT_EQ(plain.fields.at(header_lines + star_count).back(), "★") << s.what;
+        const auto kept_between = [&](std::int32_t first, std::int32_t last) {
+            return kept_rows(plain, header_lines, [&](const std::vector<std::string>& f) {
+                const int count = std::stoi(f[0]);
+                return count >= first && count <= last && f.back() == "★";
+            });
+        };
+        for (const std::int32_t length : {1, 2, 3, 5, 7, 8, 9, 255, 256, 257, 8191, 9999, 10000}) {
+            request.first = star_count - length + 1;
+            request.last = star_count;
+            EXPECT_SAME_LIST(testing::list_bytes(format_of(s.list), request, &names, &filter),
+                             kept_between(request.first, request.last))
+                << s.what << " over the " << length << " counts up to its ★ row";
+        }
+        // A block holds a table's worth of positions, less those its last rows read beyond it.
+        for (std::int32_t before_star = table_capacity - 72; before_star < table_capacity; ++before_star) {
+            request.first = star_count - before_star;
+            request.last = star_count + 30;
+            EXPECT_SAME_LIST(rows_in_one_call(format_of(s.list), ListContext{request, &names, &filter}),
+                             without_header(kept_between(request.first, request.last), header_lines))
+                << s.what << " with " << before_star << " counts before its ★ row";
+        }
+    }
+}
+
+// Pairs of values the egg at position i draws until it has three different stats, counted
+// plainly: a stat is value × 6 >> 32.
+int inheritance_pairs(const testing::PlainValues& values, const ListRequest& request, std::int64_t i) {
+    std::int64_t at = i + 1 + (request.with_kawarazu ? 1 : 0) + (request.with_metamon ? 2 : 1);
+    unsigned seen = 0;
+    for (int pairs = 1;; ++pairs, at += 2) {
+        seen |= 1u << ((std::uint64_t{values.at(at)} * 6) >> 32);
+        if (std::popcount(seen) == 3) return pairs;
+    }
+}
+
+// Most eggs have their three stats within a few pairs; one in a few hundred draws more than
+// eight. The ★ search keeps those too, in every box setting, just past eight pairs and at the
+// most pairs of the range.
+TEST(Find, AStarEggThatDrawsManyPairsIsKept) {
+    const RowFilter filter = star();
+    for (int boxes = 0; boxes < 4; ++boxes) {
+        ListRequest request = find_request(List::egg_final, 0, 0, 20000);
+        request.with_metamon = boxes & 1;
+        request.with_kawarazu = boxes & 2;
+        const testing::PlainValues values = testing::values_for(request, 400);
+        std::int64_t just_past_eight = -1, most = 0;
+        int most_pairs = 0;
+        for (std::int64_t i = 0; i <= request.last; ++i) {
+            const int pairs = inheritance_pairs(values, request, i);
+            if (pairs == 9 && just_past_eight < 0) just_past_eight = i;
+            if (pairs > most_pairs) {
+                most = i;
+                most_pairs = pairs;
+            }
+        }
+        ASSERT_GE(just_past_eight, 0) << "boxes " << boxes << ": no egg of nine pairs in the range";
+        // Counts are positions here, and the final view's header is two lines.
+        const PlainRows unmarked = plain_rows(testing::plain_final_egg_list(request));
+        for (const std::int64_t egg : {just_past_eight, most}) {
+            ListRequest star_request = request;
+            make_colour_variant(pv_field(unmarked.fields.at(2 + egg).at(7)), star_request);
+            const PlainRows plain = plain_rows(testing::plain_final_egg_list(star_request));
+            ASSERT_EQ(plain.fields.at(2 + egg).back(), "★") << "boxes " << boxes << ", count " << egg;
+            EXPECT_SAME_LIST(testing::list_bytes(egg_list, star_request, nullptr, &filter),
+                             kept_rows(plain, 2, [](const std::vector<std::string>& f) { return f.back() == "★"; }))
+                << "boxes " << boxes << ", the egg at count " << egg << ", of " << inheritance_pairs(values, request, egg)
+                << " pairs";
+        }
+    }
 }
 
 // The first `rows` rows after the header of a list in memory.
@@ -232,17 +389,19 @@ TEST(FindLimit, KeepsTheHeadOfTheSearchWithoutALimitAndSaysWhereItStopped) {
         const ListFormat* format;
         bool final_only;
         RowFilter filter;
-        std::int32_t first, last;
+        std::int32_t offset, first, last;
     };
     RowFilter every_row;  // a limit alone: matches at every piece edge
     const LimitCase cases[] = {
-        {"fixed --star", &fixed_list, false, star(), -5, 3000000},
-        {"egg --final-only --star", &egg_list, true, star(), 0, 1000000},
-        {"delivery, every row", &delivery_list, false, every_row, 0, 400000},
-        {"dome, every row", &dome_list, false, every_row, -100, 70000},
+        {"fixed --star", &fixed_list, false, star(), 0, -5, 3000000},
+        {"egg --final-only --star", &egg_list, true, star(), 0, 0, 1000000},
+        {"delivery, every row", &delivery_list, false, every_row, 0, 0, 400000},
+        {"dome, every row", &dome_list, false, every_row, 0, -100, 70000},
+        // The limit's last row, and so where the search ended, below count 0.
+        {"dome, every row, far behind an offset", &dome_list, false, every_row, 5000000, -60000, 20000},
     };
     for (const LimitCase& c : cases) {
-        ListRequest request = testing::example_request(0x0123456789ABCDEF, 0, c.first, c.last);
+        ListRequest request = testing::example_request(0x0123456789ABCDEF, c.offset, c.first, c.last);
         request.omote_id = 12345;
         request.ura_id = 54321;
         request.final_only = c.final_only;
@@ -257,7 +416,7 @@ TEST(FindLimit, KeepsTheHeadOfTheSearchWithoutALimitAndSaysWhereItStopped) {
             std::string bytes;
             const ListResult result = search_in_memory(*c.format, request, limited, bytes);
             const std::int64_t kept = std::min(limit, unlimited.rows);
-            EXPECT_EQ(bytes, head_of(whole, header_lines, kept)) << c.what << ", limit " << limit;
+            EXPECT_SAME_LIST(bytes, head_of(whole, header_lines, kept)) << c.what << ", limit " << limit;
             EXPECT_EQ(result.rows, kept) << c.what << ", limit " << limit;
             // The limit ends a search at its last row, unless that row ends the range anyway.
             const std::string last_count = fields_of(testing::split_crlf(bytes).back())[0];
@@ -299,6 +458,41 @@ TEST(FindProgress, AnotherThreadFollowsAndStopsASearch) {
     SearchProgress fixed;
     EXPECT_EQ(search_in_memory(fixed_list, request, rare, bytes, &fixed).error, 0);
     EXPECT_EQ(fixed.done.load(), 123457);
+}
+
+// Sets a flag the first time the rows reach it, as 中止 or a limit met elsewhere would,
+// and notes how far the rows had searched then.
+struct FlagAtFirstFlush {
+    std::atomic<bool>* flag;
+    const SearchProgress* progress;
+    std::int64_t done_then = -1;
+};
+
+int set_flag(void* context, const char*, std::size_t) {
+    auto& sink = *static_cast<FlagAtFirstFlush*>(context);
+    if (sink.done_then < 0) sink.done_then = sink.progress->done.load();
+    sink.flag->store(true);
+    return 0;
+}
+
+// Rows look at the caller's stop, and at a limit's "enough", between blocks of positions:
+// once either is set, at most the block under way is searched, however long the range.
+TEST(FindProgress, AStopOrAMetLimitEndsTheRowsWithinABlock) {
+    for (const List list : {List::fixed, List::wild, List::egg_per_step, List::egg_final, List::delivery, List::dome}) {
+        for (const bool by_stop : {true, false}) {
+            const ListRequest request = find_request(list, 0, 0, 20000000);
+            SearchProgress progress;
+            std::atomic<bool> enough{false};
+            const ListContext context{request, nullptr, nullptr, &progress, &enough};
+            FlagAtFirstFlush sink{by_stop ? &progress.stop : &enough, &progress};
+            const auto out = std::make_unique<ListOutput>(set_flag, &sink);
+            format_of(list).rows(context, *out);
+            const char* what = by_stop ? "a stop" : "enough rows";
+            ASSERT_GE(sink.done_then, 0) << name_of(list) << ": the rows never reached their output";
+            EXPECT_LE(progress.done.load() - sink.done_then, table_capacity)
+                << name_of(list) << ": positions searched after " << what;
+        }
+    }
 }
 
 }  // namespace

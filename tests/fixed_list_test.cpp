@@ -48,9 +48,9 @@ TEST(FixedList, IdCorrectionWithIdentifiersOfEqualParityChangesNothing) {
     plain.last = 300;
     ListRequest corrected = plain;
     corrected.id_correction = true;
-    EXPECT_EQ(list_bytes(fixed_list, plain), list_bytes(fixed_list, corrected));
+    EXPECT_SAME_LIST(list_bytes(fixed_list, corrected), list_bytes(fixed_list, plain));
     corrected.ura_id = 54320;
-    EXPECT_NE(list_bytes(fixed_list, plain), list_bytes(fixed_list, corrected));
+    EXPECT_FALSE(testing::same_list(list_bytes(fixed_list, corrected), list_bytes(fixed_list, plain)));
 }
 
 }  // namespace

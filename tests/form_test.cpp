@@ -113,7 +113,7 @@ TEST(Form, EachBoxReachesTheRequestAloneAndChangesItsList) {
     for (const BoxCase& c : cases) {
         const ListRequest ticked = read_list_request(form_with(c.box));
         for (bool ListRequest::*flag : flags) EXPECT_EQ(ticked.*flag, flag == c.flag) << c.box;
-        EXPECT_NE(testing::list_bytes(*c.list, ticked), testing::list_bytes(*c.list, clear)) << c.box;
+        EXPECT_FALSE(testing::same_list(testing::list_bytes(*c.list, ticked), testing::list_bytes(*c.list, clear))) << c.box;
     }
     // Through make_list_request alone, each box its flag.
     for (int i = 0; i < 4; ++i) {
@@ -141,9 +141,9 @@ TEST_F(ListCommand_, EachListButtonWritesItsFileAndOpensIt) {
         ASSERT_EQ(form.opened_files().size(), static_cast<std::size_t>(id - 199));
         EXPECT_EQ(form.opened_files().back(), names[id - 200]);
     }
-    EXPECT_EQ(testing::read_file("haitatulist.txt"),
-              testing::crlf_lines({"消費数,性格,H,A,B,C,D,S", "0,しんちょう,0,3,22,25,25,22", "1,のうてんき,3,22,25,25,22,22",
-                                   "2,おとなしい,22,25,25,22,22,2", "3,のうてんき,25,25,22,22,2,0"}));
+    EXPECT_SAME_LIST(testing::read_file("haitatulist.txt"),
+                     testing::crlf_lines({"消費数,性格,H,A,B,C,D,S", "0,しんちょう,0,3,22,25,25,22", "1,のうてんき,3,22,25,25,22,22",
+                                          "2,おとなしい,22,25,25,22,22,2", "3,のうてんき,25,25,22,22,2,0"}));
 }
 
 TEST_F(ListCommand_, OtherIdsDoNothing) {

@@ -106,18 +106,18 @@ TEST_F(ListFilePosix, AListTakesThePlaceOfTheFileAtTheEndOfItsLinks) {
         }
         EXPECT_TRUE(links_stay()) << c.what;
         if (c.previous) {
-            EXPECT_TRUE(testing::same_list(read_file(c.target), older_list)) << c.what;
+            EXPECT_SAME_LIST(read_file(c.target), older_list) << c.what;
         }
         EXPECT_EQ(fs::exists(c.target), c.previous) << c.what;
 
         ASSERT_TRUE(write_list_file(dome_list, {whole_range}, "domelist.txt").ok()) << c.what;
         EXPECT_TRUE(links_stay()) << c.what;
-        EXPECT_TRUE(testing::same_list(read_file(c.target), written)) << c.what;
+        EXPECT_SAME_LIST(read_file(c.target), written) << c.what;
         {
             const FileSizeLimit limit(16 * 1024);
             EXPECT_EQ(write_list_file(dome_list, {whole_range}, "domelist.txt").error, EFBIG) << c.what;
         }
-        EXPECT_TRUE(testing::same_list(read_file(c.target), written)) << c.what;
+        EXPECT_SAME_LIST(read_file(c.target), written) << c.what;
 
         std::set<std::string> everything;
         for (const auto& entry : fs::recursive_directory_iterator(".")) everything.insert(entry.path().string());
@@ -141,7 +141,7 @@ TEST_F(ListFilePosix, AHardLinkToThePreviousListKeepsItsBytes) {
     testing::write_file("koteilist.txt", older_list);
     fs::create_hard_link("koteilist.txt", "backup.txt");
     ASSERT_TRUE(write_list_file(fixed_list, {whole_range}, "koteilist.txt").ok());
-    EXPECT_TRUE(testing::same_list(read_file("backup.txt"), older_list));
+    EXPECT_SAME_LIST(read_file("backup.txt"), older_list);
     EXPECT_SAME_LIST(read_file("koteilist.txt"), testing::list_bytes(fixed_list, whole_range));
     EXPECT_EQ(fs::hard_link_count("koteilist.txt"), 1u);
 }
@@ -186,8 +186,8 @@ TEST_F(ListFilePosix, AListThatAnotherProgramWritesIsBusy) {
     EXPECT_EQ(result.error, EBUSY);
     EXPECT_TRUE(result.previous_kept);
     EXPECT_EQ(result.leftover_error, 0);
-    EXPECT_TRUE(testing::same_list(read_file("egglist.txt"), older_list));
-    EXPECT_TRUE(testing::same_list(read_file(".egglist.txt.new"), "the other's first rows\r\n"));
+    EXPECT_SAME_LIST(read_file("egglist.txt"), older_list);
+    EXPECT_SAME_LIST(read_file(".egglist.txt.new"), "the other's first rows\r\n");
 }
 
 // ---- Pipes and devices: written to as they are ----

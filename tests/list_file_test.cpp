@@ -114,7 +114,7 @@ TEST_F(ListFile, AListNotWrittenLeavesThePreviousOneAsItWasAndNothingOfItsOwn) {
             EXPECT_EQ(result.previous_kept, previous) << what;
             EXPECT_EQ(result.leftover_error, 0) << what;
             if (previous) {
-                EXPECT_TRUE(testing::same_list(read_file("domelist.txt"), older_list)) << what;
+                EXPECT_SAME_LIST(read_file("domelist.txt"), older_list) << what;
             }
             EXPECT_EQ(folder_names(), previous ? std::set<std::string>{"domelist.txt"} : std::set<std::string>{}) << what;
         }
@@ -184,7 +184,7 @@ TEST(ListPieces, ASinkErrorStopsTheListAndWhatCameBeforeIsItsStart) {
         EXPECT_EQ(write_list(dome_list, {request}, take_then_fail, &sink).error, ENOSPC) << accepted;
         EXPECT_EQ(sink.calls, accepted + 1) << "called again after its error";
         EXPECT_EQ(sink.bytes.empty(), accepted == 0);
-        EXPECT_EQ(sink.bytes, whole.substr(0, sink.bytes.size())) << accepted;
+        EXPECT_SAME_LIST(sink.bytes, whole.substr(0, sink.bytes.size())) << accepted;
     }
 }
 
@@ -209,7 +209,7 @@ TEST(ListPieces, PiecesThatOutgrowTheirBufferStopAtTheFirstSinkError) {
         FailingSink sink{accepted, 0, {}};
         EXPECT_EQ(write_list(growing_rows, {request}, take_then_fail, &sink).error, ENOSPC) << accepted;
         EXPECT_EQ(sink.calls, accepted + 1) << "called again after its error";
-        EXPECT_EQ(sink.bytes, whole.substr(0, sink.bytes.size())) << accepted;
+        EXPECT_SAME_LIST(sink.bytes, whole.substr(0, sink.bytes.size())) << accepted;
     }
 }
 

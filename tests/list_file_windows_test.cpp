@@ -63,9 +63,9 @@ TEST_F(ListFileWindows, AListHeldOpenWithoutSharingIsReportedAsHeld) {
         EXPECT_EQ(result.windows_error, static_cast<std::uint32_t>(ERROR_SHARING_VIOLATION));
         EXPECT_TRUE(result.previous_kept);
         EXPECT_EQ(result.leftover_error, 0);
-        EXPECT_TRUE(testing::same_list(spreadsheet.read_to_end(), older_list));
+        EXPECT_SAME_LIST(spreadsheet.read_to_end(), older_list);
     }
-    EXPECT_TRUE(testing::same_list(read_file("haitatulist.txt"), older_list));
+    EXPECT_SAME_LIST(read_file("haitatulist.txt"), older_list);
     EXPECT_EQ(folder_names(), std::set<std::string>{"haitatulist.txt"});
 }
 
@@ -80,14 +80,14 @@ TEST_F(ListFileWindows, AViewerThatSharesDeletionReadsThePreviousListWhole) {
     std::string seen = viewer.read(100);
     const ListResult result = write_list_file(fixed_list, {whole_range}, "koteilist.txt");
     seen += viewer.read_to_end();
-    EXPECT_TRUE(testing::same_list(seen, previous));
+    EXPECT_SAME_LIST(seen, previous);
     if (result.ok()) {
-        EXPECT_TRUE(testing::same_list(read_file("koteilist.txt"), testing::list_bytes(fixed_list, whole_range)));
+        EXPECT_SAME_LIST(read_file("koteilist.txt"), testing::list_bytes(fixed_list, whole_range));
     } else {
         EXPECT_EQ(result.error, EBUSY);
         EXPECT_EQ(result.windows_error, static_cast<std::uint32_t>(ERROR_SHARING_VIOLATION));
         EXPECT_TRUE(result.previous_kept);
-        EXPECT_TRUE(testing::same_list(read_file("koteilist.txt"), previous));
+        EXPECT_SAME_LIST(read_file("koteilist.txt"), previous);
     }
     EXPECT_EQ(folder_names(), std::set<std::string>{"koteilist.txt"});
 }
@@ -104,8 +104,8 @@ TEST_F(ListFileWindows, AListThatAnotherProgramWritesIsBusy) {
         EXPECT_EQ(result.windows_error, static_cast<std::uint32_t>(ERROR_SHARING_VIOLATION));
         EXPECT_TRUE(result.previous_kept);
     }
-    EXPECT_TRUE(testing::same_list(read_file("egglist.txt"), older_list));
-    EXPECT_TRUE(testing::same_list(read_file(".egglist.txt.new"), "the other's first rows\r\n"));
+    EXPECT_SAME_LIST(read_file("egglist.txt"), older_list);
+    EXPECT_SAME_LIST(read_file(".egglist.txt.new"), "the other's first rows\r\n");
 }
 
 TEST_F(ListFileWindows, AReadOnlyListStaysAsItIs) {
@@ -115,7 +115,7 @@ TEST_F(ListFileWindows, AReadOnlyListStaysAsItIs) {
     EXPECT_EQ(result.error, EACCES);
     EXPECT_EQ(result.windows_error, static_cast<std::uint32_t>(ERROR_ACCESS_DENIED));
     EXPECT_TRUE(result.previous_kept);
-    EXPECT_TRUE(testing::same_list(read_file("domelist.txt"), older_list));
+    EXPECT_SAME_LIST(read_file("domelist.txt"), older_list);
     EXPECT_EQ(folder_names(), std::set<std::string>{"domelist.txt"});
     SetFileAttributesA("domelist.txt", FILE_ATTRIBUTE_NORMAL);
 }

@@ -496,17 +496,35 @@ TEST_F(SearchJobTest, WritesTheListsOwnFileAsTheListCommandDoes) {
     }
 }
 
+// The progress bar is full at the end of every search: it counts positions, and a range
+// that starts below position 0 has fewer of them than counts. The form's offset is 3.
 TEST_F(SearchJobTest, AFinishedSearchHasSearchedItsWholeRange) {
-    SearchSettings settings = initial_search_settings();
-    settings.to = "200000";
-    settings.star = true;
-    SearchJob job;
-    job.start(plan_search(settings, form_request()), SlotNameTable{});
-    const ListResult result = wait_for(job);
-    ASSERT_TRUE(result.ok());
-    EXPECT_FALSE(result.limit_reached);
-    EXPECT_EQ(job.fraction(), 1.0);
-    EXPECT_EQ(job.progress().done.load(), 200001);
+    struct Case {
+        const char* from;
+        const char* to;
+        std::int64_t positions;
+    };
+    const Case cases[] = {
+        {"0", "200000", 200001},
+        {"-100000", "200000", 200004},
+        {"-2147483648", "10", 14},
+        {"-3", "-3", 1},
+        {"-500", "-4", 0},
+    };
+    for (const Case& c : cases) {
+        SearchSettings settings = initial_search_settings();
+        settings.from = c.from;
+        settings.to = c.to;
+        settings.star = true;
+        SearchJob job;
+        job.start(plan_search(settings, form_request()), SlotNameTable{});
+        const ListResult result = wait_for(job);
+        ASSERT_TRUE(result.ok()) << c.from << " to " << c.to;
+        EXPECT_FALSE(result.limit_reached) << c.from << " to " << c.to;
+        EXPECT_EQ(job.progress().done.load(), c.positions) << c.from << " to " << c.to;
+        EXPECT_EQ(job.fraction(), 1.0) << c.from << " to " << c.to;
+        EXPECT_EQ(running_status(job.fraction()), "検索中… 100%") << c.from << " to " << c.to;
+    }
 }
 
 // As 中止 does: a second thread stops the search while the first polls it, as a window's
@@ -531,7 +549,7 @@ TEST_F(SearchJobTest, StoppedFromAnotherThreadItEndsAndLeavesThePreviousList) {
     EXPECT_EQ(result.error, ECANCELED);
     EXPECT_GT(job.fraction(), 0.0);
     EXPECT_LT(job.fraction(), 1.0);
-    EXPECT_TRUE(testing::same_list(testing::read_file("domelist.txt"), testing::older_list));
+    EXPECT_SAME_LIST(testing::read_file("domelist.txt"), testing::older_list);
     EXPECT_EQ(testing::folder_names(), std::set<std::string>{"domelist.txt"});
     EXPECT_EQ(ended_status(job.plan(), result), "中止しました。domelist.txt は前のままです。");
 
@@ -554,7 +572,7 @@ TEST_F(SearchJobTest, ADestroyedJobStopsItsSearchAndRemovesItsNewFile) {
         }
         EXPECT_EQ(testing::folder_names(), previous ? std::set<std::string>{"domelist.txt"} : std::set<std::string>{});
         if (previous) {
-            EXPECT_TRUE(testing::same_list(testing::read_file("domelist.txt"), testing::older_list));
+            EXPECT_SAME_LIST(testing::read_file("domelist.txt"), testing::older_list);
         }
     }
 }
@@ -571,10 +589,10 @@ TEST_F(SearchJobTest, EveryListStopsWhenAsked) {
             request.last = 2000000;
             RowFilter filter;
             SlotNameTable names;
-            const ListResult result = write_list_command(kind, request, names, kind.file_name, &filter, nullptr, &progress);
+            const ListResult result = write_list_command(kind, request, names, kind.file_name, &filter, ListEncoding::cp932, &progress);
             EXPECT_EQ(result.error, ECANCELED) << kind.name << " " << final_only;
             EXPECT_TRUE(result.previous_kept) << kind.name;
-            EXPECT_TRUE(testing::same_list(testing::read_file(kind.file_name), testing::older_list)) << kind.name;
+            EXPECT_SAME_LIST(testing::read_file(kind.file_name), testing::older_list) << kind.name;
         }
     }
     EXPECT_EQ(testing::folder_names().size(), std::size(list_kinds)) << "a new file is left";

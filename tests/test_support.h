@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
@@ -52,31 +53,29 @@ inline std::vector<std::string> split_crlf(const std::string& bytes) {
     return lines;
 }
 
-// Says which line differs, not just that the files do.
-#define EXPECT_SAME_LIST(actual, expected)                                                       \
-    do {                                                                                          \
-        const auto actual_lines = ::quillmarsh::testing::split_crlf(actual);                     \
-        const auto expected_lines = ::quillmarsh::testing::split_crlf(expected);                 \
-        for (std::size_t line = 0; line < std::min(actual_lines.size(), expected_lines.size()); ++line) \
-            ASSERT_EQ(actual_lines[line], expected_lines[line]) << "line " << line + 1;          \
-        ASSERT_EQ(actual_lines.size(), expected_lines.size()) << "number of lines";              \
-        EXPECT_EQ(actual, expected);                                                              \
-    } while (0)
-
-// The same bytes, or the first line where they part: never the whole of two lists.
+// Says which line differs, not just that the lists do: printing two whole lists of a million
+// rows, as EXPECT_EQ does, can take gigabytes. Streams a case's name as any EXPECT does:
+//   EXPECT_SAME_LIST(list_bytes(fixed_list, request), expected) << c.what;
 inline ::testing::AssertionResult same_list(const std::string& actual, const std::string& expected) {
-    if (actual == expected) return ::testing::AssertionSuccess();
     const auto actual_lines = split_crlf(actual);
     const auto expected_lines = split_crlf(expected);
-    std::size_t line = 0;
-    while (line < actual_lines.size() && line < expected_lines.size() && actual_lines[line] == expected_lines[line]) ++line;
-    const auto shown = [&](const std::vector<std::string>& lines) {
-        return line < lines.size() ? ::testing::PrintToString(lines[line].substr(0, 200)) : std::string("no line");
-    };
-    return ::testing::AssertionFailure() << "line " << line + 1 << " is " << shown(actual_lines) << ", not "
-                                         << shown(expected_lines) << " (" << actual.size() << " bytes, not "
-                                         << expected.size() << ")";
+    const std::size_t common = std::min(actual_lines.size(), expected_lines.size());
+    for (std::size_t line = 0; line < common; ++line)
+        if (actual_lines[line] != expected_lines[line])
+            return ::testing::AssertionFailure() << "line " << line + 1 << " is " << ::testing::PrintToString(actual_lines[line])
+                                                 << ", not " << ::testing::PrintToString(expected_lines[line]);
+    if (actual_lines.size() > common)
+        return ::testing::AssertionFailure() << "line " << common + 1 << " is " << ::testing::PrintToString(actual_lines[common])
+                                             << ", where the list should end (" << expected_lines.size() << " lines)";
+    if (expected_lines.size() > common)
+        return ::testing::AssertionFailure() << "the list ends after " << common << " lines, where line " << common + 1
+                                             << " should be " << ::testing::PrintToString(expected_lines[common]);
+    if (actual != expected) return ::testing::AssertionFailure() << "the same lines, but not the same bytes";
+    return ::testing::AssertionSuccess();
 }
+
+#define EXPECT_SAME_LIST(actual, expected) EXPECT_TRUE(::quillmarsh::testing::same_list((actual), (expected)))
+#define ASSERT_SAME_LIST(actual, expected) ASSERT_TRUE(::quillmarsh::testing::same_list((actual), (expected)))
 
 inline std::string read_file(const std::filesystem::path& path) {
     std::string bytes;

@@ -70,7 +70,7 @@ TEST(WildList, IdCorrectionWithIdentifiersOfEqualParityChangesNothing) {
     ListRequest plain = wild_example(0, 500);
     ListRequest corrected = plain;
     corrected.id_correction = true;
-    EXPECT_EQ(wild_bytes(plain, numbered_slots()), wild_bytes(corrected, numbered_slots()));
+    EXPECT_SAME_LIST(wild_bytes(corrected, numbered_slots()), wild_bytes(plain, numbered_slots()));
 }
 
 TEST(WildList, IdCorrectionWithIdentifiersOfUnequalParitySetsBit31) {

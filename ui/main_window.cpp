@@ -28,12 +28,12 @@ const char* list_of_button(int id) {
 }
 
 std::optional<ListResult> run_list_command(MainWindow& window, int id, SlotNameTable& slot_names,
-                                           SearchProgress* progress) {
+                                           SearchProgress* progress, ListEncoding encoding) {
     const char* list_name = list_of_button(id);
     const ListKind* kind = list_name != nullptr ? find_list_kind(list_name) : nullptr;
     if (kind == nullptr) return std::nullopt;
     const ListResult result = write_list_command(*kind, read_list_request(window), slot_names, kind->file_name,
-                                                 nullptr, nullptr, progress);
+                                                 nullptr, encoding, progress);
     if (result.ok()) window.open_in_shell(result.file_name);
     return result;
 }

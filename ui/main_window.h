@@ -7,6 +7,7 @@
 
 #include "lists/list_file.h"
 #include "lists/list_request.h"
+#include "lists/output_encoding.h"
 #include "lists/slot_names.h"
 
 namespace quillmarsh {
@@ -34,7 +35,8 @@ const char* list_of_button(int id);
 // names are the program's, kept for its whole run; `progress`, when given, can stop the
 // list. Ids that are not list buttons do nothing and give no result.
 std::optional<ListResult> run_list_command(MainWindow& window, int id, SlotNameTable& slot_names,
-                                           SearchProgress* progress = nullptr);
+                                           SearchProgress* progress = nullptr,
+                                           ListEncoding encoding = ListEncoding::cp932);
 
 // The system's words for why a step failed: its error number, and on Windows the system's
 // own code for it (0 when it gave none). In the user's language where the system has it,

@@ -170,9 +170,10 @@ SearchJob::~SearchJob() {
     thread_.join();
 }
 
-void SearchJob::start(const SearchPlan& plan, const SlotNameTable& slot_names) {
+void SearchJob::start(const SearchPlan& plan, const SlotNameTable& slot_names, ListEncoding encoding) {
     plan_ = plan;
     slot_names_ = slot_names;
+    encoding_ = encoding;
     positions_ = position_count(row_positions(plan.request));
     progress_.done.store(0, std::memory_order_relaxed);
     progress_.stop.store(false, std::memory_order_relaxed);
@@ -180,7 +181,7 @@ void SearchJob::start(const SearchPlan& plan, const SlotNameTable& slot_names) {
     thread_ = std::thread([this] {
         interrupts_reach_this_thread();  // a write blocked here returns at a signal
         result_ = write_list_command(*plan_.kind, plan_.request, slot_names_, plan_.kind->file_name, &plan_.filter,
-                                     nullptr, &progress_);
+                                     encoding_, &progress_);
         finished_.store(true, std::memory_order_release);
     });
 }

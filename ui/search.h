@@ -65,7 +65,7 @@ public:
     ~SearchJob();  // stops a running search and waits for it, so its new file is removed
 
     // The slot names are the run's, copied: the window's thread may load them meanwhile.
-    void start(const SearchPlan& plan, const SlotNameTable& slot_names);
+    void start(const SearchPlan& plan, const SlotNameTable& slot_names, ListEncoding encoding = ListEncoding::cp932);
     bool running() const { return thread_.joinable(); }  // started, and not yet collected
     bool finished() const { return finished_.load(std::memory_order_acquire); }
     ListResult collect();  // once finished: the result, and the job is free again
@@ -77,6 +77,7 @@ public:
 private:
     SearchPlan plan_;
     SlotNameTable slot_names_;
+    ListEncoding encoding_ = ListEncoding::cp932;
     SearchProgress progress_;
     std::int64_t positions_ = 0;
     ListResult result_;

@@ -192,6 +192,8 @@ check "a parent named in UTF-8" cmp -s <(list find egg --final-only "--inherit=$
 check "--from equal to --to is one position" test "$("$cli" find delivery --from=77 --to=77 --output=- | wc -l)" -eq 2
 check "the limit keeps the head" cmp -s <(list find fixed --star --to=3000000 --limit=5) <(list find fixed --star --to=3000000 | head -n 6)
 check "the limit says where it ended" bash -c "'$cli' find fixed --star --to=3000000 --limit=2 | grep -Eqx 'koteilist.txt: 2 rows \(the limit, at count [0-9]+\)'"
+check "a limit below count 0 says where it ended" test \
+  "$("$cli" find dome --offset=5000000 --from=-60000 --to=20000 --limit=3)" = "domelist.txt: 3 rows (the limit, at count -59998)"
 check "a limit the range does not reach" test "$("$cli" find dome --to=9 --limit=100)" = "domelist.txt: 10 rows"
 check "a limit met by the range's last row" test "$("$cli" find dome --to=9 --limit=10)" = "domelist.txt: 10 rows"
 
@@ -201,7 +203,8 @@ long_search="taskset -c 0 '$cli' find egg --final-only --nature=1 --inherit=H-å…
 bash -c "$long_search" >out.txt 2>err.txt
 check "no progress when standard error is a file" test ! -s err.txt
 script -qec "$long_search" /dev/null </dev/null >terminal.txt 2>&1
-check "progress on a terminal" grep -aq 'searching: .*% ([0-9]* of 150000001 counts)' terminal.txt
+# The line counts what is done: by the time it shows, a second in, some counts are.
+check "progress on a terminal" grep -aq 'searching: .*% ([1-9][0-9]* of 150000001 counts)' terminal.txt
 check "the progress line is cleared" grep -aq $'\r\e\[Kegglist.txt: ' terminal.txt
 
 # Position 0 of the wild list shows no synchronisation mark, so --sync never keeps it, even

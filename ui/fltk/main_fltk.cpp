@@ -1,7 +1,8 @@
 // quillmarsh on Linux: the form of ui/form.h and the search window of ui/search_form.h in
 // FLTK windows. Every text of the program is CP932; FLTK wants UTF-8, so display_text() and
 // form_text() below are the only place where the two meet, and system_reason() brings the C
-// library's words in from the user's locale.
+// library's words in from the user's locale. The lists are written in UTF-8 under a UTF-8
+// locale, which every Linux viewer reads, and in CP932 under any other.
 #include <FL/Enumerations.H>
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
@@ -41,12 +42,14 @@
 #include <utility>
 #include <vector>
 
+#include "lists/cp932.h"
 #include "ui/form.h"
 #include "ui/interrupts.h"
 #include "ui/main_window.h"
 #include "ui/search.h"
 #include "ui/search_form.h"
 #include "ui/startup_settings.h"
+#include "ui/window_arguments.h"
 
 extern char** environ;
 
@@ -69,20 +72,16 @@ constexpr int form_font_size = 16;
 
 // ---- The one edge between CP932 and UTF-8 ----
 
-std::size_t utf8_sequence_length(unsigned char lead) {
-    if (lead >= 0xF0) return 4;
-    if (lead >= 0xE0) return 3;
-    if (lead >= 0xC0) return 2;
-    return 1;
-}
+std::string display_text(std::string_view cp932) { return cp932_to_utf8(cp932); }
 
-std::size_t single_byte(unsigned char) { return 1; }
+// A character CP932 cannot hold becomes "?", as Windows does when it converts text to its
+// ANSI code page.
+std::string form_text(std::string_view utf8) { return utf8_to_cp932(utf8, "?"); }
 
-// A character the target cannot hold becomes "?", as Windows does when it converts text to
-// its ANSI code page.
-std::string convert(const char* to, const char* from, std::string_view text,
-                    std::size_t (*unconvertible_length)(unsigned char lead)) {
-    const iconv_t cd = iconv_open(to, from);
+// Text in a codeset other than UTF-8 goes through the C library's converter; "?" for a
+// byte it cannot take.
+std::string convert_to_cp932(const char* from, std::string_view text) {
+    const iconv_t cd = iconv_open("CP932", from);
     if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(text);
     std::string converted;
     char* in = const_cast<char*>(text.data());
@@ -94,22 +93,13 @@ std::string convert(const char* to, const char* from, std::string_view text,
         const bool stopped = iconv(cd, &in, &in_left, &out, &out_left) == static_cast<std::size_t>(-1);
         converted.append(buffer, out - buffer);
         if (stopped && errno != E2BIG) {
-            const std::size_t skipped = std::min(in_left, unconvertible_length(static_cast<unsigned char>(*in)));
             converted += '?';
-            in += skipped;
-            in_left -= skipped;
+            ++in;
+            --in_left;
         }
     }
     iconv_close(cd);
     return converted;
-}
-
-std::string display_text(std::string_view cp932) {
-    return convert("UTF-8", "CP932", cp932, single_byte);
-}
-
-std::string form_text(std::string_view utf8) {
-    return convert("CP932", "UTF-8", utf8, utf8_sequence_length);
 }
 
 // The C library's reason for an error in the user's language (LC_MESSAGES, in the codeset
@@ -119,8 +109,27 @@ std::string system_reason(int error) {
     static const locale_t user = newlocale(LC_MESSAGES_MASK | LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
     if (user == static_cast<locale_t>(nullptr)) return std::strerror(error);
     const std::string_view codeset = nl_langinfo_l(CODESET, user);
-    return convert("CP932", codeset.data(), strerror_l(error, user),
-                   codeset == "UTF-8" ? utf8_sequence_length : single_byte);
+    const char* reason = strerror_l(error, user);
+    return codeset == "UTF-8" ? form_text(reason) : convert_to_cp932(codeset.data(), reason);
+}
+
+// What the desktop's viewers read: the codeset of the user's LC_CTYPE, or, for a locale
+// this system does not have, what its name says.
+ListEncoding locale_list_encoding() {
+    const locale_t user = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+    bool utf8 = false;
+    if (user != static_cast<locale_t>(nullptr)) {
+        utf8 = std::string_view(nl_langinfo_l(CODESET, user)) == "UTF-8";
+        freelocale(user);
+    } else {
+        for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+            const char* name = std::getenv(variable);
+            if (name == nullptr || *name == '\0') continue;
+            utf8 = locale_name_says_utf8(name);
+            break;
+        }
+    }
+    return utf8 ? ListEncoding::utf8 : ListEncoding::cp932;
 }
 
 // Linux has the error number alone.
@@ -336,7 +345,7 @@ private:
 
 class FltkForm : public MainWindow {
 public:
-    FltkForm() : window_(client_width, client_height) {
+    explicit FltkForm(ListEncoding list_encoding) : window_(client_width, client_height), list_encoding_(list_encoding) {
         window_.copy_label(display_text(window_title).c_str());
         window_.xclass(window_class_name);
         window_.color(FL_WHITE);
@@ -452,7 +461,7 @@ private:
             show_message(*busy);
             return;
         }
-        const auto result = run_list_command(*this, id, slot_names_, &progress_);
+        const auto result = run_list_command(*this, id, slot_names_, &progress_, list_encoding_);
         if (!result || result->ok() || interrupting_signal() != 0) return;
         show_message(failure_message(*result, list_failure_reason));
     }
@@ -511,7 +520,7 @@ private:
             load_slot_names(slot_names_);
             search_panel_->show_slot_names(slot_names_);
         }
-        search_.start(plan, slot_names_);
+        search_.start(plan, slot_names_, list_encoding_);
         search_panel_->show_status(running_status(0));
         search_panel_->show_progress(0);
         update_search_panel();
@@ -602,6 +611,7 @@ private:
     static constexpr double search_poll_seconds = 0.1;
 
     FormWindow window_;
+    ListEncoding list_encoding_;  // of every list, the search's too
     std::array<Fl_Widget*, std::size(form_controls)> controls_{};
     Fl_Widget* open_search_ = nullptr;
     SlotNameTable slot_names_;  // the run's, kept from one wild list to the next
@@ -646,7 +656,16 @@ void end_at_interrupts(FltkForm& form) {
     interrupts_reach_this_thread();  // the window's thread writes the lists
 }
 
-int main() {
+int main(int argc, char** argv) {
+    const WindowArguments arguments = parse_window_arguments({argv + std::min(argc, 1), argv + argc});
+    if (!arguments.problem.empty()) {
+        std::fprintf(stderr, "quillmarsh: %s\nTry 'quillmarsh --help'.\n", arguments.problem.c_str());
+        return 2;
+    }
+    if (arguments.help) {
+        std::fputs(window_usage, stdout);
+        return 0;
+    }
     Fl::fatal = on_fatal;
     Fl::set_font(FL_HELVETICA, form_font);
     FL_NORMAL_SIZE = form_font_size;
@@ -654,7 +673,7 @@ int main() {
     static const std::string close_label = display_text("閉じる");  // the message box's button
     fl_close = close_label.c_str();
 
-    FltkForm form;
+    FltkForm form(arguments.encoding.value_or(locale_list_encoding()));
     end_at_interrupts(form);
     if (const auto settings = read_startup_settings()) apply_startup_settings(form, *settings);
     form.show();

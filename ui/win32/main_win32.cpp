@@ -2,7 +2,8 @@
 // built from USER32 controls. The windows talk to the system in UTF-16, so they read right
 // under any display language; every text of the program is CP932, and to_wide() and
 // from_wide() below are the only place the two meet. The reasons in its messages are the
-// system's own words (FormatMessageW), in the language Windows shows.
+// system's own words (FormatMessageW), in the language Windows shows. The lists are CP932
+// under the Japanese code page, as Notepad reads them there, and UTF-8 under any other.
 #include <windows.h>
 #include <commctrl.h>
 #include <shellapi.h>
@@ -11,16 +12,19 @@
 #include <array>
 #include <cerrno>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ui/form.h"
 #include "ui/main_window.h"
 #include "ui/search.h"
 #include "ui/search_form.h"
 #include "ui/startup_settings.h"
+#include "ui/window_arguments.h"
 
 namespace {
 
@@ -196,6 +200,8 @@ public:
     }
 
     SlotNameTable& slot_names() { return slot_names_; }
+    ListEncoding list_encoding() const { return list_encoding_; }
+    void set_list_encoding(ListEncoding encoding) { list_encoding_ = encoding; }
 
     // ---- The search window ----
 
@@ -365,7 +371,7 @@ private:
             load_slot_names(slot_names_);
             show_slot_names();
         }
-        job_.start(plan, slot_names_);
+        job_.start(plan, slot_names_, list_encoding_);
         show_search_progress(running_status(0));
         update_search_window();
         SetTimer(search_, search_timer_id, search_poll_milliseconds, nullptr);
@@ -395,6 +401,7 @@ private:
     HINSTANCE instance_ = nullptr;
     HWND controls_[std::size(form_controls)] = {};
     SlotNameTable slot_names_;  // the run's, kept from one wild list to the next
+    ListEncoding list_encoding_ = ListEncoding::cp932;  // of every list, the search's too
     HWND search_ = nullptr;
     std::array<HWND, search_controls.size()> search_controls_{};
     HWND search_focus_ = nullptr;
@@ -426,7 +433,7 @@ void run_command(HWND window, int id) {
         show_message(window, *busy);
         return;
     }
-    const auto result = run_list_command(main_window, id, main_window.slot_names());
+    const auto result = run_list_command(main_window, id, main_window.slot_names(), nullptr, main_window.list_encoding());
     if (result && !result->ok()) show_message(window, failure_message(*result, list_failure_reason));
 }
 
@@ -495,10 +502,44 @@ bool register_window_class(HINSTANCE instance, const std::wstring& class_name, W
     return RegisterClassExW(&window_class) != 0;
 }
 
+// The arguments after the program's name, as CP932.
+std::vector<std::string> command_line_arguments() {
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> arguments;
+    for (int i = 1; wide != nullptr && i < count; ++i) arguments.push_back(from_wide(wide[i]));
+    LocalFree(wide);
+    return arguments;
+}
+
+// A program started from a command prompt with its output taken says it there; one
+// started otherwise has no output to say it in, and shows it.
+void say_to_the_starter(const std::string& text, bool problem) {
+    const HANDLE output = GetStdHandle(problem ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+    if (output != nullptr && output != INVALID_HANDLE_VALUE) {
+        std::FILE* stream = problem ? stderr : stdout;
+        std::fputs(text.c_str(), stream);
+        std::fflush(stream);
+        return;
+    }
+    MessageBoxW(nullptr, to_wide(text).c_str(), to_wide(failure_title).c_str(), MB_OK | (problem ? MB_ICONERROR : 0));
+}
+
 }  // namespace
 
-// Every way out ends with 0: a window that could not be made is no error the user can act on.
+// A bad argument ends the program with 2, as the command line's do; every other way out
+// ends with 0: a window that could not be made is no error the user can act on.
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show_command) {
+    const WindowArguments arguments = parse_window_arguments(command_line_arguments());
+    if (!arguments.problem.empty()) {
+        say_to_the_starter("quillmarsh: " + arguments.problem + "\nTry 'quillmarsh --help'.\n", true);
+        return 2;
+    }
+    if (arguments.help) {
+        say_to_the_starter(window_usage, false);
+        return 0;
+    }
+    main_window.set_list_encoding(arguments.encoding.value_or(GetACP() == 932 ? ListEncoding::cp932 : ListEncoding::utf8));
     program_instance = instance;
     const INITCOMMONCONTROLSEX common_controls = {sizeof common_controls, ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&common_controls);

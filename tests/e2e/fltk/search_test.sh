@@ -10,6 +10,8 @@
 # bytes; closing the main window or a signal during a search ends the program (with exit
 # code 0, or by the signal), the list there before as it was; a search into a pipe whose
 # reader never reads is stopped by 中止 and by closing the main window all the same.
+# The searches run under C, so their lists are CP932; under a UTF-8 locale a search
+# writes the same list in UTF-8, as the list buttons do.
 #
 # usage: search_test.sh QUILLMARSH QUILLMARSH-CLI SEND-CLOSE-REQUEST FORM-DESCRIPTION
 # With QUILLMARSH_E2E_SCREENSHOTS=DIR it leaves a screenshot of the search window there.
@@ -95,8 +97,8 @@ centre() {  # client coordinates of the middle of a control, by its name
 
 window=
 search=
-start_app() {
-    (cd "$root/run" && PATH="$root/bin:$PATH" LSAN_OPTIONS="suppressions=$here/lsan.supp:${LSAN_OPTIONS:-}" exec "$app") \
+start_app() {  # under locale $1 (default C)
+    (cd "$root/run" && PATH="$root/bin:$PATH" LC_ALL=${1:-C} LSAN_OPTIONS="suppressions=$here/lsan.supp:${LSAN_OPTIONS:-}" exec "$app") \
         </dev/null >>"$root/app.log" 2>&1 &
     app_pid=$!
     find_window() { window=$(xdotool search --onlyvisible --name "$title_pattern" 2>/dev/null | head -n 1 || true); [[ -n $window ]]; }
@@ -253,6 +255,20 @@ expect_same_list egglist.txt find egg --final-only --gender=female --ability=1,2
     --from=0 --to=200000 --limit=5000
 [[ -z $shots ]] || { mkdir -p "$shots" && import -window "$search" "$shots/linux-search.png"; }
 
+# タマゴ again, the box ticked while the search window shows the egg list in the per-step
+# view: the final view's 性別 becomes usable at once, Tab reaches it, and the search keeps ♂.
+close_search_by_escape
+click final_only_box_id
+open_search
+click final_only_box_id
+click_search search_limit_edit_id
+keys Tab Tab
+choose 2 1
+keys Return
+expect_opened egglist.txt
+expect_same_list egglist.txt find egg --final-only --gender=male --ability=1,2 --nature=2,10 --inherit=H,S-後 \
+    --from=0 --to=200000 --limit=5000
+
 # 配達員: the natures, six stats at least, six at most.
 close_search_by_escape
 open_search
@@ -360,6 +376,26 @@ app_pid=
 ((status == 0)) || fail "closing the main window during a search ended the program with $status"
 left_as_before || fail "closing the main window during a search did not leave domelist.txt as it was"
 [[ $(wc -l <"$opened_log") -eq $opened_count ]] || fail "more files were opened than searches kept rows"
+
+# ---- Under a UTF-8 locale the search writes UTF-8, as the list buttons do ----
+
+start_app ja_JP.UTF-8
+fill_edit seed_edit_id 0123456789ABCDEF
+fill_edit offset_edit_id 3
+fill_edit omote_id_edit_id 12345
+fill_edit ura_id_edit_id 54321
+open_search
+choose 0 1
+keys Tab; typed 0; keys Tab; typed 300000; keys Tab; typed 5000
+keys Tab Tab space
+tick_each 25 "15 20"
+keys Return
+expect_opened yaseilist.txt
+expect_same_list yaseilist.txt find wild --sync --nature=15,20 --from=0 --to=300000 --limit=5000 --encoding=utf-8
+"$send_close" "$window" || die "the close request could not be sent"
+poll app_gone || die "the program did not end when its window was closed"
+wait "$app_pid" || fail "closing the window under ja_JP.UTF-8 ended the program with $?"
+app_pid=
 
 # ---- A signal during a search: its new file goes, and the program ends by it ----
 

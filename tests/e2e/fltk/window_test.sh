@@ -4,8 +4,11 @@
 # xdg-open; Enter and Escape in an edit write nothing and leave the window open; Tab
 # visits the edits and boxes in creation order; config.txt pre-fills the form; a list
 # that cannot be written gives a message box and nothing to open; a close request ends
-# the program with exit code 0. Under C, ja_JP.UTF-8 and en_US.UTF-8 the lists keep
-# their bytes, and a message box gives the system's reason in the locale's language.
+# the program with exit code 0. Under C the lists are CP932; under C.UTF-8, ja_JP.UTF-8 and
+# en_US.UTF-8 they are the same lists in UTF-8, as quillmarsh-cli --encoding=utf-8 writes
+# them, with yasei.txt saved in UTF-8 or UTF-16; --encoding= chooses over the locale; a
+# message box gives the system's reason in the locale's language; and the desktop opens a
+# list in a real viewer, where it reads as Japanese.
 #
 # usage: window_test.sh QUILLMARSH QUILLMARSH-CLI SEND-CLOSE-REQUEST FORM-DESCRIPTION RECORD-ALERT
 # With QUILLMARSH_E2E_SCREENSHOTS=DIR it leaves screenshots of the window there.
@@ -74,8 +77,17 @@ chmod +x "$root/bin/xdg-open"
 
 # The cli runs in a folder of its own without config.txt, with the same yasei.txt.
 mkdir "$root/typed" "$root/configured" "$root/cli" "$root/expected"
-printf 'くさはら\nそよかぜ\nこいし\nよぞら\nわかば\nはなび\nくものす\nあかぼし\nつぼみ\nほし♀\nほし♂\nいなずま\n' |
-    iconv -f UTF-8 -t CP932 >"$root/cli/yasei.txt"
+slot_names='くさはら\r\nそよかぜ\r\nこいし\r\nよぞら\r\nわかば\r\nはなび\r\nくものす\r\nあかぼし\r\nつぼみ\r\nほし♀\r\nほし♂\r\nいなずま\r\n'
+save_slot_names() {  # the names as an editor saves them: cp932, utf-8, utf-8-bom, utf-16le or utf-16be; file
+    case $1 in
+        cp932) printf "$slot_names" | iconv -f UTF-8 -t CP932 ;;
+        utf-8) printf "$slot_names" ;;
+        utf-8-bom) printf '\xEF\xBB\xBF'; printf "$slot_names" ;;
+        utf-16le) printf '\xFF\xFE'; printf "$slot_names" | iconv -f UTF-8 -t UTF-16LE ;;
+        utf-16be) printf '\xFE\xFF'; printf "$slot_names" | iconv -f UTF-8 -t UTF-16BE ;;
+    esac >"$2"
+}
+save_slot_names cp932 "$root/cli/yasei.txt"
 cp "$root/cli/yasei.txt" "$root/typed/yasei.txt"
 
 # ---- What the form looks like, from its description ----
@@ -106,14 +118,15 @@ alert_file=$root/alert.txt
 window=
 env_program=$(command -v env)
 # The program takes SIGINT as from a terminal (a script's background jobs would ignore it);
-# with $file_limit_kib set, under that limit on file size.
+# with $file_limit_kib set, under that limit on file size; with the arguments in app_arguments.
+app_arguments=()
 start_app() {  # in folder $1, with PATH $2 (default: the stand-in shell first), under locale $3 (default C)
     (cd "$1" && unset LC_ALL LANGUAGE && export LANG=${3:-C} PATH="${2:-$root/bin:$PATH}" \
         LD_PRELOAD=$record_alert QUILLMARSH_E2E_ALERT=$alert_file \
         ASAN_OPTIONS="verify_asan_link_order=0:${ASAN_OPTIONS:-}" \
         LSAN_OPTIONS="suppressions=$here/lsan.supp:${LSAN_OPTIONS:-}" &&
         if [[ -n ${file_limit_kib:-} ]]; then ulimit -f "$file_limit_kib"; fi &&
-        exec "$env_program" --default-signal=INT "$app") </dev/null >>"$root/app.log" 2>&1 &
+        exec "$env_program" --default-signal=INT "$app" "${app_arguments[@]}") </dev/null >>"$root/app.log" 2>&1 &
     app_pid=$!
     find_window() { window=$(xdotool search --onlyvisible --name "$title_pattern" 2>/dev/null | head -n 1 || true); [[ -n $window ]]; }
     if ! poll find_window; then
@@ -330,7 +343,8 @@ close_and_expect_exit_zero
 # ---- The user's locale ----
 
 # The reason of a message box is the C library's, in the language of LC_MESSAGES; the
-# program's own words stay Japanese under every locale, and the lists keep their bytes.
+# program's own words stay Japanese under every locale. The lists are CP932 under C and
+# UTF-8 under the others, from a yasei.txt saved in another encoding under each.
 expect_alert() {  # what it was about, the text expected
     local shown
     shown=$(cat "$alert_file" 2>/dev/null || true)
@@ -340,12 +354,17 @@ expect_alert() {  # what it was about, the text expected
         fail "$1: the message box says '${shown//$'\n'/ }', not '${2//$'\n'/ }'"
     fi
 }
-declare -A is_a_directory=([C]="Is a directory" [ja_JP.UTF-8]="ディレクトリです" [en_US.UTF-8]="Is a directory")
+declare -A is_a_directory=([C]="Is a directory" [C.UTF-8]="Is a directory" [ja_JP.UTF-8]="ディレクトリです"
+    [en_US.UTF-8]="Is a directory")
+declare -A names_saved_as=([C]=cp932 [C.UTF-8]=utf-16le [ja_JP.UTF-8]=utf-8 [en_US.UTF-8]=utf-8-bom)
 configured=(--seed=0123456789ABCDEF --offset=5 --metamon --final-only)
-for locale in C ja_JP.UTF-8 en_US.UTF-8; do
+for locale in C C.UTF-8 ja_JP.UTF-8 en_US.UTF-8; do
     folder=$root/locale-$locale
     mkdir "$folder"
-    cp "$root/configured/config.txt" "$root/cli/yasei.txt" "$folder/"
+    cp "$root/configured/config.txt" "$folder/"
+    save_slot_names "${names_saved_as[$locale]}" "$folder/yasei.txt"
+    list_encoding=()
+    [[ $locale == C ]] || list_encoding=(--encoding=utf-8)
     start_app "$folder" "" "$locale"
     press_list fixed_button_id koteilist.txt
     press_list egg_button_id egglist.txt
@@ -353,7 +372,7 @@ for locale in C ja_JP.UTF-8 en_US.UTF-8; do
     press_list delivery_button_id haitatulist.txt
     press_list dome_button_id domelist.txt
     for list in fixed:koteilist.txt egg:egglist.txt wild:yaseilist.txt delivery:haitatulist.txt dome:domelist.txt; do
-        expect_same_list "$folder" "${list#*:}" "${list%%:*}" "${configured[@]}"
+        expect_same_list "$folder" "${list#*:}" "${list%%:*}" "${configured[@]}" "${list_encoding[@]}"
     done
 
     rm "$folder/koteilist.txt"
@@ -375,6 +394,72 @@ for locale in C ja_JP.UTF-8 en_US.UTF-8; do
         'domelist.txt: xdg-open が終了コード 3 で終わりました（開くためのプログラムが見つかりません）')"
     close_and_expect_exit_zero
 done
+
+# ---- --encoding= chooses over the locale ----
+
+for choice in C:utf-8 ja_JP.UTF-8:cp932; do
+    locale=${choice%%:*} encoding=${choice#*:}
+    folder=$root/chosen-$encoding
+    mkdir "$folder"
+    cp "$root/configured/config.txt" "$root/cli/yasei.txt" "$folder/"
+    app_arguments=(--encoding="$encoding")
+    start_app "$folder" "" "$locale"
+    app_arguments=()
+    press_list wild_button_id yaseilist.txt
+    press_list egg_button_id egglist.txt
+    expect_same_list "$folder" yaseilist.txt wild "${configured[@]}" --encoding="$encoding"
+    expect_same_list "$folder" egglist.txt egg "${configured[@]}" --encoding="$encoding"
+    close_and_expect_exit_zero
+done
+
+# A bad argument says why and opens no window.
+status=0
+(cd "$root/plain" && LANG=C "$app" --encoding=latin1) >"$root/bad-argument.out" 2>"$root/bad-argument.err" || status=$?
+if [[ $status -eq 2 && ! -s $root/bad-argument.out &&
+    $(head -n 1 "$root/bad-argument.err") == "quillmarsh: --encoding is cp932 or utf-8, not 'latin1'" ]]; then
+    echo "ok: a bad --encoding ends the program with exit code 2 and says why"
+else
+    fail "a bad --encoding: exit code $status, said '$(cat "$root/bad-argument.err")'"
+fi
+
+# ---- The desktop opens a list in a real viewer ----
+
+# xdg-open as the desktop has it, set up to open text in l3afpad, which shows the wild list
+# of a yasei.txt saved in UTF-8 as Japanese.
+if command -v l3afpad >/dev/null; then
+    folder=$root/desktop
+    mkdir -p "$folder" "$root/xdg-config"
+    printf '[Default Applications]\ntext/plain=l3afpad.desktop\n' >"$root/xdg-config/mimeapps.list"
+    printf '0123456789ABCDEF\n0\n' >"$folder/config.txt"
+    save_slot_names utf-8 "$folder/yasei.txt"
+    XDG_CONFIG_HOME=$root/xdg-config start_app "$folder" "$PATH" ja_JP.UTF-8
+    fill_edit last_edit_id 40
+    click wild_button_id
+    find_viewer() { viewer=$(xdotool search --onlyvisible --name '^yaseilist\.txt$' 2>/dev/null | head -n 1 || true); [[ -n $viewer ]]; }
+    if poll find_viewer; then
+        echo "ok: the desktop opens yaseilist.txt in l3afpad"
+        viewer_pid=$(xdotool getwindowpid "$viewer" 2>/dev/null || true)
+        xdotool windowsize "$viewer" 640 420
+        shown_size() { [[ $(xdotool getwindowgeometry "$viewer" 2>/dev/null) == *"Geometry: 640x420"* ]]; }
+        poll shown_size || fail "the viewer did not take its new size"
+        # The first line of text, below the menu bar, has dark pixels once it is drawn.
+        shows_text() {
+            local darkest
+            darkest=$(import -window "$viewer" -crop 400x20+0+28 png:- 2>/dev/null |
+                convert png:- -colorspace gray -format '%[fx:minima]' info: 2>/dev/null) || return 1
+            awk -v d="$darkest" 'BEGIN { exit !(d != "" && d < 0.5) }'
+        }
+        poll shows_text || fail "the viewer shows no text"
+        screenshot linux-list "$viewer"
+    else
+        fail "no viewer showed yaseilist.txt"
+    fi
+    expect_same_list "$folder" yaseilist.txt wild --seed=0123456789ABCDEF --offset=0 --last=40 --encoding=utf-8
+    close_and_expect_exit_zero
+    if [[ -n ${viewer_pid:-} ]]; then kill "$viewer_pid" 2>/dev/null || true; fi
+else
+    echo "SKIP: l3afpad is not installed: the desktop's viewer is not tried"
+fi
 
 # ---- Writes that fail part-way, and signals ----
 

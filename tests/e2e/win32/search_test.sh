@@ -10,6 +10,8 @@
 # was, with no new file, and says so; closing the search window stops its search the same
 # way; the list buttons still write the design's bytes; closing the main window during a
 # search ends the program with exit code 0, the list there before as it was.
+# Under code page 932 the lists are CP932; under any other, the same lists in UTF-8, as
+# the list buttons write them.
 #
 # usage: search_test.sh QUILLMARSH_EXE CLI_EXE RECORD_OPEN_EXE READ_TEXTS_EXE FORM_DESCRIPTION_EXE WINEPREFIX WORK_DIR LOCALE
 # With QUILLMARSH_E2E_SCREENSHOTS=DIR it leaves a screenshot of the search window there.
@@ -178,12 +180,14 @@ expect_opened() {
 }
 
 form_options=(--seed=0123456789ABCDEF --offset=3 --omote-id=12345 --ura-id=54321)
+list_encoding=()
+[[ $locale == ja_* ]] || list_encoding=(--encoding=utf-8)
 expect_same_list() {  # file, cli words...
   local file=$1
   shift
   rm -f "$work/cli/$file"
   # Under the Japanese code page, which can hold every name given; the list is the same under both.
-  (cd "$work/cli" && LANG=ja_JP.UTF-8 wine "$cli" "$@" "${form_options[@]}" >/dev/null 2>&1) ||
+  (cd "$work/cli" && LANG=ja_JP.UTF-8 wine "$cli" "$@" "${form_options[@]}" "${list_encoding[@]}" >/dev/null 2>&1) ||
     die "quillmarsh-cli.exe $* failed"
   if cmp -s "$run/$file" "$work/cli/$file"; then
     echo "ok: $file as quillmarsh-cli.exe $*"
@@ -273,6 +277,20 @@ if [[ -n $shots ]]; then
   mkdir -p "$shots"
   import -window "$search" "$shots/windows-search.png"
 fi
+
+# タマゴ again, the box ticked while the search window shows the egg list in the per-step
+# view: the final view's 性別 becomes usable at once, Tab reaches it, and the search keeps ♂.
+close_search_by_escape
+click final_only_box_id
+open_search
+click final_only_box_id
+click_search search_limit_edit_id
+keys Tab Tab
+choose 2 1
+keys Return
+expect_opened egglist.txt
+expect_same_list egglist.txt find egg --final-only --gender=male --ability=1,2 --nature=2,10 --inherit=H,S-後 \
+  --from=0 --to=200000 --limit=5000
 
 # 配達員: the natures, six stats at least, six at most.
 close_search_by_escape

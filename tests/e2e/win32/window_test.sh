@@ -8,8 +8,11 @@
 # new file beside it; Alt+F4 must end the program with 0.
 #
 # Under LOCALE's code page (932 for ja_JP, 1252 for en_US) the window must show the
-# form's Japanese texts and write the same CP932 lists, and a message box must give
-# Windows' own reason in the locale's language.
+# form's Japanese texts, and a message box must give Windows' own reason in the locale's
+# language. Under 932 the lists are CP932, as they always were; under 1252 they are the
+# same lists in UTF-8 (quillmarsh-cli.exe --encoding=utf-8), which Notepad reads there.
+# yasei.txt saved in UTF-8 or UTF-16 gives the lists of its CP932 twin; --encoding=
+# chooses over the code page; a bad argument ends the program with 2 and says why.
 #
 # usage: window_test.sh QUILLMARSH_EXE CLI_EXE RECORD_OPEN_EXE READ_TEXTS_EXE FORM_DESCRIPTION_EXE WINEPREFIX WORK_DIR LOCALE HOLD_FILE_EXE
 # With QUILLMARSH_E2E_SCREENSHOTS=DIR it leaves screenshots of the window there.
@@ -79,6 +82,19 @@ register_viewer() {
 register_viewer
 
 yasei_names=$'そよかぜ\nくさはら\nこいし\nよぞら\nくものす\nあかぼし\nわかば\nはなび\nつぼみ\nほし♀\nほし♂\nみどりいし\n'
+save_names() {  # as an editor saves them: cp932, utf-8, utf-8-bom, utf-16le or utf-16be; file
+  local crlf=${yasei_names//$'\n'/$'\r\n'}
+  case $1 in
+    cp932) printf '%s' "$crlf" | iconv -f UTF-8 -t CP932 ;;
+    utf-8) printf '%s' "$crlf" ;;
+    utf-8-bom) printf '\xEF\xBB\xBF%s' "$crlf" ;;
+    utf-16le) printf '\xFF\xFE'; printf '%s' "$crlf" | iconv -f UTF-8 -t UTF-16LE ;;
+    utf-16be) printf '\xFE\xFF'; printf '%s' "$crlf" | iconv -f UTF-8 -t UTF-16BE ;;
+  esac >"$2"
+}
+# What the window writes under this code page, as the command line is asked for it.
+list_encoding=()
+[[ $locale == ja_* ]] || list_encoding=(--encoding=utf-8)
 
 # ---- Driving the window ----
 
@@ -91,8 +107,8 @@ find_window() {
 }
 app_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
 window_or_end() { find_window || app_ended; }
-start_app() {  # folder
-  (cd "$1" && exec wine "$app") >"$work/app.log" 2>&1 &
+start_app() {  # folder, the program's arguments...
+  (cd "$1" && exec wine "$app" "${@:2}") >"$work/app.log" 2>&1 &
   app_pid=$!
   eventually window_or_end || die "no window named '$title' within a minute"
   [[ -n $window ]] || die "the program ended without a window: $(cat "$work/app.log")"
@@ -143,15 +159,18 @@ press_list() {  # button id name
 # nothing on a loaded machine.
 last_opened() { tail -n 1 "$open_log" | tr -d '\r' | sed -e 's/^[Zz]://' -e 's|\\|/|g'; }
 
-# Runs quillmarsh-cli.exe in a folder of its own and compares its list with the window's.
+# Runs quillmarsh-cli.exe in a folder of its own and compares its list with the window's,
+# in the encoding the window writes under this code page unless the options say another.
+# With $cli_yasei set, the command line reads that yasei.txt instead of the folder's.
 expect_same_list() {  # folder list_file cli_list cli_options...
   local folder=$1 file=$2 list=$3
   shift 3
   local expected=$work/expected-${folder##*/}
   rm -rf "$expected"
   mkdir -p "$expected"
-  [[ -f $folder/yasei.txt ]] && cp "$folder/yasei.txt" "$expected/"
-  (cd "$expected" && wine "$cli" "$list" "$@" >/dev/null 2>&1) || { fail "$file: quillmarsh-cli.exe $list $* failed"; return; }
+  [[ -f $folder/yasei.txt ]] && cp "${cli_yasei:-$folder/yasei.txt}" "$expected/yasei.txt"
+  (cd "$expected" && wine "$cli" "$list" "${list_encoding[@]}" "$@" >/dev/null 2>&1) ||
+    { fail "$file: quillmarsh-cli.exe $list $* failed"; return; }
   [[ $(last_opened) == "$folder/$file" ]] || fail "$file: the shell opened '$(tail -n 1 "$open_log")'"
   cmp "$expected/$file" "$folder/$file" || fail "$file: differs from quillmarsh-cli.exe $list $*"
   (($(wc -l <"$folder/$file") > 36)) || fail "$file: only $(wc -l <"$folder/$file") lines"
@@ -339,6 +358,39 @@ settings=(--seed=0123456789ABCDEF --offset=5 --metamon --final-only)
 press_list egg_button_id && expect_same_list "$run2" egglist.txt egg "${settings[@]}"
 press_list fixed_button_id && expect_same_list "$run2" koteilist.txt fixed "${settings[@]}"
 close_and_expect_exit_0
+
+# ---- Run 4: yasei.txt as each of Notepad's encodings saves it ----
+
+run4=$work/run4
+mkdir -p "$run4"
+save_names cp932 "$work/yasei-cp932.txt"
+start_app "$run4"
+for saving in utf-8 utf-8-bom utf-16le utf-16be cp932; do
+  save_names "$saving" "$run4/yasei.txt"
+  press_list wild_button_id && cli_yasei=$work/yasei-cp932.txt expect_same_list "$run4" yaseilist.txt wild &&
+    echo "ok: yasei.txt saved as $saving gives the list of its CP932 twin"
+done
+close_and_expect_exit_0
+
+# ---- Run 5: --encoding= chooses over the code page ----
+
+run5=$work/run5
+mkdir -p "$run5"
+chosen=cp932
+[[ $locale == ja_* ]] && chosen=utf-8
+start_app "$run5" --encoding="$chosen"
+press_list egg_button_id && expect_same_list "$run5" egglist.txt egg --encoding="$chosen" &&
+  echo "ok: --encoding=$chosen under code page $expected_acp"
+close_and_expect_exit_0
+
+rc=0
+(cd "$run5" && wine "$app" --encoding=latin1) >"$work/bad-argument.out" 2>"$work/bad-argument.err" || rc=$?
+said=$(tr -d '\r' <"$work/bad-argument.err" | grep -m 1 '^quillmarsh:' || true)
+if ((rc == 2)) && [[ $said == "quillmarsh: --encoding is cp932 or utf-8, not 'latin1'" ]]; then
+  echo "ok: a bad --encoding ends the program with exit code 2 and says why"
+else
+  fail "a bad --encoding: exit code $rc, said '$(cat "$work/bad-argument.err")'"
+fi
 
 ((failures == 0)) || die "$failures check(s) failed"
 echo "all window checks passed"

@@ -1,9 +1,9 @@
-// The command line's edge between the lists' CP932 and UTF-8: a list written as UTF-8,
-// and CP932 names compared with UTF-8 arguments. The conversion
-// reads a table of its own, so it needs no converter from the system and gives the same
-// characters everywhere.
+// A list written in UTF-8 instead of CP932, for the viewers that read nothing else: the
+// same characters as the CP932 list, converted by the table of lists/cp932.h as the list
+// is written.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,14 +11,15 @@
 
 namespace quillmarsh {
 
-// CP932 as Windows maps it ("～" is U+FF5E); a byte sequence with no character becomes
-// U+FFFD.
-std::string cp932_to_utf8(std::string_view cp932);
+enum class ListEncoding { cp932, utf8 };
+
+// By the name a user gives: "cp932" or "utf-8".
+std::optional<ListEncoding> list_encoding_named(std::string_view name);
 
 // Passes a list on, as UTF-8 when asked.
 class ListEncoder {
 public:
-    explicit ListEncoder(bool to_utf8) : to_utf8_(to_utf8) {}
+    explicit ListEncoder(ListEncoding encoding) : to_utf8_(encoding == ListEncoding::utf8) {}
     OutputEncoder encoder() { return {write, finish, this}; }
 
 private:
