@@ -208,7 +208,7 @@ std::size_t file_name_start(const std::string& path) {
 }
 
 // Opened for nothing but a look, which no other program's sharing refuses. A folder or a
-// device is written to as today; Windows has no links a list follows.
+// device is written to as it is; Windows has no links a list follows.
 Destination find_destination(const char* path) {
     Destination to{path};
     const HANDLE handle = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -314,7 +314,8 @@ Destination find_destination(const char* path) {
             to.failure = failure_of(error.value());
             return to;
         }
-        to.file = target.front() == '/' ? target : to.file.substr(0, file_name_start(to.file)) + target;
+        to.file = !target.empty() && target.front() == '/' ? target
+                                                           : to.file.substr(0, file_name_start(to.file)) + target;
     }
 }
 
@@ -387,7 +388,8 @@ void release_new_file(NewFile& file) {
 
 #endif
 
-// Today's way for what is not a list file: the bytes go straight to it.
+// What is not a list file (a pipe, a device, a folder) is written to as it is: the bytes go
+// straight to it, or the system refuses them.
 ListResult write_through(const ListFormat& format, const ListContext& context, const char* path,
                          const OutputEncoder* encoder) {
     errno = 0;
