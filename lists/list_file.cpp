@@ -263,10 +263,10 @@ bool held_by_another_program(const std::string& file) {
     return GetLastError() == ERROR_SHARING_VIOLATION;
 }
 
-Failure move_over(const NewFile& file, const std::string& list) {
-    if (MoveFileExA(file.name.c_str(), list.c_str(), MOVEFILE_REPLACE_EXISTING)) return {};
+Failure move_over(const NewFile& file, const Destination& to) {
+    if (MoveFileExA(file.name.c_str(), to.file.c_str(), MOVEFILE_REPLACE_EXISTING)) return {};
     DWORD code = GetLastError();
-    if (code == ERROR_ACCESS_DENIED && held_by_another_program(list)) code = ERROR_SHARING_VIOLATION;
+    if (code == ERROR_ACCESS_DENIED && held_by_another_program(to.file)) code = ERROR_SHARING_VIOLATION;
     return windows_failure(code);
 }
 
@@ -323,12 +323,13 @@ Destination find_destination(const char* path) {
 // (ENXIO). Its writes do not either: a full pipe is waited on in short steps.
 int open_through(const char* path) { return ::open(path, O_WRONLY | O_NONBLOCK | O_CLOEXEC); }
 
-// Whether the locked file is still the one of that name: another program may have finished
-// its list and moved it away meanwhile.
+// Whether the locked file is still the one of that name, and has no other: another program
+// may have finished its list meanwhile, and moved it away, or swapped it with the list it
+// replaces, whose second name (a backup) must keep its bytes.
 bool still_named(int fd, const std::string& name) {
     struct stat opened {}, named {};
     return ::fstat(fd, &opened) == 0 && ::lstat(name.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
-           opened.st_ino == named.st_ino;
+           opened.st_ino == named.st_ino && opened.st_nlink == 1;
 }
 
 // Locked, so that a second program writing the same list does not write into it, and
@@ -372,8 +373,23 @@ Failure close_new_file(NewFile& file) {
     return closed == 0 ? Failure{} : failure_of(errno);
 }
 
-Failure move_over(const NewFile& file, const std::string& list) {
-    return ::rename(file.name.c_str(), list.c_str()) == 0 ? Failure{} : failure_of(errno);
+// Over a list there before, the two names swap in one step, and the previous list, now
+// under the new file's name, goes. A rename over the list would do the same, but ext4 then
+// starts the whole new list on its way to the disk before the rename returns, which makes
+// a list take half as long again as writing it. A file system that cannot swap names
+// renames. What a program killed between the two steps leaves is the previous list under
+// the new file's name, which the next list of that name writes over.
+Failure move_over(const NewFile& file, const Destination& to) {
+#ifdef RENAME_EXCHANGE
+    if (to.previous) {
+        if (::renameat2(AT_FDCWD, file.name.c_str(), AT_FDCWD, to.file.c_str(), RENAME_EXCHANGE) == 0) {
+            ::unlink(file.name.c_str());
+            return {};
+        }
+        if (errno != EINVAL && errno != ENOSYS && errno != ENOENT) return failure_of(errno);
+    }
+#endif
+    return ::rename(file.name.c_str(), to.file.c_str()) == 0 ? Failure{} : failure_of(errno);
 }
 
 Failure remove_new_file(const NewFile& file) {
@@ -433,7 +449,7 @@ ListResult replace_list(const ListFormat& format, const ListContext& context, co
         failure = {result.error, result.windows_error};
     }
     if (const Failure closed = close_new_file(file); failure.error == 0) failure = closed;
-    if (failure.error == 0) failure = move_over(file, to.file);
+    if (failure.error == 0) failure = move_over(file, to);
     if (failure.error != 0) {
         result.error = failure.error;
         result.windows_error = failure.windows_error;

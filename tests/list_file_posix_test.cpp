@@ -190,6 +190,17 @@ TEST_F(ListFilePosix, AListThatAnotherProgramWritesIsBusy) {
     EXPECT_SAME_LIST(read_file(".egglist.txt.new"), "the other's first rows\r\n");
 }
 
+// Under the new file's name for a moment: the list another program replaces, which has a
+// second name kept as a backup. It is not written into.
+TEST_F(ListFilePosix, ANewFileWithASecondNameIsNotWrittenInto) {
+    testing::write_file("backup.txt", older_list);
+    fs::create_hard_link("backup.txt", ".egglist.txt.new");
+    const ListResult result = write_list_file(egg_list, {whole_range}, "egglist.txt");
+    EXPECT_EQ(result.error, EBUSY);
+    EXPECT_SAME_LIST(read_file("backup.txt"), older_list);
+    EXPECT_FALSE(fs::exists("egglist.txt"));
+}
+
 // ---- Pipes and devices: written to as they are ----
 
 // The reader of a named pipe on a thread of its own, opened before the list opens it.
