@@ -197,15 +197,45 @@ check "a limit below count 0 says where it ended" test \
 check "a limit the range does not reach" test "$("$cli" find dome --to=9 --limit=100)" = "domelist.txt: 10 rows"
 check "a limit met by the range's last row" test "$("$cli" find dome --to=9 --limit=10)" = "domelist.txt: 10 rows"
 
-# A long search shows its progress to a person at a terminal, and to nothing else. One core
-# makes it last a few seconds on any machine.
-long_search="taskset -c 0 '$cli' find egg --final-only --nature=1 --inherit=H-先,A-先,B-先 --to=150000000"
-bash -c "$long_search" >out.txt 2>err.txt
-check "no progress when standard error is a file" test ! -s err.txt
-script -qec "$long_search" /dev/null </dev/null >terminal.txt 2>&1
-# The line counts what is done: by the time it shows, a second in, some counts are.
-check "progress on a terminal" grep -aq 'searching: .*% ([1-9][0-9]* of 150000001 counts)' terminal.txt
-check "the progress line is cleared" grep -aq $'\r\e\[Kegglist.txt: ' terminal.txt
+# A long search shows its progress to a person at a terminal, and to nothing else. The
+# search is long by construction: every row of every count, into a pipe whose reader holds
+# it without reading, so the program waits for room until the reader goes (Broken pipe).
+# The copy whose standard error is a file starts first, so by the time the terminal's copy
+# has shown its line (a second in), it has run longer than that too.
+await() {  # await WHAT COMMAND...: up to 120 s, else the test says what it awaited and ends
+  local until=$((SECONDS + 120)) what=$1
+  shift
+  until "$@"; do
+    if ((SECONDS > until)); then echo "FAIL: no $what within 120 s"; exit 1; fi
+    sleep 0.05
+  done
+}
+readers=()
+trap 'kill "${readers[@]}" 2>/dev/null; cd /; rm -rf "$work"' EXIT
+hold_pipe() {  # a reader of pipe $1 that never reads; its pid in held
+  mkfifo "$1"
+  perl -e 'use Fcntl; sysopen(my $pipe, $ARGV[0], O_RDWR) or die; sleep' "$1" &
+  held=$!
+  readers+=("$held")
+  await "reader of $1" bash -c "ls -l /proc/$held/fd 2>/dev/null | grep -q '$1'"
+}
+long_search="'$cli' find dome --from=0 --to=2147483647"
+hold_pipe quiet.fifo && quiet_reader=$held
+hold_pipe shown.fifo && shown_reader=$held
+bash -c "$long_search --output=quiet.fifo" >out.txt 2>err.txt &
+quiet_pid=$!
+await "the quiet copy's list open" bash -c "ls -l /proc/$quiet_pid/fd 2>/dev/null | grep -q quiet.fifo"
+script -qec "$long_search --output=shown.fifo" /dev/null </dev/null >terminal.txt 2>&1 &
+shown_pid=$!
+# The line counts what is done: by the time it shows, some counts are.
+progress_shown() { grep -aq 'searching: .*% ([1-9][0-9]* of 2147483648 counts)' terminal.txt; }
+await "progress line on the terminal" progress_shown
+kill "$quiet_reader" "$shown_reader"
+wait "$quiet_pid" "$shown_pid"
+check "no progress when standard error is a file" bash -c "! grep -aq searching err.txt"
+check "progress on a terminal" progress_shown
+check "the progress line is cleared before the program's last words" grep -aq $'\r\e\[Kquillmarsh-cli: ' terminal.txt
+rm -f quiet.fifo shown.fifo
 
 # Position 0 of the wild list shows no synchronisation mark, so --sync never keeps it, even
 # where its value has bit 31 set (the fixed list, which marks position 0, keeps it there).
