@@ -324,8 +324,8 @@ Destination find_destination(const char* path) {
 int open_through(const char* path) { return ::open(path, O_WRONLY | O_NONBLOCK | O_CLOEXEC); }
 
 // Whether the locked file is still the one of that name, and has no other: another program
-// may have finished its list meanwhile, and moved it away, or swapped it with the list it
-// replaces, whose second name (a backup) must keep its bytes.
+// may have finished its list meanwhile and moved it away, and a file with a second name (a
+// player's backup under this name) must keep its bytes, as emptying it would cut them.
 bool still_named(int fd, const std::string& name) {
     struct stat opened {}, named {};
     return ::fstat(fd, &opened) == 0 && ::lstat(name.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
@@ -373,22 +373,11 @@ Failure close_new_file(NewFile& file) {
     return closed == 0 ? Failure{} : failure_of(errno);
 }
 
-// Over a list there before, the two names swap in one step, and the previous list, now
-// under the new file's name, goes. A rename over the list would do the same, but ext4 then
-// starts the whole new list on its way to the disk before the rename returns, which makes
-// a list take half as long again as writing it. A file system that cannot swap names
-// renames. What a program killed between the two steps leaves is the previous list under
-// the new file's name, which the next list of that name writes over.
+// One step: the name holds the previous list or the new one, never a part of either. Over a
+// list there before, ext4 starts the new list on its way to the disk here, so that a power
+// cut soon after leaves one of the two lists whole rather than an empty file; that costs
+// about a millisecond for a full-range list, which is worth it.
 Failure move_over(const NewFile& file, const Destination& to) {
-#ifdef RENAME_EXCHANGE
-    if (to.previous) {
-        if (::renameat2(AT_FDCWD, file.name.c_str(), AT_FDCWD, to.file.c_str(), RENAME_EXCHANGE) == 0) {
-            ::unlink(file.name.c_str());
-            return {};
-        }
-        if (errno != EINVAL && errno != ENOSYS && errno != ENOENT) return failure_of(errno);
-    }
-#endif
     return ::rename(file.name.c_str(), to.file.c_str()) == 0 ? Failure{} : failure_of(errno);
 }
 

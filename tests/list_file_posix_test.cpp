@@ -190,8 +190,8 @@ TEST_F(ListFilePosix, AListThatAnotherProgramWritesIsBusy) {
     EXPECT_SAME_LIST(read_file(".egglist.txt.new"), "the other's first rows\r\n");
 }
 
-// Under the new file's name for a moment: the list another program replaces, which has a
-// second name kept as a backup. It is not written into.
+// A file under the new file's name that has a second name, such as a backup made by hand,
+// is not emptied and written into.
 TEST_F(ListFilePosix, ANewFileWithASecondNameIsNotWrittenInto) {
     testing::write_file("backup.txt", older_list);
     fs::create_hard_link("backup.txt", ".egglist.txt.new");
