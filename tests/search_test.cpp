@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -442,22 +443,36 @@ TEST(SearchStatus, SaysWhatWasKeptOverWhichCounts) {
 
 // ---- The job ----
 
-class SearchJobTest : public testing::InScratchFolder {};
+class SearchJobTest : public testing::InScratchFolder {
+protected:
+    void SetUp() override {
+        InScratchFolder::SetUp();
+        guard_.emplace(folder_);
+    }
+    void TearDown() override {
+        guard_.reset();
+        InScratchFolder::TearDown();
+    }
 
-// A dome search for a whole line-up over every count: many seconds of work.
+private:
+    std::optional<testing::FolderSizeGuard> guard_;
+};
+
+// Every row of the dome list over every count: hundreds of gigabytes, which no machine
+// writes soon, however fast the search. The tests stop it within moments of its start.
 SearchPlan long_search() {
     SearchSettings settings = initial_search_settings();
     settings.list = list_item("dome");
     settings.from = "0";
     settings.to = "2147483647";
-    settings.lineup = {1, 2, 3, 4, 5, 6};
+    settings.limit = "999999999999";
     SearchPlan plan = plan_search(settings, form_request());
     EXPECT_EQ(plan.problem, "");
     return plan;
 }
 
 ListResult wait_for(SearchJob& job) {
-    while (!job.finished()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!testing::wait_until([&] { return job.finished(); }, "end of the search")) job.stop();
     return job.collect();
 }
 
@@ -534,11 +549,14 @@ TEST_F(SearchJobTest, StoppedFromAnotherThreadItEndsAndLeavesThePreviousList) {
     SearchJob job;
     job.start(long_search(), SlotNameTable{});
     std::thread cancel([&] {
-        while (job.progress().done.load(std::memory_order_relaxed) == 0) std::this_thread::yield();
+        testing::wait_until([&] { return job.progress().done.load(std::memory_order_relaxed) > 0; },
+                            "position searched");
         job.stop();
     });
     double last_fraction = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (!job.finished()) {
+        ASSERT_LT(std::chrono::steady_clock::now(), until) << "the stopped search did not end";
         const double fraction = job.fraction();
         EXPECT_GE(fraction, last_fraction);
         last_fraction = fraction;

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
@@ -12,7 +15,7 @@
 #include <set>
 #include <string>
 #include <system_error>
-#include <thread>
+#include <thread>  // and the clocks: <chrono> itself has a text that CP932 cannot hold
 #include <vector>
 
 #include "lists/list_pieces.h"
@@ -123,15 +126,67 @@ inline std::set<std::string> folder_names() {
     return names;
 }
 
-// Waits up to a minute for the file to hold bytes.
-inline bool has_bytes_soon(const std::filesystem::path& file) {
-    for (int tries = 0; tries < 6000; ++tries) {
-        std::error_code error;
-        if (std::filesystem::file_size(file, error) > 0 && !error) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+// Waits for a condition that only a hang keeps from coming; false, and a failure that says
+// what was awaited, when it has not come within the deadline.
+template <class Condition>
+bool wait_until(Condition&& condition, const std::string& what,
+                std::chrono::seconds deadline = std::chrono::seconds(120)) {
+    const auto until = std::chrono::steady_clock::now() + deadline;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > until) {
+            ADD_FAILURE() << "no " << what << " within " << deadline.count() << " s";
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    return false;
+    return true;
 }
+
+// Waits for the file to hold bytes.
+inline bool has_bytes_soon(const std::filesystem::path& file) {
+    return wait_until(
+        [&] {
+            std::error_code error;
+            return std::filesystem::file_size(file, error) > 0 && !error;
+        },
+        "byte in " + file.string());
+}
+
+// A test that writes a list of every row of every count relies on stopping it soon; should
+// the stop not work, this ends the test before the list fills the disk.
+class FolderSizeGuard {
+public:
+    explicit FolderSizeGuard(std::filesystem::path folder, std::uintmax_t most_bytes = std::uintmax_t{1} << 30)
+        : watcher_([this, folder = std::move(folder), most_bytes] {
+              while (!done_.load()) {
+                  if (bytes_in(folder) > most_bytes) {
+                      std::fprintf(stderr, "the list outgrew %ju bytes: its stop did not work\n", most_bytes);
+                      std::abort();
+                  }
+                  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+              }
+          }) {}
+    ~FolderSizeGuard() {
+        done_.store(true);
+        watcher_.join();
+    }
+    FolderSizeGuard(const FolderSizeGuard&) = delete;
+    FolderSizeGuard& operator=(const FolderSizeGuard&) = delete;
+
+private:
+    static std::uintmax_t bytes_in(const std::filesystem::path& folder) {
+        std::uintmax_t bytes = 0;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+            const std::uintmax_t size = entry.file_size(error);
+            if (!error) bytes += size;
+        }
+        return bytes;
+    }
+
+    std::atomic<bool> done_{false};
+    std::thread watcher_;
+};
 
 // A list a player had before: it must come out of a failed list byte for byte.
 inline const std::string older_list = "an older list, complete\r\n0,1,2\r\n";
