@@ -382,10 +382,18 @@ std::string kept_text(const ListResult& result) {
     return text;
 }
 
-// A cut-off list that is still there is said to be.
-std::string cleanup_note(const ListResult& result) {
-    if (result.cleanup_error == 0) return {};
-    return std::string("; the cut-off list could not be removed or emptied: ") + std::strerror(result.cleanup_error);
+// The new file of a list that was not written, when it could not be removed.
+std::string leftover_note(const ListResult& result) {
+    if (result.leftover_error == 0) return {};
+    return "; its new file " + result.leftover + " could not be removed: " + std::strerror(result.leftover_error);
+}
+
+// A list stopped by a signal is said to be, unless it went through to a pipe or a device.
+void say_stopped(const ListResult& result) {
+    if (result.ok() || result.written_through) return;
+    std::fprintf(stderr, "%s: stopped; %s%s\n", result.file_name,
+                 result.previous_kept ? "the previous list is unchanged" : "no list was written",
+                 leftover_note(result).c_str());
 }
 
 int print_written(const ListResult& result, const char* path, bool search) {
@@ -506,11 +514,15 @@ int main(int argc, char** argv) {
     };
     const ListResult result =
         find.find ? run_with_progress_line(write, progress, position_count(row_positions(request))) : write();
-    if (const int signal = interrupting_signal()) end_by_signal(signal);  // the cut-off list is gone
+    if (const int signal = interrupting_signal()) {  // the new file is gone, the previous list as it was
+        say_stopped(result);
+        end_by_signal(signal);
+    }
     if (!result.ok()) {
         if (result.error == EPIPE && std::strcmp(path, "-") == 0) end_for_broken_pipe();
-        std::fprintf(stderr, "quillmarsh-cli: cannot write %s: %s%s\n", shown_path(result.file_name).c_str(),
-                     std::strerror(result.error), cleanup_note(result).c_str());
+        std::fprintf(stderr, "quillmarsh-cli: cannot write %s: %s%s%s\n", shown_path(result.file_name).c_str(),
+                     std::strerror(result.error), result.previous_kept ? "; the previous list is unchanged" : "",
+                     leftover_note(result).c_str());
         return 1;
     }
     return print_written(result, path, find.find);

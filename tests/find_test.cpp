@@ -429,23 +429,29 @@ TEST(FindLimit, KeepsTheHeadOfTheSearchWithoutALimitAndSaysWhereItStopped) {
     }
 }
 
+int discard(void*, const char*, std::size_t) { return 0; }
+
 // A long search stopped from another thread ends soon, as ECANCELED, having counted what it
-// searched; one left alone counts every position of its range.
+// searched; one left alone counts every position of its range. Long by construction: every
+// row of two billion counts, a hundred gigabytes to format, however fast the search.
 TEST(FindProgress, AnotherThreadFollowsAndStopsASearch) {
     ListRequest request = testing::example_request(0x0123456789ABCDEF, 0, 0, 2000000000);
     request.final_only = true;
-    RowFilter rare = star();
-    rare.natures = 1;  // almost nothing is kept: the search is all the work
+    const RowFilter every_row;
     SearchProgress progress;
-    std::string bytes;
     ListResult result;
-    std::thread search([&] { result = search_in_memory(egg_list, request, rare, bytes, &progress); });
-    while (progress.done.load() < 1000000) std::this_thread::yield();
+    std::thread search([&] {
+        result = write_list(egg_list, ListContext{request, nullptr, &every_row, &progress}, discard, nullptr);
+    });
+    testing::wait_until([&] { return progress.done.load() > 0; }, "position searched");
     progress.stop = true;
     search.join();
     EXPECT_EQ(result.error, ECANCELED);
     EXPECT_LT(progress.done.load(), 2000000000);
 
+    RowFilter rare = star();
+    rare.natures = 1;  // almost nothing is kept: the search is all the work
+    std::string bytes;
     SearchProgress whole_range;
     request.first = -10;  // rows exist from position 0 on
     request.last = 123456;

@@ -162,12 +162,23 @@ TEST_F(ListCommand_, AFileThatCannotBeWrittenIsNeverOpened) {
     ASSERT_TRUE(result.has_value());
     EXPECT_FALSE(result->ok());
     EXPECT_TRUE(form.opened_files().empty());
-    const auto reason = [](int error) { return std::string(error == EPERM ? "空にできない理由" : "理由"); };
+    EXPECT_FALSE(result->previous_kept);
+    // Windows' own code, when the list has one, is the reason the window gives.
+    const auto reason = [](int error, std::uint32_t windows_error) {
+        return std::string(windows_error == 32 ? "使用中" : error == EPERM ? "消せない理由" : "理由");
+    };
     EXPECT_EQ(failure_message(*result, reason), "リストファイルを書き込めませんでした。\nkoteilist.txt: 理由");
-    ListResult stays = *result;
-    stays.cleanup_error = EPERM;
-    EXPECT_EQ(failure_message(stays, reason), "リストファイルを書き込めませんでした。\nkoteilist.txt: 理由\n"
-                                              "書きかけのファイルを削除も空にもできませんでした: 空にできない理由");
+
+    ListResult kept{"egglist.txt", ENOSPC};
+    kept.previous_kept = true;
+    EXPECT_EQ(failure_message(kept, reason),
+              "リストファイルを書き込めませんでした。\negglist.txt: 理由\negglist.txt は前のままです。");
+    kept.windows_error = 32;
+    kept.leftover = ".egglist.txt.new";
+    kept.leftover_error = EPERM;
+    EXPECT_EQ(failure_message(kept, reason), "リストファイルを書き込めませんでした。\negglist.txt: 使用中\n"
+                                             "egglist.txt は前のままです。\n"
+                                             "書きかけのファイル .egglist.txt.new を削除できませんでした: 消せない理由");
 }
 
 TEST_F(ListCommand_, TheFormIsReadAsTheWindowHoldsIt) {

@@ -3,7 +3,11 @@
 #include <cerrno>
 #include <filesystem>
 #include <new>
+#include <set>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 #include "lists/list_file.h"
 #include "lists/list_kinds.h"
@@ -14,10 +18,28 @@
 namespace quillmarsh {
 namespace {
 
+using testing::folder_names;
 using testing::InScratchFolder;
+using testing::older_list;
 using testing::read_file;
 
 class ListFile : public InScratchFolder {};
+
+// An encoder whose memory runs out at its `fails_at`th write (or at its finish, past the
+// last write), while the formatters of a long list are running.
+struct EncoderOutOfMemory {
+    int fails_at;
+    int writes = 0;
+};
+int encode_until_memory_runs_out(void* self, const char* bytes, std::size_t size, ByteSink sink, void* sink_context) {
+    auto& encoder = *static_cast<EncoderOutOfMemory*>(self);
+    if (++encoder.writes == encoder.fails_at) throw std::bad_alloc();
+    return sink(sink_context, bytes, size);
+}
+int finish_until_memory_runs_out(void* self, ByteSink, void*) {
+    if (static_cast<EncoderOutOfMemory*>(self)->fails_at == 0) throw std::bad_alloc();
+    return 0;
+}
 
 TEST_F(ListFile, EveryCommandWritesItsFileInTheWorkingFolder) {
     const ListRequest request = testing::example_request(0x0123456789ABCDEF, 0, 0, 3);
@@ -35,16 +57,94 @@ TEST_F(ListFile, EveryCommandWritesItsFileInTheWorkingFolder) {
         EXPECT_EQ(testing::split_crlf(bytes).size(), i == 1 ? 6u : 5u) << lists[i];
         EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
     }
+    EXPECT_EQ(folder_names(), std::set<std::string>(std::begin(names), std::end(names)));
     EXPECT_EQ(find_list_kind("window"), nullptr);
     EXPECT_EQ(find_list_kind(""), nullptr);
 }
 
 TEST_F(ListFile, ASecondRunReplacesTheWholeFile) {
     testing::write_file("koteilist.txt", std::string(100000, 'z'));
-    ASSERT_TRUE(write_list_file(fixed_list, {testing::example_request(1, 0, 0, 0)}, "koteilist.txt").ok());
+    const ListResult result = write_list_file(fixed_list, {testing::example_request(1, 0, 0, 0)}, "koteilist.txt");
+    ASSERT_TRUE(result.ok());
+    EXPECT_FALSE(result.previous_kept);
+    EXPECT_FALSE(result.written_through);
     const std::string bytes = read_file("koteilist.txt");
     EXPECT_EQ(testing::split_crlf(bytes).size(), 2u);
     EXPECT_EQ(bytes.find('z'), std::string::npos);
+    EXPECT_EQ(folder_names(), std::set<std::string>{"koteilist.txt"});
+}
+
+TEST_F(ListFile, TheNewFileIsHiddenBesideTheListAndNamesNoList) {
+    const std::pair<const char*, const char*> names[] = {
+        {"domelist.txt", ".domelist.txt.new"},
+        {"lists/egglist.txt", "lists/.egglist.txt.new"},
+        {"/tmp/a.b/list", "/tmp/a.b/.list.new"},
+        {"./x", "./.x.new"},
+    };
+    for (const auto& [list, new_file] : names) EXPECT_EQ(new_list_file_name(list), new_file) << list;
+}
+
+// A stop before the list's first write, or part-way, and an encoder whose memory runs out
+// at its first write, a later one or its finish: with and without a list there before.
+TEST_F(ListFile, AListNotWrittenLeavesThePreviousOneAsItWasAndNothingOfItsOwn) {
+    enum class Fault { stop_first, stop_part_way, memory_first, memory_later, memory_at_finish };
+    for (Fault fault : {Fault::stop_first, Fault::stop_part_way, Fault::memory_first, Fault::memory_later,
+                        Fault::memory_at_finish}) {
+        for (bool previous : {true, false}) {
+            const std::string what = std::to_string(static_cast<int>(fault)) + (previous ? " over a list" : " alone");
+            std::filesystem::remove("domelist.txt");
+            if (previous) testing::write_file("domelist.txt", older_list);
+            const testing::LongSearch search;
+            SearchProgress progress;
+            ListContext context{search.request, nullptr, &search.filter, &progress};
+            EncoderOutOfMemory encoder_state{fault == Fault::memory_first ? 1 : fault == Fault::memory_later ? 5 : 0};
+            const OutputEncoder encoder{encode_until_memory_runs_out, finish_until_memory_runs_out, &encoder_state};
+            const bool stops = fault == Fault::stop_first || fault == Fault::stop_part_way;
+            if (!stops) context = {testing::example_request(1, 0, 0, 300000)};
+            progress.stop = fault == Fault::stop_first;
+            ListResult result;
+            std::thread writer([&] { result = write_list_file(dome_list, context, "domelist.txt", stops ? nullptr : &encoder); });
+            if (fault == Fault::stop_part_way) {
+                EXPECT_TRUE(testing::has_bytes_soon(".domelist.txt.new")) << what << ": the header never reached the new file";
+                progress.stop = true;
+            }
+            writer.join();
+            EXPECT_EQ(result.error, stops ? ECANCELED : ENOMEM) << what;
+            EXPECT_STREQ(result.file_name, "domelist.txt") << what;
+            EXPECT_EQ(result.previous_kept, previous) << what;
+            EXPECT_EQ(result.leftover_error, 0) << what;
+            if (previous) {
+                EXPECT_SAME_LIST(read_file("domelist.txt"), older_list) << what;
+            }
+            EXPECT_EQ(folder_names(), previous ? std::set<std::string>{"domelist.txt"} : std::set<std::string>{}) << what;
+        }
+    }
+}
+
+// A kill that nothing catches leaves the new file; the next list of that name writes over
+// it, or removes it when that list fails too.
+TEST_F(ListFile, ANewFileLeftByAKilledRunIsTakenOverByTheNext) {
+    const std::string leftover(300000, 'x');
+    testing::write_file(".haitatulist.txt.new", leftover);
+    const ListRequest request = testing::example_request(1, 0, 0, 5);
+    ASSERT_TRUE(write_list_file(delivery_list, {request}, "haitatulist.txt").ok());
+    EXPECT_SAME_LIST(read_file("haitatulist.txt"), testing::list_bytes(delivery_list, request));
+    EXPECT_EQ(folder_names(), std::set<std::string>{"haitatulist.txt"});
+
+    testing::write_file(".haitatulist.txt.new", leftover);
+    SearchProgress stopped;
+    stopped.stop = true;
+    const ListResult result = write_list_file(delivery_list, {request, nullptr, nullptr, &stopped}, "haitatulist.txt");
+    EXPECT_EQ(result.error, ECANCELED);
+    EXPECT_TRUE(result.previous_kept);
+    // Stopped before it started, the list touched nothing: the leftover waits for the next.
+    EXPECT_EQ(folder_names(), (std::set<std::string>{".haitatulist.txt.new", "haitatulist.txt"}));
+
+    EncoderOutOfMemory state{1};
+    const OutputEncoder failing{encode_until_memory_runs_out, finish_until_memory_runs_out, &state};
+    EXPECT_EQ(write_list_file(delivery_list, {request}, "haitatulist.txt", &failing).error, ENOMEM);
+    EXPECT_EQ(folder_names(), std::set<std::string>{"haitatulist.txt"});
+    EXPECT_SAME_LIST(read_file("haitatulist.txt"), testing::list_bytes(delivery_list, request));
 }
 
 TEST_F(ListFile, AFolderInTheWayIsReportedWithTheSystemsReason) {
@@ -57,7 +157,9 @@ TEST_F(ListFile, AFolderInTheWayIsReportedWithTheSystemsReason) {
 #else
     EXPECT_EQ(result.error, EISDIR);
 #endif
+    EXPECT_FALSE(result.previous_kept);
     EXPECT_TRUE(std::filesystem::is_directory("domelist.txt"));
+    EXPECT_EQ(folder_names(), std::set<std::string>{"domelist.txt"});
 }
 
 // Takes `accepted` calls, then fails every call.
@@ -130,22 +232,6 @@ TEST(ListPieces, AListThatRunsOutOfMemoryIsAnErrorNotACrash) {
     }
 }
 
-// An encoder whose memory runs out at its `fails_at`th write (or at its finish, past the
-// last write), while the formatters of a long list are running.
-struct EncoderOutOfMemory {
-    int fails_at;
-    int writes = 0;
-};
-int encode_until_memory_runs_out(void* self, const char* bytes, std::size_t size, ByteSink sink, void* sink_context) {
-    auto& encoder = *static_cast<EncoderOutOfMemory*>(self);
-    if (++encoder.writes == encoder.fails_at) throw std::bad_alloc();
-    return sink(sink_context, bytes, size);
-}
-int finish_until_memory_runs_out(void* self, ByteSink, void*) {
-    if (static_cast<EncoderOutOfMemory*>(self)->fails_at == 0) throw std::bad_alloc();
-    return 0;
-}
-
 TEST_F(ListFile, AnEncoderThatRunsOutOfMemoryFailsTheListNotTheProgram) {
     const ListRequest request = testing::example_request(1, 0, 0, 300000);
     for (int fails_at : {1, 5, 0}) {
@@ -156,17 +242,6 @@ TEST_F(ListFile, AnEncoderThatRunsOutOfMemoryFailsTheListNotTheProgram) {
         EXPECT_FALSE(std::filesystem::exists("domelist.txt")) << fails_at << ": a cut-off list is left";
     }
 }
-
-#ifndef _WIN32
-TEST_F(ListFile, ADiskThatFillsUpIsReportedNotSwallowed) {
-    std::filesystem::create_symlink("/dev/full", "haitatulist.txt");
-    for (std::int32_t last : {0, 9990}) {  // one small write at the close, many on the way
-        const ListResult result = write_list_file(delivery_list, {testing::example_request(1, 0, 0, last)}, "haitatulist.txt");
-        EXPECT_FALSE(result.ok()) << last;
-        EXPECT_EQ(result.error, ENOSPC) << last;
-    }
-}
-#endif
 
 }  // namespace
 }  // namespace quillmarsh

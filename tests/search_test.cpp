@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -407,21 +408,28 @@ TEST(SearchStatus, SaysWhatWasKeptOverWhichCounts) {
     SearchPlan plan;
     plan.request.first = -5;
     plan.request.last = 10000000;
+    const auto result = [](const char* file, int error, std::int64_t rows, std::int64_t limit_count = 0,
+                           bool previous_kept = false) {
+        ListResult r{file, error, rows, limit_count != 0, limit_count};
+        r.previous_kept = previous_kept;
+        return r;
+    };
     struct Case {
         ListResult result;
         std::string status;
         SearchEnding ending;
     };
     const Case cases[] = {
-        {{"koteilist.txt", 0, 12, false, 0}, "12 件を koteilist.txt に書き込みました（消費数 -5～10000000）。",
+        {result("koteilist.txt", 0, 12), "12 件を koteilist.txt に書き込みました（消費数 -5～10000000）。", SearchEnding::open},
+        {result("egglist.txt", 0, 1000, 5123), "上限の 1000 件を egglist.txt に書き込みました（消費数 -5～5123 まで検索）。",
          SearchEnding::open},
-        {{"egglist.txt", 0, 1000, true, 5123}, "上限の 1000 件を egglist.txt に書き込みました（消費数 -5～5123 まで検索）。",
-         SearchEnding::open},
-        {{"domelist.txt", 0, 0, false, 0}, "見つかりませんでした（消費数 -5～10000000）。domelist.txt は見出しだけです。",
+        {result("domelist.txt", 0, 0), "見つかりませんでした（消費数 -5～10000000）。domelist.txt は見出しだけです。",
          SearchEnding::status_only},
-        {{"yaseilist.txt", ECANCELED, 40, false, 0}, "中止しました。yaseilist.txt は残していません。",
+        {result("yaseilist.txt", ECANCELED, 40, 0, true), "中止しました。yaseilist.txt は前のままです。",
          SearchEnding::status_only},
-        {{"haitatulist.txt", ENOSPC, 0, false, 0}, "haitatulist.txt を書き込めませんでした。",
+        {result("yaseilist.txt", ECANCELED, 40), "中止しました。yaseilist.txt は書き込んでいません。",
+         SearchEnding::status_only},
+        {result("haitatulist.txt", ENOSPC, 0, 0, true), "haitatulist.txt を書き込めませんでした。",
          SearchEnding::failure_message},
     };
     for (const Case& c : cases) {
@@ -435,22 +443,36 @@ TEST(SearchStatus, SaysWhatWasKeptOverWhichCounts) {
 
 // ---- The job ----
 
-class SearchJobTest : public testing::InScratchFolder {};
+class SearchJobTest : public testing::InScratchFolder {
+protected:
+    void SetUp() override {
+        InScratchFolder::SetUp();
+        guard_.emplace(folder_);
+    }
+    void TearDown() override {
+        guard_.reset();
+        InScratchFolder::TearDown();
+    }
 
-// A dome search for a whole line-up over every count: many seconds of work.
+private:
+    std::optional<testing::FolderSizeGuard> guard_;
+};
+
+// Every row of the dome list over every count: hundreds of gigabytes, which no machine
+// writes soon, however fast the search. The tests stop it within moments of its start.
 SearchPlan long_search() {
     SearchSettings settings = initial_search_settings();
     settings.list = list_item("dome");
     settings.from = "0";
     settings.to = "2147483647";
-    settings.lineup = {1, 2, 3, 4, 5, 6};
+    settings.limit = "999999999999";
     SearchPlan plan = plan_search(settings, form_request());
     EXPECT_EQ(plan.problem, "");
     return plan;
 }
 
 ListResult wait_for(SearchJob& job) {
-    while (!job.finished()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!testing::wait_until([&] { return job.finished(); }, "end of the search")) job.stop();
     return job.collect();
 }
 
@@ -521,17 +543,20 @@ TEST_F(SearchJobTest, AFinishedSearchHasSearchedItsWholeRange) {
 }
 
 // As 中止 does: a second thread stops the search while the first polls it, as a window's
-// timer does. The list fails as stopped and leaves no file.
-TEST_F(SearchJobTest, StoppedFromAnotherThreadItEndsAndLeavesNoList) {
-    testing::write_file("domelist.txt", "an older list\r\n");
+// timer does. The list fails as stopped and leaves the previous one as it was.
+TEST_F(SearchJobTest, StoppedFromAnotherThreadItEndsAndLeavesThePreviousList) {
+    testing::write_file("domelist.txt", testing::older_list);
     SearchJob job;
     job.start(long_search(), SlotNameTable{});
     std::thread cancel([&] {
-        while (job.progress().done.load(std::memory_order_relaxed) == 0) std::this_thread::yield();
+        testing::wait_until([&] { return job.progress().done.load(std::memory_order_relaxed) > 0; },
+                            "position searched");
         job.stop();
     });
     double last_fraction = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (!job.finished()) {
+        ASSERT_LT(std::chrono::steady_clock::now(), until) << "the stopped search did not end";
         const double fraction = job.fraction();
         EXPECT_GE(fraction, last_fraction);
         last_fraction = fraction;
@@ -542,8 +567,9 @@ TEST_F(SearchJobTest, StoppedFromAnotherThreadItEndsAndLeavesNoList) {
     EXPECT_EQ(result.error, ECANCELED);
     EXPECT_GT(job.fraction(), 0.0);
     EXPECT_LT(job.fraction(), 1.0);
-    EXPECT_FALSE(std::filesystem::exists("domelist.txt"));
-    EXPECT_EQ(ended_status(job.plan(), result), "中止しました。domelist.txt は残していません。");
+    EXPECT_SAME_LIST(testing::read_file("domelist.txt"), testing::older_list);
+    EXPECT_EQ(testing::folder_names(), std::set<std::string>{"domelist.txt"});
+    EXPECT_EQ(ended_status(job.plan(), result), "中止しました。domelist.txt は前のままです。");
 
     // The job is free again: the next search starts afresh.
     SearchSettings settings = initial_search_settings();
@@ -553,19 +579,27 @@ TEST_F(SearchJobTest, StoppedFromAnotherThreadItEndsAndLeavesNoList) {
     EXPECT_TRUE(std::filesystem::exists("koteilist.txt"));
 }
 
-// A window that closes during a search stops it on the way out.
-TEST_F(SearchJobTest, ADestroyedJobStopsItsSearchAndRemovesThePartialList) {
-    {
-        SearchJob job;
-        job.start(long_search(), SlotNameTable{});
-        while (job.progress().done.load() == 0) std::this_thread::yield();
+// A window that closes during a search stops it on the way out, its new file removed.
+TEST_F(SearchJobTest, ADestroyedJobStopsItsSearchAndRemovesItsNewFile) {
+    for (bool previous : {false, true}) {
+        if (previous) testing::write_file("domelist.txt", testing::older_list);
+        {
+            SearchJob job;
+            job.start(long_search(), SlotNameTable{});
+            ASSERT_TRUE(testing::has_bytes_soon(".domelist.txt.new")) << "the search never began its list";
+        }
+        EXPECT_EQ(testing::folder_names(), previous ? std::set<std::string>{"domelist.txt"} : std::set<std::string>{});
+        if (previous) {
+            EXPECT_SAME_LIST(testing::read_file("domelist.txt"), testing::older_list);
+        }
     }
-    EXPECT_FALSE(std::filesystem::exists("domelist.txt"));
 }
 
-// Every list looks at the stop: one set before its first block writes nothing.
+// Every list looks at the stop: one set before its first block writes nothing, and the
+// list there before stays as it was.
 TEST_F(SearchJobTest, EveryListStopsWhenAsked) {
     for (const ListKind& kind : list_kinds) {
+        testing::write_file(kind.file_name, testing::older_list);
         for (bool final_only : {false, true}) {
             SearchProgress progress;
             progress.stop = true;
@@ -575,9 +609,11 @@ TEST_F(SearchJobTest, EveryListStopsWhenAsked) {
             SlotNameTable names;
             const ListResult result = write_list_command(kind, request, names, kind.file_name, &filter, ListEncoding::cp932, &progress);
             EXPECT_EQ(result.error, ECANCELED) << kind.name << " " << final_only;
-            EXPECT_FALSE(std::filesystem::exists(kind.file_name)) << kind.name;
+            EXPECT_TRUE(result.previous_kept) << kind.name;
+            EXPECT_SAME_LIST(testing::read_file(kind.file_name), testing::older_list) << kind.name;
         }
     }
+    EXPECT_EQ(testing::folder_names().size(), std::size(list_kinds)) << "a new file is left";
 }
 
 TEST_F(SearchJobTest, TheSearchedListsButtonIsRefusedWhileItRuns) {

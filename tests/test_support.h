@@ -5,11 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
 #include <random>
+#include <set>
 #include <string>
+#include <system_error>
+#include <thread>  // and the clocks: <chrono> itself has a text that CP932 cannot hold
 #include <vector>
 
 #include "lists/list_pieces.h"
@@ -113,6 +119,78 @@ protected:
     std::filesystem::path previous_;
 };
 
+// What the working folder holds, by name: a list that failed leaves nothing of its own.
+inline std::set<std::string> folder_names() {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) names.insert(entry.path().filename().string());
+    return names;
+}
+
+// Waits for a condition that only a hang keeps from coming; false, and a failure that says
+// what was awaited, when it has not come within the deadline.
+template <class Condition>
+bool wait_until(Condition&& condition, const std::string& what,
+                std::chrono::seconds deadline = std::chrono::seconds(120)) {
+    const auto until = std::chrono::steady_clock::now() + deadline;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > until) {
+            ADD_FAILURE() << "no " << what << " within " << deadline.count() << " s";
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// Waits for the file to hold bytes.
+inline bool has_bytes_soon(const std::filesystem::path& file) {
+    return wait_until(
+        [&] {
+            std::error_code error;
+            return std::filesystem::file_size(file, error) > 0 && !error;
+        },
+        "byte in " + file.string());
+}
+
+// A test that writes a list of every row of every count relies on stopping it soon; should
+// the stop not work, this ends the test before the list fills the disk.
+class FolderSizeGuard {
+public:
+    explicit FolderSizeGuard(std::filesystem::path folder, std::uintmax_t most_bytes = std::uintmax_t{1} << 30)
+        : watcher_([this, folder = std::move(folder), most_bytes] {
+              while (!done_.load()) {
+                  if (bytes_in(folder) > most_bytes) {
+                      std::fprintf(stderr, "the list outgrew %ju bytes: its stop did not work\n", most_bytes);
+                      std::abort();
+                  }
+                  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+              }
+          }) {}
+    ~FolderSizeGuard() {
+        done_.store(true);
+        watcher_.join();
+    }
+    FolderSizeGuard(const FolderSizeGuard&) = delete;
+    FolderSizeGuard& operator=(const FolderSizeGuard&) = delete;
+
+private:
+    static std::uintmax_t bytes_in(const std::filesystem::path& folder) {
+        std::uintmax_t bytes = 0;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+            const std::uintmax_t size = entry.file_size(error);
+            if (!error) bytes += size;
+        }
+        return bytes;
+    }
+
+    std::atomic<bool> done_{false};
+    std::thread watcher_;
+};
+
+// A list a player had before: it must come out of a failed list byte for byte.
+inline const std::string older_list = "an older list, complete\r\n0,1,2\r\n";
+
 inline ListRequest example_request(std::uint64_t seed, std::int32_t offset, std::int32_t first, std::int32_t last) {
     ListRequest request;
     request.initial_seed = seed;
@@ -142,5 +220,17 @@ inline std::vector<std::uint32_t> plain_values(std::uint64_t seed, std::int64_t 
     }
     return values;
 }
+
+// The dome list of a whole line-up over every count: it keeps almost nothing and runs for
+// minutes however fast the search, so it is still writing when it is stopped. Its header
+// reaches the file at once.
+struct LongSearch {
+    ListRequest request = example_request(0x0123456789ABCDEF, 0, 0, 2147483647);
+    RowFilter filter;
+    LongSearch() {
+        filter.lineup = {0, 1, 2, 3, 4, 5};
+        filter.lineup_length = 6;
+    }
+};
 
 }  // namespace quillmarsh::testing

@@ -1,7 +1,7 @@
 // What reaches a front end from outside while it writes a list. A signal that asks the
 // program to end (Ctrl-C, SIGTERM, SIGHUP; Ctrl-C or Ctrl-Break on Windows) stops the
-// list, which then fails and is removed as any failed list is, and the program ends as
-// that signal would have ended it. A pipe whose reader has gone and a file size limit fail
+// list, which then fails as any failed list does (its new file removed, the list there
+// before as it was), and the program ends as that signal would have ended it. A pipe whose reader has gone and a file size limit fail
 // the write instead of ending the program.
 #pragma once
 

@@ -38,10 +38,12 @@ std::optional<ListResult> run_list_command(MainWindow& window, int id, SlotNameT
     return result;
 }
 
-std::string failure_message(const ListResult& result, std::string (*reason)(int error)) {
-    std::string message = std::string("リストファイルを書き込めませんでした。\n") + result.file_name + ": " + reason(result.error);
-    if (result.cleanup_error != 0)
-        message += "\n書きかけのファイルを削除も空にもできませんでした: " + reason(result.cleanup_error);
+std::string failure_message(const ListResult& result, SystemReason reason) {
+    std::string message = std::string("リストファイルを書き込めませんでした。\n") + result.file_name + ": " +
+                          reason(result.error, result.windows_error);
+    if (result.previous_kept) message += std::string("\n") + result.file_name + " は前のままです。";
+    if (result.leftover_error != 0)
+        message += "\n書きかけのファイル " + result.leftover + " を削除できませんでした: " + reason(result.leftover_error, 0);
     return message;
 }
 

@@ -1,6 +1,7 @@
 // The list command as the window runs it, written against MainWindow's five operations.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -37,11 +38,15 @@ std::optional<ListResult> run_list_command(MainWindow& window, int id, SlotNameT
                                            SearchProgress* progress = nullptr,
                                            ListEncoding encoding = ListEncoding::cp932);
 
-// What the window's message boxes say (CP932): a list that could not be written, and one
-// that was written but that the desktop could not open. The reason is the platform's,
-// in the user's language where the system has it, already converted to CP932; `reason`
-// gives it for an error number (the list's, and the clean-up's when the cut-off list stays).
-std::string failure_message(const ListResult& result, std::string (*reason)(int error));
+// The system's words for why a step failed: its error number, and on Windows the system's
+// own code for it (0 when it gave none). In the user's language where the system has it,
+// already converted to CP932.
+using SystemReason = std::string (*)(int error, std::uint32_t windows_error);
+
+// What the window's message boxes say (CP932): a list that could not be written (and that
+// the list of that name is as it was, or that its new file could not be removed), and one
+// that was written but that the desktop could not open.
+std::string failure_message(const ListResult& result, SystemReason reason);
 std::string open_failure_message(const char* file_name, const std::string& reason);
 inline constexpr const char* failure_title = "quillmarsh";
 

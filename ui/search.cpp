@@ -206,7 +206,8 @@ std::string running_status(double fraction) {
 std::string ended_status(const SearchPlan& plan, const ListResult& result) {
     const std::string file = result.file_name;
     const std::int64_t from = plan.request.first;
-    if (result.error == ECANCELED) return "中止しました。" + file + " は残していません。";
+    if (result.error == ECANCELED)
+        return "中止しました。" + file + (result.previous_kept ? " は前のままです。" : " は書き込んでいません。");
     if (!result.ok()) return file + " を書き込めませんでした。";  // the message box says why
     if (result.limit_reached)
         return "上限の " + std::to_string(result.rows) + " 件を " + file + " に書き込みました（" +

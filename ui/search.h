@@ -62,7 +62,7 @@ public:
     SearchJob() = default;
     SearchJob(const SearchJob&) = delete;
     SearchJob& operator=(const SearchJob&) = delete;
-    ~SearchJob();  // stops a running search and waits for it, so its partial list is removed
+    ~SearchJob();  // stops a running search and waits for it, so its new file is removed
 
     // The slot names are the run's, copied: the window's thread may load them meanwhile.
     void start(const SearchPlan& plan, const SlotNameTable& slot_names, ListEncoding encoding = ListEncoding::cp932);

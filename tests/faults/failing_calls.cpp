@@ -1,7 +1,8 @@
 // Preloaded into quillmarsh-cli by the fault tests: calls of the system that fail for one
 // file, as a disk or a network file system fails them. QUILLMARSH_FAIL_CLOSE names a file
-// whose close reports EIO (after closing it, as Linux does); QUILLMARSH_FAIL_TRUNCATE one
-// that cannot be truncated (EPERM, as an append-only file).
+// whose close reports EIO (after closing it, as Linux does); QUILLMARSH_FAIL_UNLINK one that
+// cannot be removed (EPERM, as an append-only file); QUILLMARSH_FULL_DISK one whose writes
+// past its first 16 KiB fail with ENOSPC, for a machine where no small disk can be mounted.
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -22,29 +23,50 @@ bool ends_with_name(std::string_view path, const char* variable) {
            (path.size() == wanted.size() || path[path.size() - wanted.size() - 1] == '/');
 }
 
+// Whether descriptor fd is open on the file the variable names.
+bool names_file(int fd, const char* variable) {
+    if (std::getenv(variable) == nullptr) return false;
+    char link[64];
+    char path[PATH_MAX];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t size = readlink(link, path, sizeof path);
+    return size > 0 && ends_with_name(std::string_view(path, static_cast<std::size_t>(size)), variable);
+}
+
 template <class Function>
 Function next(const char* name) {
     return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
 }
 
+constexpr off_t disk_room = 16 * 1024;
+
 }  // namespace
 
 extern "C" int close(int fd) {
     static const auto real_close = next<int (*)(int)>("close");
-    char link[64];
-    char path[PATH_MAX];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    const ssize_t size = readlink(link, path, sizeof path);
-    const bool fail = size > 0 && ends_with_name(std::string_view(path, static_cast<std::size_t>(size)), "QUILLMARSH_FAIL_CLOSE");
+    const bool fail = names_file(fd, "QUILLMARSH_FAIL_CLOSE");
     const int result = real_close(fd);
     if (result != 0 || !fail) return result;
     errno = EIO;
     return -1;
 }
 
-extern "C" int truncate(const char* path, off_t length) {
-    static const auto real_truncate = next<int (*)(const char*, off_t)>("truncate");
-    if (!ends_with_name(path, "QUILLMARSH_FAIL_TRUNCATE")) return real_truncate(path, length);
+extern "C" int unlink(const char* path) {
+    static const auto real_unlink = next<int (*)(const char*)>("unlink");
+    if (!ends_with_name(path, "QUILLMARSH_FAIL_UNLINK")) return real_unlink(path);
     errno = EPERM;
     return -1;
+}
+
+extern "C" ssize_t write(int fd, const void* bytes, size_t size) {
+    static const auto real_write = next<ssize_t (*)(int, const void*, size_t)>("write");
+    if (names_file(fd, "QUILLMARSH_FULL_DISK")) {
+        const off_t at = lseek(fd, 0, SEEK_CUR);
+        if (at >= disk_room) {
+            errno = ENOSPC;
+            return -1;
+        }
+        if (at >= 0 && at + static_cast<off_t>(size) > disk_room) size = static_cast<size_t>(disk_room - at);
+    }
+    return real_write(fd, bytes, size);
 }

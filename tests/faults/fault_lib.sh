@@ -25,3 +25,18 @@ list_file() { local words=($1); echo "${words[-1]}"; }
 
 # The system's own words for an error number's name, as strerror gives them.
 reason() { perl -MPOSIX -e "print strerror(POSIX::$1)"; }
+
+# Stops process $2 as soon as file $1 holds a byte, however fast it is being written: the
+# list is then part-way, and what follows happens while the program stands still. Fails
+# when the program ends first, or after $3 seconds (default 60) without a byte.
+stop_once_written() {
+    perl -MTime::HiRes=sleep,time -e '
+        my ($file, $pid, $deadline) = @ARGV;
+        my $until = time + $deadline;
+        while (time < $until) {
+            if (-s $file) { kill("STOP", $pid) or die "cannot stop $pid: $!\n"; exit 0; }
+            kill(0, $pid) or die "the program ended before it wrote $file\n";
+            sleep 0.001;
+        }
+        die "no byte in $file within $deadline s\n";' "$1" "$2" "${3:-60}"
+}

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # quillmarsh-cli when a signal asks it to end part-way: SIGINT (Ctrl-C), SIGTERM or SIGHUP
-# during a long search removes the cut-off list, says nothing, and ends the program by that
-# signal (killed by it, which the shell shows as 130, 143 or 129); a write blocked on a full
-# pipe returns for it, whichever thread writes; a signal the program was started to ignore
+# during a long search removes the list's new file, leaves the list there before as it was
+# (or none), says so in one line, and ends the program by that signal (killed by it, which
+# the shell shows as 130, 143 or 129); a write waiting on a full pipe returns for it,
+# whichever thread writes, and says nothing; a signal the program was started to ignore
 # (nohup) stays ignored. The signals are real, sent to the running program.
 cli=$(realpath -- "$1")  # run from the case folder
 source "$(dirname "$0")/fault_lib.sh"
@@ -70,19 +71,6 @@ how_it_ended() {
     how=$(<"$work/how")
 }
 
-# Stops process $2 as soon as file $1 holds a byte, however fast it is being written: the
-# list is then part-way, and what follows happens while the program stands still.
-stop_once_written() {
-    perl -MTime::HiRes=sleep,time -e '
-        my ($file, $pid, $deadline) = @ARGV;
-        my $until = time + $deadline;
-        while (time < $until) {
-            if (-s $file) { kill("STOP", $pid) or die "cannot stop $pid: $!\n"; exit 0; }
-            kill(0, $pid) or die "the program ended before it wrote $file\n";
-            sleep 0.001;
-        }
-        die "no byte in $file within $deadline s\n";' "$1" "$2" "$deadline"
-}
 # Every thread of process $1 is stopped.
 stopped() {
     local task state
@@ -98,8 +86,8 @@ pending() {
     (((16#$mask >> ($(kill -l "$2") - 1)) & 1))
 }
 not_pending() { ! pending "$@"; }
-# A thread of process $1 waits for room in a pipe.
-blocked_on_pipe() { cat /proc/"$1"/task/*/wchan 2>/dev/null | grep -q pipe_write; }
+# A thread of process $1 waits for room in a pipe: in a write, or polling for room.
+blocked_on_pipe() { cat /proc/"$1"/task/*/wchan 2>/dev/null | grep -qE 'pipe_write|do_sys_poll'; }
 
 # Every row of every count: hundreds of gigabytes, which no machine writes soon. Stopped
 # within a millisecond of its first byte, it leaves a few megabytes; the file size limit
@@ -107,8 +95,9 @@ blocked_on_pipe() { cat /proc/"$1"/task/*/wchan 2>/dev/null | grep -q pipe_write
 long_search=(find egg --final-only --from=0 --to=2147483647)
 ulimit -f $((4 * 1024 * 1024))  # KiB
 start_long_search() { start "$@" "$cli" "${long_search[@]}"; }
+# The list goes into its new file until it is whole.
 stop_part_way() {
-    if ! stop_once_written "$folder/egglist.txt" "$pid"; then
+    if ! stop_once_written "$folder/.egglist.txt.new" "$pid" "$deadline"; then
         fail "the list was never part-way ($(cat "$work/how" 2>/dev/null); it said: $(cat "$work/err"))"
         finish
         exit 1
@@ -116,18 +105,36 @@ stop_part_way() {
     await "stop of the program" stopped "$pid"
 }
 
+# An older list, complete: a signal leaves it byte for byte.
+printf '%s\r\n' "an older list" "0,1,2" >"$work/older"
+# The folder holds this and nothing else: no new file is left.
+holds() { [[ $(cd "$folder" && ls -A | tr '\n' ' ') == "$*" ]]; }
+said() { [[ $(cat "$work/err") == "$1" && ! -s $work/out ]]; }
+
 for signal in INT TERM HUP; do
-    start_long_search
-    stop_part_way
-    kill -s "$signal" "$pid"
-    kill -s CONT "$pid"
-    how_it_ended
-    check "SIG$signal ends a search by that signal ($how)" test "$how" = "killed by SIG$signal"
-    check "SIG$signal leaves no cut-off list" test ! -e "$folder/egglist.txt"
-    check "SIG$signal says nothing" test ! -s "$work/err" -a ! -s "$work/out"
+    for previous in yes no; do
+        rm -f "$folder/egglist.txt"
+        [[ $previous == no ]] || cp "$work/older" "$folder/egglist.txt"
+        start_long_search
+        stop_part_way
+        kill -s "$signal" "$pid"
+        kill -s CONT "$pid"
+        how_it_ended
+        case=" (a list there before: $previous)"
+        check "SIG$signal ends a search by that signal ($how)$case" test "$how" = "killed by SIG$signal"
+        if [[ $previous == yes ]]; then
+            check "SIG$signal leaves the list there before as it was" cmp -s "$folder/egglist.txt" "$work/older"
+            check "SIG$signal leaves no new file$case" holds "egglist.txt "
+            check "SIG$signal says the previous list is unchanged" said "egglist.txt: stopped; the previous list is unchanged"
+        else
+            check "SIG$signal leaves no list and no new file$case" holds ""
+            check "SIG$signal says no list was written" said "egglist.txt: stopped; no list was written"
+        fi
+    done
 done
 
 # A signal that has a handler waits while the program is stopped; an ignored one is thrown away.
+cp "$work/older" "$folder/egglist.txt"
 start_long_search nohup
 stop_part_way
 kill -s HUP "$pid"
@@ -137,10 +144,13 @@ check "SIGTERM waits for a stopped program" pending "$pid" TERM
 kill -s CONT "$pid"
 how_it_ended
 check "under nohup SIGTERM still ends a search ($how)" test "$how" = "killed by SIGTERM"
-check "under nohup no cut-off list is left" test ! -e "$folder/egglist.txt"
+check "under nohup the list there before stays as it was" cmp -s "$folder/egglist.txt" "$work/older"
+check "under nohup no new file is left" holds "egglist.txt "
+rm "$folder/egglist.txt"
 
-# A pipe with a reader that never reads: the write blocks once the pipe is full, until the
-# signal comes. The reader opens the pipe for reading and writing, so it is there at once.
+# A pipe with a reader that never reads: the write waits once the pipe is full, until the
+# signal comes, and what reached the pipe is as it is. The reader opens the pipe for reading
+# and writing, so it is there at once.
 mkfifo "$folder/domelist.txt"
 perl -e 'use Fcntl; sysopen(my $pipe, $ARGV[0], O_RDWR) or die; sleep' "$folder/domelist.txt" &
 reader_pid=$!
@@ -153,6 +163,7 @@ kill -s TERM "$pid"
 how_it_ended
 check "SIGTERM ends a write blocked on a pipe ($how)" test "$how" = "killed by SIGTERM"
 check "the pipe stays" test -p "$folder/domelist.txt"
+check "a write stopped on a pipe says nothing" said ""
 
 # The same where the list is written by a thread of its own: a search whose progress line
 # has a terminal to show on.

@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
-# quillmarsh-cli when its list cannot be written: a full disk, a folder in the way, a
-# file size limit reached part way, a working folder that no longer exists, a name that
-# leads into a missing folder, standard output on a full disk, a named pipe, a link to a
-# plain file cut off part-way, a pipe whose reader leaves, a link to nothing, a folder
-# that keeps its files, a close that fails. Each must give exit 1 and one line on standard
-# error naming the file and the system's reason, print no file name, and write nothing
-# more through the failed file. The faults are real: a file size limit, pipes and their
-# readers, a folder the user may not change, and calls of the system failed by a library
+# quillmarsh-cli when its list cannot be written: a full disk, a folder in the way, a file
+# size limit reached part way, a working folder that no longer exists, a name that leads
+# into a missing folder, standard output on a full disk, a named pipe, a link to a plain
+# file cut off part-way, a pipe whose reader leaves, a link to nothing, a folder that
+# refuses new files, a list the user may not change, a close that fails, a new file that
+# cannot be removed, and a second program writing the same list. Each must give exit 1 and
+# one line on standard error naming the file and the system's reason (and that the list
+# there before is unchanged, when there was one), print no file name, leave the list there
+# before byte for byte and no new file beside it, and never touch config.txt, yasei.txt or
+# any other file of the folder. The faults are real: a small disk of its own (a tmpfs, when
+# the test may mount one), a file size limit, pipes and their readers, folders and files the
+# user may not change, a second program, and calls of the system failed by a library
 # preloaded into the program (the second argument).
 cli=$1 failing_calls=$2
 source "$(dirname "$0")/fault_lib.sh"
+small_disk=$work/small-disk
+trap 'cd /; umount "$small_disk" 2>/dev/null; rm -rf "$work"' EXIT
 
 # run FOLDER ARGS...: runs the command line there; sets rc, out, err.
 run() {
@@ -21,31 +27,74 @@ run() {
     err=$(cat "$work/err")
 }
 
-# One line naming the file, ending with the system's reason; nothing on standard output.
-failed_as() {  # failed_as FILE ERRNO-NAME
-    local expected_end="$1: $(reason "$2")"
+unchanged="; the previous list is unchanged"
+# One line naming the file and the system's reason, then NOTE; nothing on standard output.
+failed_as() {  # failed_as FILE ERRNO-NAME [NOTE]
+    local expected_end="$1: $(reason "$2")${3:-}"
     [[ $rc -eq 1 ]] || { echo "  exit $rc"; return 1; }
     [[ -z $out ]] || { echo "  standard output: $out"; return 1; }
     [[ $(wc -l <"$work/err") -eq 1 ]] || { echo "  standard error: $err"; return 1; }
     [[ $err == *"$expected_end" ]] || { echo "  standard error: $err (expected to end with: $expected_end)"; return 1; }
 }
 
+# The player's own files beside the lists, which no list writes, and a list they had.
+printf '0123456789ABCDEF\n5\n1\n0\n1\n' >"$work/config.txt"
+printf 'slot%s\r\n' 1 2 3 4 5 6 7 8 9 10 11 12 >"$work/yasei.txt"
+printf '%s\r\n' "an older list, complete" "0,1,2" >"$work/older"
+new_folder() {  # new_folder FOLDER: empty but for config.txt and yasei.txt
+    mkdir -p "$1" && find "$1" -mindepth 1 -delete && cp "$work/config.txt" "$work/yasei.txt" "$1/"
+}
+# FOLDER holds these names and no other (a new file included), and config.txt and
+# yasei.txt as they were.
+holds() {  # holds FOLDER NAME...
+    local folder=$1 listed wanted
+    shift
+    listed=$(cd "$folder" && ls -A | sort | tr '\n' ' ')
+    wanted=$(printf '%s\n' config.txt yasei.txt "$@" | sort | tr '\n' ' ')
+    [[ $listed == "$wanted" ]] || { echo "  the folder holds: $listed, not $wanted"; return 1; }
+    cmp -s "$folder/config.txt" "$work/config.txt" && cmp -s "$folder/yasei.txt" "$work/yasei.txt" ||
+        { echo "  config.txt or yasei.txt changed"; return 1; }
+}
+as_before() { cmp -s "$1" "$work/older"; }  # the list there before, byte for byte
+
+# A disk of 64 KiB, holding less than one list: a tmpfs where the test may mount one, or
+# else a library that fails the new file's writes past 16 KiB as a full disk does.
+mkdir "$small_disk"
+preloaded=(LD_PRELOAD="$failing_calls" ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0")
+full_disk=()
+if ! mount -t tmpfs -o size=64k quillmarsh-test "$small_disk" 2>/dev/null; then
+    echo "note: no tmpfs can be mounted here; the full disk is a preloaded library's"
+    full_disk=("${preloaded[@]}")
+fi
+
+limit_kib=16
 for entry in "${lists[@]}"; do
     read -r -a args <<<"$(list_args "$entry")"
     file=$(list_file "$entry")
     name="${args[*]}"
-    folder="$work/case" && rm -rf "$folder" && mkdir "$folder"
+    folder="$work/case" && new_folder "$folder"
 
     # The same request in a good folder: the list that a failure must not give.
     run "$folder" "${args[@]}" --last=9990
     check "$name: writes its list in a good folder" test "$rc" -eq 0 -a "$out" = "$file" -a -z "$err" -a -s "$folder/$file"
+    check "$name: a list written leaves nothing else" holds "$folder" "$file"
     mv "$folder/$file" "$work/whole-list"
 
     ln -s /dev/full "$folder/$file"
     run "$folder" "${args[@]}" --last=9990
-    check "$name: full disk fails with the reason" failed_as "$file" ENOSPC
-    check "$name: full disk leaves the name as it was" test -L "$folder/$file"
+    check "$name: a link to /dev/full fails with the reason" failed_as "$file" ENOSPC
+    check "$name: a link to /dev/full stays" test -L "$folder/$file"
     rm "$folder/$file"
+
+    # A disk that fills up part-way, the list there before on it.
+    new_folder "$small_disk"
+    cp "$work/older" "$small_disk/$file"
+    (cd "$small_disk" && exec env "${full_disk[@]}" QUILLMARSH_FULL_DISK=".$file.new" "$cli" "${args[@]}" --last=9990) \
+        >"$work/out" 2>"$work/err"
+    rc=$? out=$(cat "$work/out") err=$(cat "$work/err")
+    check "$name: a full disk fails with the reason" failed_as "$file" ENOSPC "$unchanged"
+    check "$name: a full disk leaves the list there before" as_before "$small_disk/$file"
+    check "$name: a full disk leaves no new file" holds "$small_disk" "$file"
 
     mkdir "$folder/$file" && echo kept >"$folder/$file/inside"
     run "$folder" "${args[@]}"
@@ -55,12 +104,21 @@ for entry in "${lists[@]}"; do
     rm -r "${folder:?}/$file"
 
     # A limit on file size: the write fails part way (the limit's signal does not end the
-    # program), and nothing of the cut-off list remains.
-    limit_kib=16
-    (cd "$folder" && ulimit -f $limit_kib && exec "$cli" "${args[@]}" --last=9990) >"$work/out" 2>"$work/err"
-    rc=$? out=$(cat "$work/out") err=$(cat "$work/err")
-    check "$name: file size limit fails with the reason" failed_as "$file" EFBIG
-    check "$name: no list cut off part-way is left" test ! -e "$folder/$file"
+    # program), with and without a list there before.
+    for previous in yes no; do
+        [[ $previous == no ]] || cp "$work/older" "$folder/$file"
+        (cd "$folder" && ulimit -f $limit_kib && exec "$cli" "${args[@]}" --last=9990) >"$work/out" 2>"$work/err"
+        rc=$? out=$(cat "$work/out") err=$(cat "$work/err")
+        if [[ $previous == yes ]]; then
+            check "$name: file size limit fails with the reason" failed_as "$file" EFBIG "$unchanged"
+            check "$name: file size limit leaves the list there before" as_before "$folder/$file"
+            check "$name: file size limit leaves no new file" holds "$folder" "$file"
+            rm "$folder/$file"
+        else
+            check "$name: file size limit, no list before, fails with the reason" failed_as "$file" EFBIG
+            check "$name: file size limit, no list before, leaves nothing" holds "$folder"
+        fi
+    done
 
     ln -s "$work/no-such-folder/$file" "$folder/$file"
     run "$folder" "${args[@]}"
@@ -87,21 +145,30 @@ for entry in "${lists[@]}"; do
     check "$name: the pipe stays" test -p "$folder/$file"
     rm "$folder/$file"
 
-    # A link to a plain file, cut off part-way: the link stays, the list behind it is emptied.
-    echo "an older list" >"$work/target"
-    ln -s "$work/target" "$folder/$file"
+    # A link to a plain file in a folder of its own: written, the file has the list; cut off
+    # part-way, it keeps it. The link stays a link.
+    behind="$work/behind" && new_folder "$behind"
+    cp "$work/older" "$behind/$file"
+    ln -s "$behind/$file" "$folder/$file"
     (cd "$folder" && ulimit -f $limit_kib && exec "$cli" "${args[@]}" --last=9990) >"$work/out" 2>"$work/err"
     rc=$? out=$(cat "$work/out") err=$(cat "$work/err")
-    check "$name: file size limit through a link fails with the reason" failed_as "$file" EFBIG
+    check "$name: file size limit through a link fails with the reason" failed_as "$file" EFBIG "$unchanged"
     check "$name: the link stays" test -L "$folder/$file"
-    check "$name: no cut-off list is left behind the link" test -f "$work/target" -a ! -s "$work/target"
-    rm "$folder/$file" "$work/target"
+    check "$name: the list behind the link is as it was" as_before "$behind/$file"
+    check "$name: no new file beside the list behind the link" holds "$behind" "$file"
+    run "$folder" "${args[@]}" --last=9990
+    check "$name: a list through a link is written" test "$rc" -eq 0 -a "$out" = "$file" -a -z "$err"
+    check "$name: the list goes behind the link" cmp -s "$behind/$file" "$work/whole-list"
+    check "$name: the link stays when written through" test -L "$folder/$file"
+    check "$name: nothing else is left beside the link or behind it" holds "$behind" "$file"
+    check "$name: nothing else is left beside the link" holds "$folder" "$file"
+    rm "$folder/$file"
 done
 
 # ---- Once, for one list ----
 args=(dome --last=9990)
 file=domelist.txt
-folder="$work/case" && rm -rf "$folder" && mkdir "$folder"
+folder="$work/case" && new_folder "$folder"
 run "$folder" "${args[@]}"
 mv "$folder/$file" "$work/whole-list"
 
@@ -133,7 +200,7 @@ check "a pipe whose reader leaves fails with the reason" failed_as "$file" EPIPE
 check "the pipe whose reader left stays" test -p "$folder/$file"
 
 # A pipe with a reader that takes it all: a list many times the pipe's buffer arrives whole,
-# written through a descriptor that blocks while the pipe is full.
+# written through as the pipe has room.
 start_reader "$folder/$file" "$(stat -c %s "$work/whole-list")" "$work/read"
 run "$folder" "${args[@]}"
 wait "$reader_pid"
@@ -156,44 +223,84 @@ check "a name printed to a reader that left says nothing" test ! -s "$work/err"
 check "the list whose name had no reader is written" cmp -s "$folder/$file" "$work/whole-list"
 rm "$folder/$file"
 
-# A link to a file not there yet, cut off part-way: nothing new is left behind the link.
-ln -s "$work/new-list" "$folder/$file"
+# A link to a file not there yet, cut off part-way: nothing is left behind the link.
+behind="$work/behind" && new_folder "$behind"
+ln -s "$behind/new-list" "$folder/$file"
 (cd "$folder" && ulimit -f $limit_kib && exec "$cli" "${args[@]}") >"$work/out" 2>"$work/err"
 rc=$? out=$(cat "$work/out") err=$(cat "$work/err")
 check "a link to nothing, cut off, fails with the reason" failed_as "$file" EFBIG
 check "a link to nothing stays" test -L "$folder/$file"
-check "nothing is left behind a link to nothing" test ! -e "$work/new-list"
+check "nothing is left behind a link to nothing" holds "$behind"
 rm "$folder/$file"
 
 # A close that fails (the error a network file system reports late) is a failed list.
-(cd "$folder" && LD_PRELOAD=$failing_calls ASAN_OPTIONS=${ASAN_OPTIONS:-}:verify_asan_link_order=0 \
-    QUILLMARSH_FAIL_CLOSE=$file exec "$cli" "${args[@]}") >"$work/out" 2>"$work/err"
+cp "$work/older" "$folder/$file"
+(cd "$folder" && exec env "${preloaded[@]}" QUILLMARSH_FAIL_CLOSE=".$file.new" "$cli" "${args[@]}") \
+    >"$work/out" 2>"$work/err"
 rc=$? out=$(cat "$work/out") err=$(cat "$work/err")
-check "a close that fails is reported" failed_as "$file" EIO
-check "a list whose close failed is removed" test ! -e "$folder/$file"
+check "a close that fails is reported" failed_as "$file" EIO "$unchanged"
+check "a close that fails leaves the list there before" as_before "$folder/$file"
+check "a close that fails leaves no new file" holds "$folder" "$file"
 
-# A folder the user may not change, holding an older list the user may: the cut-off list
-# cannot be removed, so it is emptied; and when even that fails, the message says it stays.
-# Run as an unprivileged user, to whom the folder's permissions apply.
+# A new file that cannot be removed is said to stay; the next list of that name takes it over.
+(cd "$folder" && ulimit -f $limit_kib && exec env "${preloaded[@]}" QUILLMARSH_FAIL_UNLINK=".$file.new" "$cli" \
+    "${args[@]}") >"$work/out" 2>"$work/err"
+rc=$? out=$(cat "$work/out") err=$(cat "$work/err")
+check "a new file that stays is said to" failed_as "$file" EFBIG \
+    "$unchanged; its new file .$file.new could not be removed: $(reason EPERM)"
+check "beside the new file that stays, the list there before is as it was" as_before "$folder/$file"
+starts_the_list() { [[ -s $1 ]] && cmp -s "$1" <(head -c "$(stat -c %s "$1")" "$work/whole-list"); }
+check "the new file that stays is the list's start" starts_the_list "$folder/.$file.new"
+run "$folder" "${args[@]}"
+check "the next list after a new file that stayed is written" test "$rc" -eq 0 -a "$out" = "$file" -a -z "$err"
+check "the next list takes the new file that stayed over" holds "$folder" "$file"
+check "the next list is whole" cmp -s "$folder/$file" "$work/whole-list"
+
+# Two programs writing the same list at once: the second finds the first's new file locked,
+# says the list is busy, and leaves both alone. The first is a search of every row of every
+# count (hundreds of gigabytes), stopped as soon as it has written a byte.
+cp "$work/older" "$folder/$file"
+(ulimit -f $((1024 * 1024)) && cd "$folder" && exec "$cli" find dome --from=0 --to=2147483647) \
+    >"$work/first-out" 2>"$work/first-err" &
+first=$!
+if stop_once_written "$folder/.$file.new" "$first"; then
+    run "$folder" "${args[@]}"
+    check "a list another program is writing fails as busy" failed_as "$file" EBUSY "$unchanged"
+    check "a busy list leaves the list there before" as_before "$folder/$file"
+    kill -s TERM "$first"
+    kill -s CONT "$first"
+    wait "$first"
+    check "the first program, stopped, leaves the list there before" as_before "$folder/$file"
+    check "the first program says so" test "$(cat "$work/first-err")" = "$file: stopped$unchanged"
+    check "neither program leaves a new file" holds "$folder" "$file"
+else
+    kill -KILL "$first" 2>/dev/null
+    fail "the first program never began its list: $(cat "$work/first-err")"
+fi
+
+# Folders and files the user may not change. Run as an unprivileged user, to whom the
+# permissions apply.
 as_user() {
     if ((EUID == 0)); then setpriv --reuid=65534 --regid=65534 --clear-groups -- "$@"; else "$@"; fi
 }
 chmod 755 "$work"
-kept="$work/kept" && mkdir "$kept" && echo "an older list" >"$kept/$file"
+# A folder that refuses new files, holding a list the user may change: no list is written
+# there, and the one there stays.
+kept="$work/kept" && new_folder "$kept" && cp "$work/older" "$kept/$file"
 ((EUID != 0)) || chown -R 65534:65534 "$kept"
 chmod 555 "$kept"
-(cd "$kept" && ulimit -f $limit_kib && as_user "$cli" "${args[@]}") >"$work/out" 2>"$work/err"
+(cd "$kept" && as_user "$cli" "${args[@]}") >"$work/out" 2>"$work/err"
 rc=$? out=$(cat "$work/out") err=$(cat "$work/err")
-check "a folder that keeps its files: fails with the reason" failed_as "$file" EFBIG
-check "a folder that keeps its files: the cut-off list is emptied" test -f "$kept/$file" -a ! -s "$kept/$file"
-
-(cd "$kept" && ulimit -f $limit_kib && as_user env LD_PRELOAD="$failing_calls" \
-    ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" QUILLMARSH_FAIL_TRUNCATE=$file "$cli" "${args[@]}") \
-    >"$work/out" 2>"$work/err"
-rc=$? out=$(cat "$work/out") err=$(cat "$work/err")
-check "a cut-off list that stays is said to" failed_as "$file: $(reason EFBIG); the cut-off list could not be removed or emptied" EPERM
-starts_the_list() { [[ -s $1 ]] && cmp -s "$1" <(head -c "$(stat -c %s "$1")" "$work/whole-list"); }
-check "the cut-off list that stays is the list's start" starts_the_list "$kept/$file"
+check "a folder that refuses new files: fails with the reason" failed_as "$file" EACCES "$unchanged"
+check "a folder that refuses new files: the list there stays" as_before "$kept/$file"
+check "a folder that refuses new files: nothing is added" holds "$kept" "$file"
 chmod 755 "$kept"
+# A list the user may not change, in a folder they may: it stays so.
+chmod 444 "$kept/$file"
+(cd "$kept" && as_user "$cli" "${args[@]}") >"$work/out" 2>"$work/err"
+rc=$? out=$(cat "$work/out") err=$(cat "$work/err")
+check "a read-only list: fails with the reason" failed_as "$file" EACCES "$unchanged"
+check "a read-only list stays as it was" as_before "$kept/$file"
+check "a read-only list: nothing is added" holds "$kept" "$file"
 
 finish

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # quillmarsh-cli.exe stopped by Ctrl-C (Wine turns the SIGINT sent to it into the console's
-# Ctrl-C) during a long search: the cut-off list is removed, nothing is said, and the program
-# ends with the exit code of a console program that Ctrl-C ends (STATUS_CONTROL_C_EXIT,
-# 0xC000013A, whose low byte 0x3A is what Wine hands to Linux).
+# Ctrl-C) during a long search: its new file is removed, the list there before stays as it
+# was, the program says so in one line, and it ends with the exit code of a console program
+# that Ctrl-C ends (STATUS_CONTROL_C_EXIT, 0xC000013A, whose low byte 0x3A is what Wine
+# hands to Linux).
 #
 #   cli_interrupt.sh WINDOWS_CLI WORK_FOLDER
 set -uo pipefail
@@ -16,6 +17,8 @@ cd "$work" || exit 1
 # stopped within a millisecond of its first byte and sent Ctrl-C while it stands still; the
 # file size limit keeps a program that goes on from filling the disk.
 ulimit -f $((4 * 1024 * 1024))  # KiB
+printf '%s\r\n' "an older list, complete" "0,1,2" >older.txt
+cp older.txt egglist.txt
 # A script's background jobs ignore SIGINT; the program is started as from a terminal.
 env --default-signal=INT wine "$windows" find egg --final-only --from=0 --to=2147483647 </dev/null >out.txt 2>err.txt &
 pid=$!
@@ -28,7 +31,7 @@ if ! perl -MTime::HiRes=sleep,time -e '
         kill(0, $pid) or die "the program ended before it wrote $file\n";
         sleep 0.001;
     }
-    die "no byte in $file within $deadline s\n";' egglist.txt "$pid" "$deadline"; then
+    die "no byte in $file within $deadline s\n";' .egglist.txt.new "$pid" "$deadline"; then
     echo "FAIL: the search did not start its list: $(cat err.txt)"
     exit 1
 fi
@@ -52,6 +55,9 @@ wait "$pid"
 status=$?
 failures=0
 [[ $status -eq $((0xC000013A & 0xFF)) ]] || { echo "FAIL: exit status $status"; failures=$((failures + 1)); }
-[[ ! -e egglist.txt ]] || { echo "FAIL: a cut-off egglist.txt is left"; failures=$((failures + 1)); }
-[[ ! -s out.txt && ! -s err.txt ]] || { echo "FAIL: it said: $(cat out.txt err.txt)"; failures=$((failures + 1)); }
-((failures == 0)) && echo "Ctrl-C removed the cut-off list and ended the program as Ctrl-C does"
+cmp -s egglist.txt older.txt || { echo "FAIL: egglist.txt is not as it was"; failures=$((failures + 1)); }
+[[ ! -e .egglist.txt.new ]] || { echo "FAIL: the new file .egglist.txt.new is left"; failures=$((failures + 1)); }
+said=$(tr -d '\r' <err.txt)
+[[ ! -s out.txt && $said == "egglist.txt: stopped; the previous list is unchanged" ]] ||
+    { echo "FAIL: it said: $(cat out.txt err.txt)"; failures=$((failures + 1)); }
+((failures == 0)) && echo "Ctrl-C removed the new file, left the list there before and ended the program as Ctrl-C does"

@@ -33,7 +33,8 @@ endfunction()
 # before this run's prefix exists. Two checks keep the source reading honest: a
 # registered test the program does not hold (one left out by the preprocessor for
 # Windows) shows as skipped rather than passing on zero tests, and <target>_registered
-# fails when the program holds a test that was not registered.
+# fails when the program holds a test that was not registered. A test that ran and failed
+# also passes none ("[  PASSED  ] 0 tests."): only a run of no test at all is a skip.
 function(quillmarsh_add_wine_gtests target)
   set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${QUILLMARSH_WINE_LAUNCH};wine")
   gtest_add_tests(TARGET ${target} TEST_LIST tests)
@@ -58,7 +59,7 @@ function(quillmarsh_add_wine_gtests target)
     set_tests_properties(${test} PROPERTIES
       WORKING_DIRECTORY ${scratch}/${folder}
       FIXTURES_REQUIRED "wine_prefix;${target}_scratch"
-      SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\];\\[  PASSED  \\] 0 tests\\.")
+      SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\];\\] 0 tests from 0 test suites ran\\.")
   endforeach()
 
   add_test(NAME ${target}_scratch COMMAND bash ${QUILLMARSH_WINE_DIR}/make-scratch.sh ${scratch} ${folders})
@@ -104,3 +105,9 @@ add_test(NAME cli_interrupt
   COMMAND ${QUILLMARSH_WINE_LAUNCH} bash ${QUILLMARSH_WINE_DIR}/cli_interrupt.sh $<TARGET_FILE:quillmarsh-cli>
     ${CMAKE_CURRENT_BINARY_DIR}/wine-scratch/cli_interrupt)
 quillmarsh_wine_tests(cli_interrupt)
+
+# quillmarsh-cli.exe on a disk that fills up part-way, and writing to a reader that leaves.
+add_test(NAME cli_write_faults
+  COMMAND bash ${QUILLMARSH_WINE_DIR}/cli_write_faults.sh $<TARGET_FILE:quillmarsh-cli>
+    ${CMAKE_CURRENT_BINARY_DIR}/wine-scratch/cli_write_faults)
+quillmarsh_wine_tests(cli_write_faults)

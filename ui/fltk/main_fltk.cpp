@@ -132,6 +132,9 @@ ListEncoding locale_list_encoding() {
     return utf8 ? ListEncoding::utf8 : ListEncoding::cp932;
 }
 
+// Linux has the error number alone.
+std::string list_failure_reason(int error, std::uint32_t) { return system_reason(error); }
+
 // ---- Drawing ----
 
 // The labels and frames painted on the white client area. Text is drawn on its own white
@@ -380,7 +383,7 @@ public:
     SearchProgress& progress() { return progress_; }
 
     // A signal ends the program: a running search is stopped and waited for first, so that
-    // its cut-off list is gone as well.
+    // its new file is gone as well.
     void end_search() {
         if (!search_.running()) return;
         search_.stop();
@@ -460,7 +463,7 @@ private:
         }
         const auto result = run_list_command(*this, id, slot_names_, &progress_, list_encoding_);
         if (!result || result->ok() || interrupting_signal() != 0) return;
-        show_message(failure_message(*result, system_reason));
+        show_message(failure_message(*result, list_failure_reason));
     }
 
     // FLTK calls a window's callback for Escape too; only a close request ends the program,
@@ -538,7 +541,7 @@ private:
         form.update_search_panel();
         const SearchEnding ending = search_ending(result);
         if (ending == SearchEnding::open) form.open_in_shell(result.file_name);
-        if (ending == SearchEnding::failure_message) show_message(failure_message(result, system_reason));
+        if (ending == SearchEnding::failure_message) show_message(failure_message(result, list_failure_reason));
     }
 
     static void show_message(const std::string& cp932) {
@@ -632,8 +635,8 @@ void on_fatal(const char* format, ...) {
 
 }  // namespace
 
-// A signal that asks the program to end: the list it stopped is gone by now, and the
-// search's once it has stopped too.
+// A signal that asks the program to end: the new file of the list it stopped is gone by
+// now, and the search's once it has stopped too.
 void on_interrupt(int wake_fd, void* form) {
     char byte;
     while (read(wake_fd, &byte, 1) > 0) {

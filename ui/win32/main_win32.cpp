@@ -144,7 +144,10 @@ constexpr ErrnoCode errno_codes[] = {
     {EBADF, ERROR_INVALID_HANDLE},     {EIO, ERROR_WRITE_FAULT},         {ENAMETOOLONG, ERROR_FILENAME_EXCED_RANGE},
 };
 
-std::string list_failure_reason(int error) {
+// Windows' own code where the list has one: it tells a list another program holds open
+// from one the user may not change, which errno cannot.
+std::string list_failure_reason(int error, std::uint32_t windows_error) {
+    if (windows_error != 0) return windows_reason(windows_error);
     for (const ErrnoCode& known : errno_codes)
         if (known.error == error) return windows_reason(known.code);
     return std::strerror(error);
@@ -226,8 +229,8 @@ public:
         ShowWindow(search_, SW_HIDE);
     }
 
-    // The main window closes: a running search is stopped and waited for, so that its
-    // partial list is removed before the program ends, and the search window goes with it.
+    // The main window closes: a running search is stopped and waited for, so that its new
+    // file is removed before the program ends, and the search window goes with it.
     void end_search() {
         if (job_.running()) {
             job_.stop();

@@ -5,10 +5,13 @@
 # hands it to xdg-open; so every control is reached by Tab, in the description's order.
 # Also: a limit; a search that keeps nothing opens nothing; a long search shows its
 # progress while the form goes on answering, refuses the list button of its own file, is
-# stopped by 中止 and leaves no list; closing the search window stops its search; the
-# list buttons still write the design's bytes; closing the main window during a search
-# ends the program with exit code 0. The searches run under C, so their lists are CP932;
-# under a UTF-8 locale a search writes the same list in UTF-8, as the list buttons do.
+# stopped by 中止 and leaves the list there before as it was, with no new file; closing the
+# search window stops its search the same way; the list buttons still write the design's
+# bytes; closing the main window or a signal during a search ends the program (with exit
+# code 0, or by the signal), the list there before as it was; a search into a pipe whose
+# reader never reads is stopped by 中止 and by closing the main window all the same.
+# The searches run under C, so their lists are CP932; under a UTF-8 locale a search
+# writes the same list in UTF-8, as the list buttons do.
 #
 # usage: search_test.sh QUILLMARSH QUILLMARSH-CLI SEND-CLOSE-REQUEST FORM-DESCRIPTION
 # With QUILLMARSH_E2E_SCREENSHOTS=DIR it leaves a screenshot of the search window there.
@@ -318,10 +321,15 @@ long_search() {  # the whole line-up over every count: many seconds of work
         click_search "search_lineup_choice_$t"
         keys Down Return  # the menu opens on its item, and Down moves on
     done
+    cp "$root/run/domelist.txt" "$root/previous-dome"
     click_search search_start_button_id
     poll progress_shown || die "a long search showed no progress"
+    poll searching || die "a long search wrote nothing into its new file"
 }
-list_is_gone() { [[ ! -e $root/run/domelist.txt ]]; }
+# The search writes its list into a new file beside the list; the list there before stays
+# as it was until the new one is whole.
+searching() { [[ -s $root/run/.domelist.txt.new ]]; }
+left_as_before() { [[ ! -e $root/run/.domelist.txt.new ]] && cmp -s "$root/run/domelist.txt" "$root/previous-dome"; }
 
 long_search
 echo "ok: a long search shows its progress"
@@ -339,12 +347,12 @@ if poll find_message; then
 else
     fail "no message box when the search's own list button is pressed"
 fi
-[[ -e $root/run/domelist.txt ]] || fail "the refused list button or something else removed the search's list"
+cmp -s "$root/run/domelist.txt" "$root/previous-dome" || fail "the refused list button or something else changed the search's list"
 xdotool mousemove --window "$search" $(centre search_status_id)
 failures_before=$failures
 click_search search_stop_button_id
-poll list_is_gone || fail "中止 left domelist.txt behind"
-((failures > failures_before)) || echo "ok: 中止 stops the search and leaves no list"
+poll left_as_before || fail "中止 did not leave domelist.txt as it was, with no new file"
+((failures > failures_before)) || echo "ok: 中止 stops the search and leaves the list there before as it was"
 
 # ---- Closing the search window during a search stops it ----
 
@@ -352,7 +360,7 @@ long_search
 failures_before=$failures
 "$send_close" "$search" || die "the close request could not be sent"
 poll search_hidden || die "a close request did not close the search window"
-poll list_is_gone || fail "closing the search window left domelist.txt behind"
+poll left_as_before || fail "closing the search window did not leave domelist.txt as it was, with no new file"
 [[ $(wc -l <"$opened_log") -eq $opened_count ]] || fail "a stopped search opened something: $(tail -n 1 "$opened_log")"
 ((failures > failures_before)) || echo "ok: closing the search window stops its search"
 
@@ -366,7 +374,7 @@ status=0
 wait "$app_pid" || status=$?
 app_pid=
 ((status == 0)) || fail "closing the main window during a search ended the program with $status"
-list_is_gone || fail "closing the main window during a search left domelist.txt behind"
+left_as_before || fail "closing the main window during a search did not leave domelist.txt as it was"
 [[ $(wc -l <"$opened_log") -eq $opened_count ]] || fail "more files were opened than searches kept rows"
 
 # ---- Under a UTF-8 locale the search writes UTF-8, as the list buttons do ----
@@ -389,7 +397,7 @@ poll app_gone || die "the program did not end when its window was closed"
 wait "$app_pid" || fail "closing the window under ja_JP.UTF-8 ended the program with $?"
 app_pid=
 
-# ---- A signal during a search: its cut-off list goes, and the program ends by it ----
+# ---- A signal during a search: its new file goes, and the program ends by it ----
 
 start_app
 open_search
@@ -405,11 +413,60 @@ status=0
 wait "$app_pid" || status=$?
 app_pid=
 ((status == 128 + $(kill -l TERM))) || fail "SIGTERM during a search ended the program with $status"
-if list_is_gone; then
-    echo "ok: SIGTERM during a search removes its list and ends the program by that signal"
+if left_as_before; then
+    echo "ok: SIGTERM during a search leaves the list there before and ends the program by that signal"
 else
-    fail "SIGTERM during a search left domelist.txt behind"
+    fail "SIGTERM during a search did not leave domelist.txt as it was, with no new file"
 fi
+
+# ---- A search into a pipe whose reader never reads ----
+
+# The reader holds the pipe open for reading and writing and notes, every tenth of a
+# second, how many bytes wait in it; it never reads one.
+rm "$root/run/domelist.txt"
+mkfifo "$root/run/domelist.txt"
+perl -e 'use Fcntl; my ($path, $note) = @ARGV; sysopen(my $pipe, $path, O_RDWR) or die "$path: $!";
+    require "sys/ioctl.ph"; my $held = pack("L", 0);
+    for (;;) { ioctl($pipe, FIONREAD(), $held) or die; open(my $f, ">", "$note.new") or die; print $f unpack("L", $held);
+        close $f; rename("$note.new", $note) or die; select(undef, undef, undef, 0.1); }' \
+    "$root/run/domelist.txt" "$root/pipe-held" &
+reader_pid=$!
+pipe_filled() { [[ -s $root/pipe-held ]] && (($(<"$root/pipe-held") >= 32768)); }
+thread_count() { ls /proc/"$app_pid"/task 2>/dev/null | wc -l; }
+start_app
+open_search
+choose 0 4
+replace_text search_from_edit_id 0
+replace_text search_to_edit_id 2147483647
+replace_text search_limit_edit_id 1000000000  # every row: the pipe is full long before
+idle_threads=$(thread_count)
+search_ended() { (($(thread_count) <= idle_threads)); }
+click_search search_start_button_id
+poll pipe_filled || die "the search into a pipe never filled it"
+click_search search_stop_button_id
+if poll search_ended; then
+    echo "ok: 中止 ends a search that waits on a pipe nobody reads"
+else
+    fail "中止 did not end a search waiting on a pipe nobody reads ($(thread_count) threads, $idle_threads before)"
+fi
+[[ -p $root/run/domelist.txt ]] || fail "the pipe a stopped search wrote into is gone"
+# 検索 comes back once the window has collected the ended search: until then a click on it
+# does nothing, and another is tried.
+started_again() {
+    (($(thread_count) > idle_threads)) && return 0
+    click_search search_start_button_id
+    return 1
+}
+poll started_again || die "a second search into the pipe did not start ($(thread_count) threads, $idle_threads idle; $(cat $root/pipe-held) bytes in the pipe)"
+"$send_close" "$window" || die "the close request could not be sent"
+poll app_gone || die "the program did not end when its window was closed during a search waiting on a pipe"
+status=0
+wait "$app_pid" || status=$?
+app_pid=
+((status == 0)) || fail "closing the main window during a search into a pipe ended the program with $status"
+((status != 0)) || echo "ok: closing the main window ends a search that waits on a pipe nobody reads"
+kill "$reader_pid" 2>/dev/null || true
+wait "$reader_pid" 2>/dev/null || true
 
 if ((failures > 0)); then
     echo "$failures check(s) failed" >&2

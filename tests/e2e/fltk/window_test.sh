@@ -475,7 +475,8 @@ start_reader() {
     poll test -e "$root/reader-ready" || die "the pipe's reader did not start"
 }
 opened_nothing_more() { [[ $(wc -l <"$opened_log") -eq $opened_count ]] || fail "$1 was handed to the shell: $(tail -n 1 "$opened_log")"; }
-blocked_on_pipe() { cat /proc/"$app_pid"/task/*/wchan 2>/dev/null | grep -q pipe_write; }
+# In a write, or polling for room.
+blocked_on_pipe() { cat /proc/"$app_pid"/task/*/wchan 2>/dev/null | grep -qE 'pipe_write|do_sys_poll'; }
 expect_ended_by() {  # signal name, what it came in
     poll app_gone || die "the window did not end at SIG$1 $2"
     local status=0
@@ -523,16 +524,20 @@ start_app "$root/faults"
 kill -s HUP "$app_pid"
 expect_ended_by HUP "to a waiting window"
 
-# A limit on file size cuts the list off: a message box, no cut-off list, nothing opened,
-# and the window goes on.
+# A limit on file size cuts the list off: a message box that says the list there before is
+# as it was, which it is, no new file, nothing opened, and the window goes on.
 mkdir "$root/limited"
+printf '%s\r\n' "an older list, complete" "0,1,2" >"$root/older"
+cp "$root/older" "$root/limited/domelist.txt"
 file_limit_kib=16 start_app "$root/limited"
 : >"$alert_file"
 click dome_button_id
 close_message "a file size limit cuts domelist.txt off"
-expect_alert "a file size limit" "$(printf 'リストファイルを書き込めませんでした。\ndomelist.txt: File too large')"
+expect_alert "a file size limit" \
+    "$(printf 'リストファイルを書き込めませんでした。\ndomelist.txt: File too large\ndomelist.txt は前のままです。')"
 window_is_open || die "the window ended at a file size limit"
-[[ ! -e $root/limited/domelist.txt ]] || fail "a cut-off domelist.txt is left: $(stat -c %s "$root/limited/domelist.txt") bytes"
+cmp -s "$root/limited/domelist.txt" "$root/older" || fail "a file size limit changed the domelist.txt there before"
+[[ $(ls -A "$root/limited") == domelist.txt ]] || fail "a file size limit left $(ls -A "$root/limited" | tr '\n' ' ')"
 opened_nothing_more "the list cut off by a file size limit"
 close_and_expect_exit_zero
 

@@ -6,10 +6,12 @@
 # reached by Tab, in the description's order. Also: the window's texts as the system shows
 # them under LOCALE's code page; the status line; a limit; a search that keeps nothing opens
 # nothing; a long search shows its progress while the form goes on answering, refuses the
-# list button of its own file, is stopped by 中止 and leaves no list; closing the search
-# window stops its search; the list buttons still write the design's bytes; closing the
-# main window during a search ends the program with exit code 0. Under code page 932 the
-# lists are CP932; under any other, the same lists in UTF-8, as the list buttons write them.
+# list button of its own file, is stopped by 中止 and leaves the list there before as it
+# was, with no new file, and says so; closing the search window stops its search the same
+# way; the list buttons still write the design's bytes; closing the main window during a
+# search ends the program with exit code 0, the list there before as it was.
+# Under code page 932 the lists are CP932; under any other, the same lists in UTF-8, as
+# the list buttons write them.
 #
 # usage: search_test.sh QUILLMARSH_EXE CLI_EXE RECORD_OPEN_EXE READ_TEXTS_EXE FORM_DESCRIPTION_EXE WINEPREFIX WORK_DIR LOCALE
 # With QUILLMARSH_E2E_SCREENSHOTS=DIR it leaves a screenshot of the search window there.
@@ -361,11 +363,16 @@ long_search() {  # the whole line-up over every count: many seconds of work
     click_search "search_lineup_choice_$t"
     keys Down Return  # in the dropped list, to the next trainer
   done
+  cp "$run/domelist.txt" "$work/previous-dome"
   click_search search_start_button_id
   eventually progress_shown || die "a long search showed no progress"
   status_is "検索中… " || fail "during a long search the status line says '$(status_line)'"
+  eventually searching || die "a long search wrote nothing into its new file"
 }
-list_is_gone() { [[ ! -e $run/domelist.txt ]]; }
+# The search writes its list into a new file beside the list; the list there before stays
+# as it was until the new one is whole.
+searching() { [[ -s $run/.domelist.txt.new ]]; }
+left_as_before() { [[ ! -e $run/.domelist.txt.new ]] && cmp -s "$run/domelist.txt" "$work/previous-dome"; }
 
 long_search
 echo "ok: a long search shows its progress"
@@ -379,11 +386,11 @@ if eventually find_box; then
 else
   fail "no message box when the search's own list button is pressed"
 fi
-[[ -e $run/domelist.txt ]] || fail "the refused list button or something else removed the search's list"
+cmp -s "$run/domelist.txt" "$work/previous-dome" || fail "the refused list button or something else changed the search's list"
 failures_before=$failures
 click_search search_stop_button_id
-eventually status_is "中止しました。domelist.txt は残していません。" || fail "after 中止 the status line says '$(status_line)'"
-list_is_gone || fail "中止 left domelist.txt behind"
+eventually status_is "中止しました。domelist.txt は前のままです。" || fail "after 中止 the status line says '$(status_line)'"
+left_as_before || fail "中止 did not leave domelist.txt as it was, with no new file"
 ((failures > failures_before)) || echo "ok: 中止 stops the search and leaves no list"
 
 # ---- Closing the search window during a search stops it ----
@@ -392,7 +399,7 @@ long_search
 failures_before=$failures
 keys alt+F4
 eventually search_hidden || die "Alt+F4 did not close the search window"
-eventually list_is_gone || fail "closing the search window left domelist.txt behind"
+eventually left_as_before || fail "closing the search window did not leave domelist.txt as it was, with no new file"
 find_window || fail "Alt+F4 in the search window closed the main window"
 (($(opened_count) == opened)) || fail "a stopped search opened something: $(tail -n 1 "$open_log")"
 ((failures > failures_before)) || echo "ok: closing the search window stops its search"
@@ -408,7 +415,7 @@ status=0
 wait "$app_pid" || status=$?
 app_pid=
 ((status == 0)) || fail "closing the main window during a search ended the program with $status"
-list_is_gone || fail "closing the main window during a search left domelist.txt behind"
+left_as_before || fail "closing the main window during a search did not leave domelist.txt as it was"
 (($(opened_count) == opened)) || fail "more files were opened than searches kept rows"
 
 ((failures == 0)) || die "$failures check(s) failed"

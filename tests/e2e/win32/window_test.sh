@@ -3,7 +3,9 @@
 # and boxes. Every list it writes must hold the bytes quillmarsh-cli.exe writes for the same
 # form, and reach the shell's "open" command; Enter and Escape must write nothing;
 # config.txt must pre-fill the form; a list that cannot be written must bring up a message
-# box and open nothing; Alt+F4 must end the program with 0.
+# box and open nothing; a list another program holds open without sharing (a spreadsheet)
+# must be said to be held, and stay as it was for that program to read to its end, with no
+# new file beside it; Alt+F4 must end the program with 0.
 #
 # Under LOCALE's code page (932 for ja_JP, 1252 for en_US) the window must show the
 # form's Japanese texts, and a message box must give Windows' own reason in the locale's
@@ -12,14 +14,14 @@
 # yasei.txt saved in UTF-8 or UTF-16 gives the lists of its CP932 twin; --encoding=
 # chooses over the code page; a bad argument ends the program with 2 and says why.
 #
-# usage: window_test.sh QUILLMARSH_EXE CLI_EXE RECORD_OPEN_EXE READ_TEXTS_EXE FORM_DESCRIPTION_EXE WINEPREFIX WORK_DIR LOCALE
+# usage: window_test.sh QUILLMARSH_EXE CLI_EXE RECORD_OPEN_EXE READ_TEXTS_EXE FORM_DESCRIPTION_EXE WINEPREFIX WORK_DIR LOCALE HOLD_FILE_EXE
 # With QUILLMARSH_E2E_SCREENSHOTS=DIR it leaves screenshots of the window there.
 set -Eeuo pipefail
 trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
 
-(($# == 8)) || { sed -n 's/^# usage: //p' "$0" >&2; exit 2; }
+(($# == 9)) || { sed -n 's/^# usage: //p' "$0" >&2; exit 2; }
 app=$(realpath "$1") cli=$(realpath "$2") recorder=$(realpath "$3") read_texts=$(realpath "$4")
-describe=$(realpath "$5") prefix=$(realpath "$6") work=$7 locale=$8
+describe=$(realpath "$5") prefix=$(realpath "$6") work=$7 locale=$8 hold_file=$(realpath "$9")
 export WINEPREFIX=$prefix LANG=$locale WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree=d;mshtml=d;winemenubuilder.exe=d"
 shots=${QUILLMARSH_E2E_SCREENSHOTS:-}
@@ -123,15 +125,17 @@ box_gone() { ! find_box; }
 # Windows' words for the errors the tests bring about, as Wine has them.
 declare -A access_denied=([ja]="アクセスが拒否されました。" [en]="Access denied.")
 declare -A no_association=([ja]="関連づけられたアプリケーションがありません。" [en]="No associated application.")
+declare -A sharing_violation=([ja]="共有違反です。" [en]="Sharing violation.")
 language=${locale:0:2}
-# The message box must read "FIRST-LINE\nFILE: REASON" in the locale's language.
-expect_box_text() {  # what it was about, first line, file, reason
-  local shown
+# The message box must read "FIRST-LINE\nFILE: REASON" in the locale's language, and then
+# the line LAST when one is given.
+expect_box_text() {  # what it was about, first line, file, reason[, last line]
+  local shown wanted="$2\\n$3: $4${5:+\\n$5}"
   shown=$(wine "$read_texts" '#32770' "$box_title" 2>/dev/null | tr -d '\r' | sed -n 's/^text 65535 //p')
-  if [[ $shown == "$2\\n$3: $4" ]]; then
+  if [[ $shown == "$wanted" ]]; then
     echo "ok: $1: the message box reads '$shown'"
   else
-    fail "$1: the message box reads '$shown', not '$2\\n$3: $4'"
+    fail "$1: the message box reads '$shown', not '$wanted'"
   fi
 }
 
@@ -283,6 +287,35 @@ press_list delivery_button_id && expect_same_list "$run1" haitatulist.txt delive
 opened_since=$(tail -n +"$((opened_before + 1))" "$open_log")
 [[ $opened_since != *domelist* ]] || fail "blocked domelist.txt was handed to the shell"
 [[ -d $run1/domelist.txt ]] || fail "the folder domelist.txt is gone"
+
+# A spreadsheet has the list open and lets others read it, no more: the message box says
+# the list is held and as it was; the spreadsheet reads it to its end; nothing is opened.
+rmdir "$run1/domelist.txt"
+(cd "$run1" && wine "$cli" dome --first=0 --last=9990 >/dev/null 2>&1) || fail "quillmarsh-cli.exe dome failed"
+cp "$run1/domelist.txt" "$work/held-before"
+rm -f "$work/held-ready" "$work/held-release" "$work/held-read"
+(cd "$run1" && exec wine "$hold_file" domelist.txt read "$(winepath -w "$work/held-ready")" \
+  "$(winepath -w "$work/held-release")" "$(winepath -w "$work/held-read")") >"$work/hold.log" 2>&1 &
+holder_pid=$!
+eventually test -e "$work/held-ready" || die "the stand-in spreadsheet did not open domelist.txt: $(cat "$work/hold.log")"
+opened_before=$(opened_count)
+click dome_button_id
+if eventually find_box; then
+  expect_box_text "domelist.txt held open" "リストファイルを書き込めませんでした。" domelist.txt \
+    "${sharing_violation[$language]}" "domelist.txt は前のままです。"
+  xdotool key Return
+  eventually box_gone || fail "Return did not close the message box"
+else
+  fail "domelist.txt held open: no message box appeared"
+fi
+: >"$work/held-release"
+wait "$holder_pid" || fail "the stand-in spreadsheet failed: $(cat "$work/hold.log")"
+cmp -s "$work/held-read" "$work/held-before" || fail "the program holding domelist.txt did not read it whole"
+cmp -s "$run1/domelist.txt" "$work/held-before" || fail "domelist.txt held open did not stay as it was"
+[[ ! -e $run1/.domelist.txt.new ]] || fail "a list held open left its new file"
+press_list delivery_button_id && expect_same_list "$run1" haitatulist.txt delivery "${form[@]}"
+opened_since=$(tail -n +"$((opened_before + 1))" "$open_log")
+[[ $opened_since != *domelist* ]] || fail "domelist.txt held open was handed to the shell"
 close_and_expect_exit_0
 
 # ---- Run 3: what the list reads is what the edits show; no viewer for .txt ----
