@@ -108,6 +108,6 @@ quillmarsh_wine_tests(cli_interrupt)
 
 # quillmarsh-cli.exe on a disk that fills up part-way, and writing to a reader that leaves.
 add_test(NAME cli_write_faults
-  COMMAND bash ${QUILLMARSH_WINE_DIR}/cli_write_faults.sh $<TARGET_FILE:quillmarsh-cli>
+  COMMAND ${QUILLMARSH_WINE_LAUNCH} bash ${QUILLMARSH_WINE_DIR}/cli_write_faults.sh $<TARGET_FILE:quillmarsh-cli>
     ${CMAKE_CURRENT_BINARY_DIR}/wine-scratch/cli_write_faults)
 quillmarsh_wine_tests(cli_write_faults)
