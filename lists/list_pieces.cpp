@@ -230,6 +230,7 @@ ListResult write_pieces_in_order(Pieces& pieces, bool alone, ByteSink sink, void
             result.rows += buffer.rows;
         }
         result.error = error;
+        if (pieces.context.progress != nullptr) pieces.context.progress->rows.store(result.rows, std::memory_order_relaxed);
         std::lock_guard lock(pieces.mutex);
         pieces.written = piece + 1;
         pieces.failed = error != 0 || done;

@@ -70,10 +70,11 @@ bool list_shows(std::string_view list_name, bool final_only, FilterField field);
 bool first_misplaced_field(const RowFilter& filter, std::string_view list_name, bool final_only, FilterField& field);
 
 // Shared by whoever runs a search and the pieces that do it: the pieces add the positions
-// they have searched, and stop soon after `stop` is set (by 中止, a closing window or a
-// signal). A stopped list fails with ECANCELED.
+// they have searched and the rows written so far, and stop soon after `stop` is set (by
+// 中止, a closing window or a signal). A stopped list fails with ECANCELED.
 struct SearchProgress {
     std::atomic<std::int64_t> done{0};
+    std::atomic<std::int64_t> rows{0};
     std::atomic<bool> stop{false};
 };
 static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler sets SearchProgress::stop");

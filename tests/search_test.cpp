@@ -42,11 +42,12 @@ int list_item(std::string_view list_name) {
     return -1;
 }
 
-ListRequest form_request(bool final_only = false) {
+ListRequest form_request(bool final_only = false, bool kawarazu = false) {
     ListRequest request = testing::example_request(0x0123456789ABCDEF, 3, 0, 1000);
     request.omote_id = 12345;
     request.ura_id = 54321;
     request.final_only = final_only;
+    request.with_kawarazu = kawarazu;
     return request;
 }
 
@@ -98,11 +99,12 @@ TEST(SearchForm, TheOpeningButtonFitsBesideTheFormsControls) {
 }
 
 // Each list enables what it shows; the egg list's final-view filters follow the main
-// window's 最終結果のみを出力.
-TEST(SearchForm, EachListEnablesTheFiltersItShows) {
+// window's 最終結果のみを出力, and its 変わらず nature the main window's 変わらず.
+TEST(SearchForm, EachListEnablesTheFiltersItShowsAndTheFormAllows) {
     struct Case {
         const char* list;
         bool final_only;
+        bool kawarazu;
         std::set<int> enabled_filters;  // ids of the controls with a filter field
     };
     std::set<int> natures, slots, stats, abilities, inherit, lineup;
@@ -120,24 +122,49 @@ TEST(SearchForm, EachListEnablesTheFiltersItShows) {
     const int star = search_star_box_id, sync = search_sync_box_id, gender = search_gender_choice_id;
     const int kawarazu = search_nature_box_first + kawarazu_nature_bit;
     const Case cases[] = {
-        {"fixed", true, join({{star, sync}, natures})},
-        {"wild", false, join({{star, sync}, natures, slots})},
-        {"egg", false, join({{star, kawarazu}, natures})},
-        {"egg", true, join({{star, kawarazu, gender}, natures, abilities, inherit})},
-        {"delivery", false, join({natures, stats})},
-        {"dome", true, lineup},
+        {"fixed", true, true, join({{star, sync}, natures})},
+        {"wild", false, true, join({{star, sync}, natures, slots})},
+        {"egg", false, true, join({{star, kawarazu}, natures})},
+        {"egg", false, false, join({{star}, natures})},
+        {"egg", true, true, join({{star, kawarazu, gender}, natures, abilities, inherit})},
+        {"egg", true, false, join({{star, gender}, natures, abilities, inherit})},
+        {"delivery", false, false, join({natures, stats})},
+        {"dome", true, true, lineup},
     };
     for (const Case& c : cases) {
+        const SearchWindowState state{c.list, c.final_only, c.kawarazu, false};
         std::set<int> enabled;
         for (const SearchControl& control : search_controls) {
-            if (control.field && control.id != 0 && search_control_shown(control, c.list, c.final_only))
-                enabled.insert(control.id);
+            if (control.field && control.id != 0 && search_control_enabled(control, state)) enabled.insert(control.id);
             if (!control.field) {
-                EXPECT_TRUE(search_control_shown(control, c.list, c.final_only)) << control.id;
+                EXPECT_EQ(search_control_enabled(control, state), control.id != search_stop_button_id) << control.id;
             }
         }
-        EXPECT_EQ(enabled, c.enabled_filters) << c.list << " " << c.final_only;
+        EXPECT_EQ(enabled, c.enabled_filters) << c.list << " " << c.final_only << " " << c.kawarazu;
+        const bool note = c.list == std::string_view("egg") && !c.kawarazu;
+        EXPECT_EQ(kawarazu_note(state).empty(), !note) << c.list << " " << c.kawarazu;
     }
+}
+
+// While a search runs the form shows what it searches: nothing takes input but 中止.
+TEST(SearchForm, DuringASearchOnly中止TakesInput) {
+    for (const SearchList& list : search_lists)
+        for (bool final_only : {false, true}) {
+            const SearchWindowState idle{list.list_name, final_only, true, false};
+            SearchWindowState running = idle;
+            running.running = true;
+            for (const SearchControl& c : search_controls) {
+                const bool takes_input = c.kind != SearchControlKind::label && c.kind != SearchControlKind::progress;
+                if (c.id == search_stop_button_id) {
+                    EXPECT_TRUE(search_control_enabled(c, running));
+                    EXPECT_FALSE(search_control_enabled(c, idle));
+                } else if (takes_input) {
+                    EXPECT_FALSE(search_control_enabled(c, running)) << list.list_name << " " << c.id;
+                } else {
+                    EXPECT_EQ(search_control_enabled(c, running), search_control_enabled(c, idle)) << c.id;
+                }
+            }
+        }
 }
 
 // ---- From settings to the search ----
@@ -148,6 +175,7 @@ struct PlanCase {
     bool final_only;
     std::function<void(SearchSettings&)> set;
     std::function<void(RowFilter&)> expect;  // on top of the settings' limit
+    bool kawarazu = false;                   // the main window's 変わらず
 };
 
 const PlanCase plan_cases[] = {
@@ -183,7 +211,14 @@ const PlanCase plan_cases[] = {
      [](RowFilter& f) {
          f.star = true;
          f.natures = 1u << 3 | 1u << kawarazu_nature_bit;
-     }},
+     },
+     true},
+    {"egg without the main window's 変わらず: no row shows it, so the box counts for nothing", "egg", false,
+     [](SearchSettings& s) { s.natures = 1u << 3 | 1u << kawarazu_nature_bit; },
+     [](RowFilter& f) { f.natures = 1u << 3; }},
+    {"egg final view, likewise", "egg", true,
+     [](SearchSettings& s) { s.natures = 1u << kawarazu_nature_bit; },
+     [](RowFilter&) {}},
     {"egg final view: gender, abilities as a set, inherited stats with parents", "egg", true,
      [](SearchSettings& s) {
          s.gender = 2;
@@ -238,7 +273,7 @@ TEST(SearchPlan, TheFilterHoldsWhatTheChosenListShows) {
         SearchSettings settings = initial_search_settings();
         settings.list = list_item(c.list);
         c.set(settings);
-        const SearchPlan plan = plan_search(settings, form_request(c.final_only));
+        const SearchPlan plan = plan_search(settings, form_request(c.final_only, c.kawarazu));
         EXPECT_EQ(plan.problem, "") << c.what;
         ASSERT_NE(plan.kind, nullptr) << c.what;
         EXPECT_STREQ(plan.kind->name, c.list) << c.what;
@@ -290,14 +325,14 @@ TEST(SearchPlan, SettingsThatCannotBeSearchedSaySo) {
         {"fixed", [](SearchSettings& s) { s.from = "--1"s; }, range},
         {"fixed", [](SearchSettings& s) { s.from = "10"s; s.to = "9"s; }, "消費数の始めが終わりより大きくなっています。"},
         {"fixed", [](SearchSettings& s) { s.from = "9"s; s.to = "9"s; }, ""},
-        {"fixed", [](SearchSettings& s) { s.limit = "0"s; }, "上限には 1 以上の整数を入れてください。"},
-        {"fixed", [](SearchSettings& s) { s.limit = ""s; }, "上限には 1 以上の整数を入れてください。"},
+        {"fixed", [](SearchSettings& s) { s.limit = "0"s; }, "最大件数には 1 以上の整数を入れてください。"},
+        {"fixed", [](SearchSettings& s) { s.limit = ""s; }, "最大件数には 1 以上の整数を入れてください。"},
         {"delivery", [](SearchSettings& s) { s.min_stats[5] = "32"s; }, stats},
         {"delivery", [](SearchSettings& s) { s.max_stats[0] = "-1"s; }, stats},
         {"delivery", [](SearchSettings& s) { s.max_stats[2] = "x"s; }, stats},
         {"fixed", [](SearchSettings& s) { s.min_stats[5] = "32"s; }, ""},
-        {"dome", [](SearchSettings& s) { s.lineup = {0, 5, 0, 0, 0, 0}; }, "ドームの並びは 1 番目から順に選んでください。"},
-        {"dome", [](SearchSettings& s) { s.lineup = {1, 2, 0, 4, 0, 0}; }, "ドームの並びは 1 番目から順に選んでください。"},
+        {"dome", [](SearchSettings& s) { s.lineup = {0, 5, 0, 0, 0, 0}; }, "ドームの並びは 1番目から順に選んでください。"},
+        {"dome", [](SearchSettings& s) { s.lineup = {1, 2, 0, 4, 0, 0}; }, "ドームの並びは 1番目から順に選んでください。"},
         {"wild", [](SearchSettings& s) { s.lineup = {0, 5, 0, 0, 0, 0}; }, ""},
     };
     for (const Case& c : cases) {
@@ -355,7 +390,7 @@ TEST(SearchPlan, EachControlReachesItsOwnPartOfTheFilter) {
             RowFilter expected;
             expected.limit = 1000;
             g.expect(expected, i);
-            EXPECT_EQ(describe(plan_search(settings, form_request(g.final_only)).filter), describe(expected))
+            EXPECT_EQ(describe(plan_search(settings, form_request(g.final_only, true)).filter), describe(expected))
                 << "control " << g.first + i;
         }
     // Range and limit by their ids, and a tick taken back.
@@ -377,7 +412,7 @@ TEST(SearchPlan, AChoiceOfNoItemReadsAsItsFirst) {
     take_search_choice(settings, search_list_choice_id, 4);
     take_search_choice(settings, search_lineup_choice_first, -1);
     take_search_choice(settings, search_lineup_choice_first + 1, 99);
-    EXPECT_EQ(plan_search(settings, form_request()).problem, "ドームの並びは 1 番目から順に選んでください。");
+    EXPECT_EQ(plan_search(settings, form_request()).problem, "ドームの並びは 1番目から順に選んでください。");
     take_search_choice(settings, search_lineup_choice_first, 53);
     EXPECT_EQ(describe(plan_search(settings, form_request()).filter), describe([] {
                   RowFilter f;
@@ -418,27 +453,34 @@ TEST(SearchStatus, SaysWhatWasKeptOverWhichCounts) {
         ListResult result;
         std::string status;
         SearchEnding ending;
+        double bar;
     };
     const Case cases[] = {
-        {result("koteilist.txt", 0, 12), "12 件を koteilist.txt に書き込みました（消費数 -5～10000000）。", SearchEnding::open},
-        {result("egglist.txt", 0, 1000, 5123), "上限の 1000 件を egglist.txt に書き込みました（消費数 -5～5123 まで検索）。",
-         SearchEnding::open},
+        {result("koteilist.txt", 0, 12), "12 件を koteilist.txt に書き込みました（消費数 -5～10000000）。", SearchEnding::open,
+         1.0},
+        {result("egglist.txt", 0, 1000, 5123),
+         "最大件数の 1000 件を egglist.txt に書き込みました（消費数 -5～5123 まで検索）。", SearchEnding::open, 1.0},
         {result("domelist.txt", 0, 0), "見つかりませんでした（消費数 -5～10000000）。domelist.txt は見出しだけです。",
-         SearchEnding::status_only},
+         SearchEnding::status_only, 1.0},
         {result("yaseilist.txt", ECANCELED, 40, 0, true), "中止しました。yaseilist.txt は前のままです。",
-         SearchEnding::status_only},
+         SearchEnding::status_only, 0.0},
         {result("yaseilist.txt", ECANCELED, 40), "中止しました。yaseilist.txt は書き込んでいません。",
-         SearchEnding::status_only},
-        {result("haitatulist.txt", ENOSPC, 0, 0, true), "haitatulist.txt を書き込めませんでした。",
-         SearchEnding::failure_message},
+         SearchEnding::status_only, 0.0},
+        {result("haitatulist.txt", ENOSPC, 0, 0, true),
+         "haitatulist.txt を書き込めませんでした（reason 28）。haitatulist.txt は前のままです。",
+         SearchEnding::failure_message, 0.0},
+        {result("egglist.txt", EACCES, 0), "egglist.txt を書き込めませんでした（reason 13）。egglist.txt は書き込んでいません。",
+         SearchEnding::failure_message, 0.0},
     };
+    const SystemReason reason = [](int error, std::uint32_t) { return "reason " + std::to_string(error); };
     for (const Case& c : cases) {
-        EXPECT_EQ(ended_status(plan, c.result), c.status);
+        EXPECT_EQ(ended_status(plan, c.result, reason), c.status);
         EXPECT_EQ(search_ending(c.result), c.ending) << c.status;
+        EXPECT_EQ(ended_fraction(c.result), c.bar) << c.status;
     }
-    EXPECT_EQ(running_status(0.0), "検索中… 0%");
-    EXPECT_EQ(running_status(0.379), "検索中… 37%");
-    EXPECT_EQ(running_status(1.0), "検索中… 100%");
+    EXPECT_EQ(running_status(0.0, 0), "検索中… 0%（0件）");
+    EXPECT_EQ(running_status(0.379, 12), "検索中… 37%（12件）");
+    EXPECT_EQ(running_status(1.0, 1234567), "検索中… 100%（1234567件）");
 }
 
 // ---- The job ----
@@ -538,7 +580,8 @@ TEST_F(SearchJobTest, AFinishedSearchHasSearchedItsWholeRange) {
         EXPECT_FALSE(result.limit_reached) << c.from << " to " << c.to;
         EXPECT_EQ(job.progress().done.load(), c.positions) << c.from << " to " << c.to;
         EXPECT_EQ(job.fraction(), 1.0) << c.from << " to " << c.to;
-        EXPECT_EQ(running_status(job.fraction()), "検索中… 100%") << c.from << " to " << c.to;
+        EXPECT_EQ(running_status(job.fraction(), job.rows()), "検索中… 100%（" + std::to_string(result.rows) + "件）")
+            << c.from << " to " << c.to;
     }
 }
 
@@ -569,7 +612,8 @@ TEST_F(SearchJobTest, StoppedFromAnotherThreadItEndsAndLeavesThePreviousList) {
     EXPECT_LT(job.fraction(), 1.0);
     EXPECT_SAME_LIST(testing::read_file("domelist.txt"), testing::older_list);
     EXPECT_EQ(testing::folder_names(), std::set<std::string>{"domelist.txt"});
-    EXPECT_EQ(ended_status(job.plan(), result), "中止しました。domelist.txt は前のままです。");
+    EXPECT_EQ(ended_status(job.plan(), result, [](int, std::uint32_t) { return std::string(); }),
+              "中止しました。domelist.txt は前のままです。");
 
     // The job is free again: the next search starts afresh.
     SearchSettings settings = initial_search_settings();
@@ -616,18 +660,33 @@ TEST_F(SearchJobTest, EveryListStopsWhenAsked) {
     EXPECT_EQ(testing::folder_names().size(), std::size(list_kinds)) << "a new file is left";
 }
 
-TEST_F(SearchJobTest, TheSearchedListsButtonIsRefusedWhileItRuns) {
+// The rows found so far, as the status line shows them, grow with the list and end at
+// its count; a job started again counts from nothing.
+TEST_F(SearchJobTest, CountsTheRowsWrittenSoFar) {
+    SearchSettings settings = initial_search_settings();
+    settings.to = "2000000";
+    settings.limit = "999999";
     SearchJob job;
-    EXPECT_FALSE(busy_message(job, dome_button_id));
-    job.start(long_search(), SlotNameTable{});
-    const auto refusal = busy_message(job, dome_button_id);
-    ASSERT_TRUE(refusal);
-    EXPECT_EQ(*refusal, "検索が domelist.txt を書き込んでいます。\n検索が終わるか「中止」を押してから、もう一度押してください。");
-    for (int other : {fixed_button_id, egg_button_id, wild_button_id, delivery_button_id, open_search_button_id})
-        EXPECT_FALSE(busy_message(job, other)) << other;
-    job.stop();
-    wait_for(job);
-    EXPECT_FALSE(busy_message(job, dome_button_id));
+    job.start(plan_search(settings, form_request()), SlotNameTable{});
+    std::int64_t last = 0;
+    while (!job.finished()) {
+        const std::int64_t rows = job.rows();
+        EXPECT_GE(rows, last);
+        last = rows;
+        std::this_thread::yield();
+    }
+    const ListResult result = job.collect();
+    ASSERT_TRUE(result.ok());
+    EXPECT_GT(result.rows, 0);
+    EXPECT_EQ(job.rows(), result.rows);
+
+    settings.to = "5";
+    settings.star = true;
+    job.start(plan_search(settings, form_request()), SlotNameTable{});
+    const ListResult none = wait_for(job);
+    ASSERT_TRUE(none.ok());
+    EXPECT_EQ(none.rows, 0);
+    EXPECT_EQ(job.rows(), 0);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <limits>
 #include <string_view>
 
@@ -56,10 +55,10 @@ bool take_stat(const std::string& text, int open_bound, int& bound) {
     return true;
 }
 
-// Fills the parts of the filter the list shows; the rest stays open, whatever the
+// Fills the parts of the filter that can be used; the rest stays open, whatever the
 // window's disabled controls hold.
-std::string take_filter(const SearchSettings& s, std::string_view list, bool final_only, RowFilter& filter) {
-    const auto shows = [&](FilterField field) { return list_shows(list, final_only, field); };
+std::string take_filter(const SearchSettings& s, const SearchWindowState& state, RowFilter& filter) {
+    const auto shows = [&](FilterField field) { return search_field_usable(field, state); };
     constexpr std::uint32_t kawarazu_mask = std::uint32_t{1} << kawarazu_nature_bit;
     if (shows(FilterField::star)) filter.star = s.star;
     if (shows(FilterField::sync)) filter.sync = s.sync;
@@ -81,7 +80,7 @@ std::string take_filter(const SearchSettings& s, std::string_view list, bool fin
     if (shows(FilterField::lineup)) {
         for (int t = 0; t < search_lineup_choices; ++t) {
             if (s.lineup[t] == 0) continue;
-            if (filter.lineup_length != t) return "ドームの並びは 1 番目から順に選んでください。";
+            if (filter.lineup_length != t) return "ドームの並びは 1番目から順に選んでください。";
             filter.lineup[filter.lineup_length++] = s.lineup[t] - 1;
         }
     }
@@ -146,14 +145,33 @@ SearchPlan plan_search(const SearchSettings& settings, const ListRequest& form) 
     } else if (*from > *to) {
         plan.problem = "消費数の始めが終わりより大きくなっています。";
     } else if (!limit || *limit < 1) {
-        plan.problem = "上限には 1 以上の整数を入れてください。";
+        plan.problem = "最大件数には 1 以上の整数を入れてください。";
     } else {
         plan.request.first = *from;
         plan.request.last = *to;
         plan.filter.limit = *limit;
-        plan.problem = take_filter(settings, list.list_name, form.final_only, plan.filter);
+        const SearchWindowState state{list.list_name, form.final_only, form.with_kawarazu, false};
+        plan.problem = take_filter(settings, state, plan.filter);
     }
     return plan;
+}
+
+bool search_field_usable(FilterField field, const SearchWindowState& state) {
+    if (field == FilterField::kawarazu_nature && !state.kawarazu) return false;
+    return list_shows(state.list, state.final_only, field);
+}
+
+// While a search runs only 中止 takes input, and the labels stay as they were.
+bool search_control_enabled(const SearchControl& control, const SearchWindowState& state) {
+    if (control.id == search_stop_button_id) return state.running;
+    if (state.running && control.kind != SearchControlKind::label && control.kind != SearchControlKind::progress)
+        return false;
+    return !control.field || search_field_usable(*control.field, state);
+}
+
+std::string_view kawarazu_note(const SearchWindowState& state) {
+    const bool shown = list_shows(state.list, state.final_only, FilterField::kawarazu_nature);
+    return shown && !state.kawarazu ? "メインの画面で「変わらず」にチェックすると選べます。" : "";
 }
 
 std::string slot_label(const SlotNameTable& names, int slot) {
@@ -176,6 +194,7 @@ void SearchJob::start(const SearchPlan& plan, const SlotNameTable& slot_names, L
     encoding_ = encoding;
     positions_ = position_count(row_positions(plan.request));
     progress_.done.store(0, std::memory_order_relaxed);
+    progress_.rows.store(0, std::memory_order_relaxed);
     progress_.stop.store(false, std::memory_order_relaxed);
     finished_.store(false, std::memory_order_relaxed);
     thread_ = std::thread([this] {
@@ -199,18 +218,19 @@ double SearchJob::fraction() const {
     return std::min(1.0, static_cast<double>(done) / static_cast<double>(positions_));
 }
 
-std::string running_status(double fraction) {
-    return "検索中… " + std::to_string(static_cast<int>(fraction * 100)) + "%";
+std::string running_status(double fraction, std::int64_t rows) {
+    return "検索中… " + std::to_string(static_cast<int>(fraction * 100)) + "%（" + std::to_string(rows) + "件）";
 }
 
-std::string ended_status(const SearchPlan& plan, const ListResult& result) {
+std::string ended_status(const SearchPlan& plan, const ListResult& result, SystemReason reason) {
     const std::string file = result.file_name;
     const std::int64_t from = plan.request.first;
-    if (result.error == ECANCELED)
-        return "中止しました。" + file + (result.previous_kept ? " は前のままです。" : " は書き込んでいません。");
-    if (!result.ok()) return file + " を書き込めませんでした。";  // the message box says why
+    const std::string previous = result.previous_kept ? file + " は前のままです。" : file + " は書き込んでいません。";
+    if (result.error == ECANCELED) return "中止しました。" + previous;
+    if (!result.ok())
+        return file + " を書き込めませんでした（" + reason(result.error, result.windows_error) + "）。" + previous;
     if (result.limit_reached)
-        return "上限の " + std::to_string(result.rows) + " 件を " + file + " に書き込みました（" +
+        return "最大件数の " + std::to_string(result.rows) + " 件を " + file + " に書き込みました（" +
                count_range(from, result.limit_count) + " まで検索）。";
     if (result.rows == 0)
         return "見つかりませんでした（" + count_range(from, plan.request.last) + "）。" + file + " は見出しだけです。";
@@ -218,16 +238,11 @@ std::string ended_status(const SearchPlan& plan, const ListResult& result) {
            "）。";
 }
 
+double ended_fraction(const ListResult& result) { return result.ok() ? 1.0 : 0.0; }
+
 SearchEnding search_ending(const ListResult& result) {
     if (result.ok()) return result.rows > 0 ? SearchEnding::open : SearchEnding::status_only;
     return result.error == ECANCELED ? SearchEnding::status_only : SearchEnding::failure_message;
-}
-
-std::optional<std::string> busy_message(const SearchJob& job, int button_id) {
-    const char* list = list_of_button(button_id);
-    if (!job.running() || list == nullptr || std::strcmp(list, job.plan().kind->name) != 0) return std::nullopt;
-    return std::string("検索が ") + job.plan().kind->file_name +
-           " を書き込んでいます。\n検索が終わるか「中止」を押してから、もう一度押してください。";
 }
 
 }  // namespace quillmarsh

@@ -14,6 +14,7 @@
 #include "lists/list_kinds.h"
 #include "lists/row_filter.h"
 #include "lists/slot_names.h"
+#include "ui/main_window.h"
 #include "ui/search_form.h"
 
 namespace quillmarsh {
@@ -41,7 +42,7 @@ void take_search_choice(SearchSettings& settings, int id, int item);
 SearchSettings initial_search_settings();
 
 // A search as the job runs it: the list, the main window's request over the search's
-// range, and a filter of only what the chosen list shows.
+// range, and a filter of only what the chosen list shows and the form allows.
 struct SearchPlan {
     const ListKind* kind = nullptr;
     ListRequest request;
@@ -51,6 +52,21 @@ struct SearchPlan {
 
 // `form` is read from the main window as a list button reads it.
 SearchPlan plan_search(const SearchSettings& settings, const ListRequest& form);
+
+// What decides which controls of the search window take input.
+struct SearchWindowState {
+    std::string_view list;  // the list choice's, by its name in the table of lists
+    bool final_only = false;  // the main window's boxes
+    bool kawarazu = false;
+    bool running = false;  // a search is under way: the form shows what it searches
+};
+
+// A filter the chosen list shows and the main window's boxes can make true: the egg list
+// writes 変わらず only while 変わらず is ticked there.
+bool search_field_usable(FilterField field, const SearchWindowState& state);
+bool search_control_enabled(const SearchControl& control, const SearchWindowState& state);
+// Beside the 変わらず box while the main window makes it unusable: how to use it. Empty otherwise.
+std::string_view kawarazu_note(const SearchWindowState& state);
 
 // A slot box's text: its number and the name yasei.txt gives it, or its share of encounters.
 std::string slot_label(const SlotNameTable& names, int slot);
@@ -71,6 +87,7 @@ public:
     ListResult collect();  // once finished: the result, and the job is free again
     void stop() { progress_.stop.store(true, std::memory_order_relaxed); }
     double fraction() const;  // of the range's positions searched so far
+    std::int64_t rows() const { return progress_.rows.load(std::memory_order_relaxed); }  // written so far
     const SearchPlan& plan() const { return plan_; }
     SearchProgress& progress() { return progress_; }
 
@@ -85,17 +102,22 @@ private:
     std::thread thread_;
 };
 
-// What the status line says while a search runs, and once it ended.
-std::string running_status(double fraction);
-std::string ended_status(const SearchPlan& plan, const ListResult& result);
+// What the status line says while a search runs, and once it ended: finished with its
+// rows, stopped at 最大件数, stopped by 中止 (and what became of the list), or failed
+// with the system's reason.
+std::string running_status(double fraction, std::int64_t rows);
+std::string ended_status(const SearchPlan& plan, const ListResult& result, SystemReason reason);
+// Where the bar stands at the end: full for a search that ended with its list, empty
+// for one that was stopped or failed.
+double ended_fraction(const ListResult& result);
+
+// Under the status line while a search runs: why the list buttons are greyed.
+inline constexpr std::string_view search_busy_note = "検索が終わるまで、リストのボタンは使えません。";
 
 // An ended search: a list that kept rows goes to the desktop, as a list button's does; one
 // that could not be written is said in a message box; a stopped or empty one only in the
 // status line.
 enum class SearchEnding { open, status_only, failure_message };
 SearchEnding search_ending(const ListResult& result);
-
-// While the search writes its list, that list's button writes nothing and says why.
-std::optional<std::string> busy_message(const SearchJob& job, int button_id);
 
 }  // namespace quillmarsh

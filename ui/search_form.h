@@ -2,6 +2,7 @@
 // builds both read. Like ui/form.h it knows no window; positions are in the client area.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -17,8 +18,6 @@ namespace quillmarsh {
 
 inline constexpr const char* search_window_title = "quillmarsh 検索";
 inline constexpr const char* search_window_class_name = "quillmarsh_search";
-inline constexpr int search_client_width = 660;
-inline constexpr int search_client_height = 610;
 
 enum class SearchControlKind { label, edit, check_box, choice, push_button, progress };
 
@@ -34,6 +33,8 @@ enum SearchControlId : int {
     search_stop_button_id = 408,
     search_progress_id = 409,
     search_status_id = 410,
+    search_note_id = 411,           // under the status line: why the list buttons are greyed
+    search_kawarazu_note_id = 412,  // beside 変わらず: why it cannot be ticked
     search_ability_box_first = 420,     // 特性1, 特性2, 夢特性
     search_nature_box_first = 430,      // the 25 natures by number, then 変わらず
     search_slot_box_first = 460,        // slots 1 to 12
@@ -80,83 +81,131 @@ struct SearchControl {
 
 namespace search_layout {
 
+// Widths come from the texts at the windows' default font, 16 pixels high: a CP932 byte is
+// half a full-width character, 8 pixels. Each kind of control adds its own room around
+// its text: a label a little, a check box its box, a choice its arrow, a button its border.
+constexpr int text_width(std::string_view cp932) { return static_cast<int>(cp932.size()) * 8; }
+constexpr int label_width(std::string_view text) { return text_width(text) + 6; }
+constexpr int box_width(std::string_view text) { return 24 + text_width(text) + 8; }
+constexpr int button_width(std::string_view text) { return std::max(100, text_width(text) + 32); }
+constexpr int gap = 8;  // between neighbours on a row
+
+constexpr int widest(std::span<const std::string_view> texts) {
+    int width = 0;
+    for (std::string_view text : texts) width = std::max(width, text_width(text));
+    return width;
+}
+constexpr int choice_width(std::span<const std::string_view> items) { return widest(items) + 36; }
+constexpr std::string_view count_sample = "-2147483648";  // the widest count an edit takes
+
 constexpr int row = 26;         // from one row of boxes to the next
+constexpr int height = 24;      // of a box, an edit and a choice
 constexpr int indent = 70;      // where the controls of a labelled group start
-constexpr int nature_top = 78;  // the grid of natures, in the game's five by five
-constexpr int nature_column = 110;
-constexpr int slot_top = nature_top + 6 * row + 8;
+constexpr int nature_top = 74;  // the grid of natures, in the game's five by five
+constexpr int nature_column = 114;
+constexpr int slot_top = nature_top + 6 * row + 6;
 constexpr int slot_column = 148;
-constexpr int stat_left = 120;
-constexpr int stat_column = 50;
-constexpr int stat_top = slot_top + 3 * row + 4;
-constexpr int inherit_top = stat_top + 88;
-constexpr int lineup_top = inherit_top + 34;
-constexpr int button_top = lineup_top + 3 * 28 + 12;
+constexpr int stat_left = 110;
+constexpr int stat_column = 46;
+constexpr int stat_top = slot_top + 3 * row + 6;
+constexpr int inherit_top = stat_top + 84;
+constexpr int inherit_column = 108;
+// The line-up in one column, first to sixth, beside the stats and the inheritance.
+constexpr int lineup_left = 450;  // right of the ドーム label, which follows the inheritance
+constexpr int lineup_number_width = label_width("6番目");
+constexpr int lineup_top = stat_top;
+constexpr int button_top = lineup_top + 6 * row + 10;
+constexpr int status_top = button_top + 40;
 
 // Calls add() for every control in creation order, which is also the Tab order.
 template <class Add>
 constexpr void lay_out(Add&& add) {
     using K = SearchControlKind;
     using F = FilterField;
-    const auto put = [&](K kind, int id, std::string_view text, int x, int y, int width, int height,
+    const auto put = [&](K kind, int id, std::string_view text, int x, int y, int width, int h,
                          std::optional<F> field = std::nullopt) {
-        add(SearchControl{kind, id, text, x, y, width, height, field});
+        add(SearchControl{kind, id, text, x, y, width, h, field});
     };
-    put(K::label, 0, "リスト", 10, 12, 56, 20);
-    put(K::choice, search_list_choice_id, "", indent, 8, 100, 24);
-    put(K::label, 0, "消費数", 190, 12, 56, 20);
-    put(K::edit, search_from_edit_id, "0", 246, 8, 100, 24);
-    put(K::label, 0, "～", 348, 12, 20, 20);
-    put(K::edit, search_to_edit_id, "10000000", 370, 8, 100, 24);
-    put(K::label, 0, "上限", 486, 12, 40, 20);
-    put(K::edit, search_limit_edit_id, "1000", 528, 8, 100, 24);
+    // One row from the left, each control its text's width and a gap from the one before.
+    int x = 10;
+    const auto next = [&](K kind, int id, std::string_view text, int width, int y, std::optional<F> field = std::nullopt) {
+        put(kind, id, text, x, kind == K::label ? y + 4 : y, width, kind == K::label ? 20 : height, field);
+        x += width + gap;
+    };
+    const int count_edit = text_width(count_sample) + 12;
+    next(K::label, 0, "リスト", label_width("リスト"), 8);
+    x = indent;
+    next(K::choice, search_list_choice_id, "", choice_width(list_items) + 12, 8);
+    next(K::label, 0, "消費数", label_width("消費数"), 8);
+    next(K::edit, search_from_edit_id, "0", count_edit, 8);
+    x -= gap - 2;
+    next(K::label, 0, "～", label_width("～"), 8);
+    x -= gap - 2;
+    next(K::edit, search_to_edit_id, "10000000", count_edit, 8);
+    next(K::label, 0, "最大件数", label_width("最大件数"), 8);
+    next(K::edit, search_limit_edit_id, "1000", text_width("999999999999") + 12, 8);
 
-    put(K::check_box, search_star_box_id, "★ 色違い", 10, 44, 100, 24, F::star);
-    put(K::check_box, search_sync_box_id, "シンクロ", 120, 44, 110, 24, F::sync);
-    put(K::label, 0, "性別", 246, 48, 40, 20, F::gender);
-    put(K::choice, search_gender_choice_id, "", 290, 44, 90, 24, F::gender);
-    put(K::label, 0, "特性", 394, 48, 40, 20, F::ability);
-    put(K::check_box, search_ability_box_first + 0, "特性1", 440, 44, 66, 24, F::ability);
-    put(K::check_box, search_ability_box_first + 1, "特性2", 510, 44, 66, 24, F::ability);
-    put(K::check_box, search_ability_box_first + 2, "夢特性", 580, 44, 76, 24, F::ability);
+    x = 10;
+    next(K::check_box, search_star_box_id, "★ 色違い", box_width("★ 色違い"), 40, F::star);
+    next(K::check_box, search_sync_box_id, "シンクロ", box_width("シンクロ"), 40, F::sync);
+    next(K::label, 0, "性別", label_width("性別"), 40, F::gender);
+    next(K::choice, search_gender_choice_id, "", choice_width(gender_items), 40, F::gender);
+    x += gap;
+    next(K::label, 0, "特性", label_width("特性"), 40, F::ability);
+    next(K::check_box, search_ability_box_first + 0, "特性1", box_width("特性1"), 40, F::ability);
+    next(K::check_box, search_ability_box_first + 1, "特性2", box_width("特性2"), 40, F::ability);
+    next(K::check_box, search_ability_box_first + 2, "夢特性", box_width("夢特性"), 40, F::ability);
 
-    put(K::label, 0, "性格", 10, nature_top + 4, 56, 20, F::nature);
+    put(K::label, 0, "性格", 10, nature_top + 4, label_width("性格"), 20, F::nature);
     for (int n = 0; n < 25; ++n)
         put(K::check_box, search_nature_box_first + n, without_filling(NatureTable[n]),
-             indent + n % 5 * nature_column, nature_top + n / 5 * row, 106, 24, F::nature);
-    put(K::check_box, search_nature_box_first + kawarazu_nature_bit, "変わらず", indent, nature_top + 5 * row, 106,
-         24, F::kawarazu_nature);
+            indent + n % 5 * nature_column, nature_top + n / 5 * row, nature_column - gap, height, F::nature);
+    constexpr int kawarazu_width = box_width("変わらず");
+    put(K::check_box, search_nature_box_first + kawarazu_nature_bit, "変わらず", indent, nature_top + 5 * row,
+        kawarazu_width, height, F::kawarazu_nature);
+    // Its text is kawarazu_note()'s, set as the main window's boxes change.
+    put(K::label, search_kawarazu_note_id, "", indent + kawarazu_width + gap, nature_top + 5 * row + 4,
+        5 * nature_column - kawarazu_width - 2 * gap, 20);
 
     // The slots' texts come from yasei.txt when the window shows: see slot_label().
-    put(K::label, 0, "出現", 10, slot_top + 4, 56, 20, F::slot);
+    put(K::label, 0, "出現", 10, slot_top + 4, label_width("出現"), 20, F::slot);
     for (int s = 0; s < appearance_slot_count; ++s)
-        put(K::check_box, search_slot_box_first + s, "", indent + s % 4 * slot_column, slot_top + s / 4 * row, 144, 24,
-             F::slot);
+        put(K::check_box, search_slot_box_first + s, "", indent + s % 4 * slot_column, slot_top + s / 4 * row,
+            slot_column - 4, height, F::slot);
 
-    put(K::label, 0, "個体値", 10, stat_top + 30, 56, 20, F::stats);
+    put(K::label, 0, "個体値", 10, stat_top + 28, label_width("個体値"), 20, F::stats);
     constexpr std::string_view letters[stat_count] = {"H", "A", "B", "C", "D", "S"};
     for (int s = 0; s < stat_count; ++s)
-        put(K::label, 0, letters[s], stat_left + s * stat_column + 12, stat_top + 4, 20, 20, F::stats);
-    put(K::label, 0, "以上", indent, stat_top + 30, 40, 20, F::stats);
+        put(K::label, 0, letters[s], stat_left + s * stat_column + 14, stat_top + 4, label_width("H"), 20, F::stats);
+    put(K::label, 0, "以上", indent, stat_top + 28, label_width("以上"), 20, F::stats);
     for (int s = 0; s < stat_count; ++s)
-        put(K::edit, search_min_edit_first + s, "0", stat_left + s * stat_column, stat_top + 26, 40, 24, F::stats);
-    put(K::label, 0, "以下", indent, stat_top + 58, 40, 20, F::stats);
+        put(K::edit, search_min_edit_first + s, "0", stat_left + s * stat_column, stat_top + 24, 40, height, F::stats);
+    put(K::label, 0, "以下", indent, stat_top + 54, label_width("以下"), 20, F::stats);
     for (int s = 0; s < stat_count; ++s)
-        put(K::edit, search_max_edit_first + s, "31", stat_left + s * stat_column, stat_top + 54, 40, 24, F::stats);
+        put(K::edit, search_max_edit_first + s, "31", stat_left + s * stat_column, stat_top + 50, 40, height, F::stats);
 
-    put(K::label, 0, "遺伝", 10, inherit_top + 4, 56, 20, F::inherit);
+    put(K::label, 0, "遺伝", 10, inherit_top + 4, label_width("遺伝"), 20, F::inherit);
     for (int i = 0; i < search_inherit_choices; ++i)
-        put(K::choice, search_inherit_choice_first + i, "", indent + i * 100, inherit_top, 90, 24, F::inherit);
+        put(K::choice, search_inherit_choice_first + i, "", indent + i * inherit_column, inherit_top,
+            inherit_column - gap, height, F::inherit);
 
-    put(K::label, 0, "ドーム", 10, lineup_top + 4, 56, 20, F::lineup);
-    for (int t = 0; t < search_lineup_choices; ++t)
-        put(K::choice, search_lineup_choice_first + t, "", indent + t % 2 * 295, lineup_top + t / 2 * 28, 285, 24,
-             F::lineup);
+    // Each trainer choice is numbered by its place in the line-up.
+    constexpr std::string_view places[search_lineup_choices] = {"1番目", "2番目", "3番目", "4番目", "5番目", "6番目"};
+    put(K::label, 0, "ドーム", lineup_left - label_width("ドーム") - 4, lineup_top + 4, label_width("ドーム"), 20, F::lineup);
+    for (int t = 0; t < search_lineup_choices; ++t) {
+        put(K::label, 0, places[t], lineup_left, lineup_top + t * row + 4, lineup_number_width, 20, F::lineup);
+        put(K::choice, search_lineup_choice_first + t, "", lineup_left + lineup_number_width + 2, lineup_top + t * row,
+            choice_width(lineup_items), height, F::lineup);
+    }
 
-    put(K::push_button, search_start_button_id, "検索", indent, button_top, 100, 30);
-    put(K::push_button, search_stop_button_id, "中止", 180, button_top, 100, 30);
-    put(K::progress, search_progress_id, "", 300, button_top + 3, 356, 24);
-    put(K::label, search_status_id, "", 10, button_top + 40, 646, 20);
+    put(K::push_button, search_start_button_id, "検索", indent, button_top, button_width("検索"), 30);
+    put(K::push_button, search_stop_button_id, "中止", indent + button_width("検索") + 10, button_top,
+        button_width("中止"), 30);
+    constexpr int progress_left = indent + button_width("検索") + button_width("中止") + 30;
+    put(K::progress, search_progress_id, "", progress_left, button_top + 3,
+        lineup_left + lineup_number_width + 2 + choice_width(lineup_items) - progress_left, 24);
+    put(K::label, search_status_id, "", 10, status_top, 0, 20);
+    put(K::label, search_note_id, "", 10, status_top + 22, 0, 20);
 }
 
 constexpr std::size_t count() {
@@ -167,11 +216,27 @@ constexpr std::size_t count() {
 
 }  // namespace search_layout
 
+// The status lines take the whole width the other controls need.
 inline constexpr auto search_controls = [] {
     std::array<SearchControl, search_layout::count()> controls{};
     std::size_t n = 0;
     search_layout::lay_out([&](const SearchControl& control) { controls[n++] = control; });
+    int right = 0;
+    for (const SearchControl& c : controls) right = std::max(right, c.x + c.width);
+    for (SearchControl& c : controls)
+        if (c.id == search_status_id || c.id == search_note_id) c.width = right - c.x;
     return controls;
+}();
+
+inline constexpr int search_client_width = [] {
+    int right = 0;
+    for (const SearchControl& c : search_controls) right = std::max(right, c.x + c.width);
+    return right + 10;
+}();
+inline constexpr int search_client_height = [] {
+    int bottom = 0;
+    for (const SearchControl& c : search_controls) bottom = std::max(bottom, c.y + c.height);
+    return bottom + 10;
 }();
 
 // A choice's items, in order; none for any other id.
@@ -191,11 +256,6 @@ constexpr int search_edit_limit(int id) {
     if (id == search_from_edit_id || id == search_to_edit_id) return 11;
     if (id == search_limit_edit_id) return 12;
     return 2;
-}
-
-// Whether the control is enabled while this list (and, for the egg list, this view) is chosen.
-inline bool search_control_shown(const SearchControl& control, std::string_view list_name, bool final_only) {
-    return !control.field || list_shows(list_name, final_only, *control.field);
 }
 
 }  // namespace quillmarsh

@@ -261,20 +261,21 @@ public:
         return settings;
     }
 
-    // Enables what the chosen list shows, and 検索 or 中止 as a search runs or not.
-    void update(bool final_only, bool running) {
+    std::string_view chosen_list() const {
         const int item = static_cast<Fl_Choice*>(widget(search_list_choice_id))->value();
-        const char* list = search_lists[std::clamp(item, 0, static_cast<int>(std::size(search_lists)) - 1)].list_name;
+        return search_lists[std::clamp(item, 0, static_cast<int>(std::size(search_lists)) - 1)].list_name;
+    }
+
+    // Enables what the chosen list shows and the form allows; during a search, only 中止.
+    void update(const SearchWindowState& state) {
         for (std::size_t i = 0; i < search_controls.size(); ++i) {
-            const SearchControl& control = search_controls[i];
-            const bool on = control.id == search_start_button_id  ? !running
-                            : control.id == search_stop_button_id ? running
-                                                                  : search_control_shown(control, list, final_only);
-            if (on)
+            if (search_control_enabled(search_controls[i], state))
                 widgets_[i]->activate();
             else
                 widgets_[i]->deactivate();
         }
+        widget(search_kawarazu_note_id)->copy_label(literal_label(kawarazu_note(state)).c_str());
+        widget(search_note_id)->copy_label(state.running ? literal_label(search_busy_note).c_str() : "");
     }
 
     void show_slot_names(const SlotNameTable& names) {
@@ -355,7 +356,8 @@ public:
         for (std::size_t i = 0; i < std::size(form_controls); ++i) controls_[i] = create_control(form_controls[i]);
         open_search_ = create_control(open_search_button);
         open_search_->callback(on_open_search, this);
-        find_box(final_only_box_id)->callback(on_final_only_box, this);
+        find_box(final_only_box_id)->callback(on_form_box, this);
+        find_box(kawarazu_box_id)->callback(on_form_box, this);
         window_.end();
     }
 
@@ -455,15 +457,24 @@ private:
 
     // A list that could not be written is said so, and nothing is handed to the shell. One
     // that a signal stopped is not: the program ends as soon as the loop runs again. While
-    // the search writes a list, that list's button writes nothing and says so.
+    // a search runs the buttons are greyed; a click that came before is not taken.
     void run_list(int id) {
-        if (const auto busy = busy_message(search_, id)) {
-            show_message(*busy);
-            return;
-        }
+        if (search_.running()) return;
         const auto result = run_list_command(*this, id, slot_names_, &progress_, list_encoding_);
         if (!result || result->ok() || interrupting_signal() != 0) return;
-        show_message(failure_message(*result, list_failure_reason));
+        say(failure_message(*result, list_failure_reason));
+    }
+
+    // The list buttons write nothing while a search runs, so that no box comes between the
+    // player and 中止.
+    void enable_list_buttons(bool enabled) {
+        for (std::size_t i = 0; i < std::size(form_controls); ++i)
+            if (form_controls[i].kind == ControlKind::push_button) {
+                if (enabled)
+                    controls_[i]->activate();
+                else
+                    controls_[i]->deactivate();
+            }
     }
 
     // FLTK calls a window's callback for Escape too; only a close request ends the program,
@@ -487,10 +498,14 @@ private:
         form.search_panel_->show_beside(form.window_);
     }
 
-    static void on_final_only_box(Fl_Widget*, void* data) { static_cast<FltkForm*>(data)->update_search_panel(); }
+    // The boxes that decide what the search window offers.
+    static void on_form_box(Fl_Widget*, void* data) { static_cast<FltkForm*>(data)->update_search_panel(); }
 
     void update_search_panel() {
-        if (search_panel_) search_panel_->update(is_ticked(final_only_box_id), search_.running());
+        enable_list_buttons(!search_.running());
+        if (!search_panel_) return;
+        search_panel_->update({search_panel_->chosen_list(), is_ticked(final_only_box_id), is_ticked(kawarazu_box_id),
+                               search_.running()});
     }
 
     static void on_search_control(Fl_Widget* widget, void* data) {
@@ -521,7 +536,7 @@ private:
             search_panel_->show_slot_names(slot_names_);
         }
         search_.start(plan, slot_names_, list_encoding_);
-        search_panel_->show_status(running_status(0));
+        search_panel_->show_status(running_status(0, 0));
         search_panel_->show_progress(0);
         update_search_panel();
         Fl::add_timeout(search_poll_seconds, on_search_poll, this);
@@ -530,27 +545,43 @@ private:
     static void on_search_poll(void* data) {
         auto& form = *static_cast<FltkForm*>(data);
         if (!form.search_.finished()) {
-            form.search_panel_->show_status(running_status(form.search_.fraction()));
+            form.search_panel_->show_status(running_status(form.search_.fraction(), form.search_.rows()));
             form.search_panel_->show_progress(form.search_.fraction());
             Fl::repeat_timeout(search_poll_seconds, on_search_poll, data);
             return;
         }
         const ListResult result = form.search_.collect();
-        form.search_panel_->show_status(ended_status(form.search_.plan(), result));
-        form.search_panel_->show_progress(form.search_.fraction());
+        form.search_panel_->show_status(ended_status(form.search_.plan(), result, list_failure_reason));
+        form.search_panel_->show_progress(ended_fraction(result));
         form.update_search_panel();
         const SearchEnding ending = search_ending(result);
         if (ending == SearchEnding::open) form.open_in_shell(result.file_name);
-        if (ending == SearchEnding::failure_message) show_message(failure_message(result, list_failure_reason));
+        if (ending == SearchEnding::failure_message) form.say(failure_message(result, list_failure_reason));
+        form.show_messages();
     }
 
-    static void show_message(const std::string& cp932) {
-        fl_message_title(display_text(failure_title).c_str());
-        fl_alert("%s", display_text(cp932).c_str());
+    // FLTK's message box holds every other window until it closes and shows one box at a
+    // time: a second one asked for meanwhile would be lost. So the boxes wait in turn, and
+    // while a search runs they wait for its end, leaving 中止 free.
+    void say(const std::string& cp932) {
+        messages_.push_back(cp932);
+        show_messages();
     }
 
-    static void show_open_failure(const std::string& file_name, const std::string& reason) {
-        show_message(open_failure_message(file_name.c_str(), reason));
+    void show_messages() {
+        if (showing_message_ || search_.running()) return;
+        showing_message_ = true;
+        while (!messages_.empty() && !search_.running()) {
+            const std::string message = display_text(messages_.front());
+            messages_.pop_front();
+            fl_message_title(display_text(failure_title).c_str());
+            fl_alert("%s", message.c_str());
+        }
+        showing_message_ = false;
+    }
+
+    void show_open_failure(const std::string& file_name, const std::string& reason) {
+        say(open_failure_message(file_name.c_str(), reason));
     }
 
     struct Opener {
@@ -594,7 +625,7 @@ private:
             return true;
         });
         if (!form.openers_.empty()) Fl::repeat_timeout(opener_poll_seconds, on_opener_poll, data);
-        for (const auto& [file_name, reason] : failures) show_open_failure(file_name, reason);
+        for (const auto& [file_name, reason] : failures) form.show_open_failure(file_name, reason);
     }
 
     Fl_Widget* find_control(int id, ControlKind kind) const {
@@ -617,6 +648,8 @@ private:
     SlotNameTable slot_names_;  // the run's, kept from one wild list to the next
     SearchProgress progress_;   // stops the list being written when a signal comes
     std::vector<Opener> openers_;
+    std::deque<std::string> messages_;  // CP932, waiting for their box
+    bool showing_message_ = false;
     std::unique_ptr<SearchPanel> search_panel_;  // made when 検索… is first pressed, kept for the run
     SearchJob search_;
 };

@@ -258,30 +258,30 @@ public:
         }
     }
 
-    // Enables what the chosen list shows, and 検索 or 中止 as a search runs or not.
+    // Enables what the chosen list shows and the form allows; during a search, only 中止,
+    // and the list buttons of the main window write nothing.
     void update_search_window() {
+        for (std::size_t i = 0; i < std::size(form_controls); ++i)
+            if (form_controls[i].kind == ControlKind::push_button) EnableWindow(controls_[i], job_.running() ? FALSE : TRUE);
         if (search_ == nullptr) return;
         const int item = static_cast<int>(SendMessageW(search_control(search_list_choice_id), CB_GETCURSEL, 0, 0));
         const char* list = search_lists[std::clamp(item, 0, static_cast<int>(std::size(search_lists)) - 1)].list_name;
-        const bool final_only = is_ticked(final_only_box_id);
-        for (std::size_t i = 0; i < search_controls.size(); ++i) {
-            const SearchControl& control = search_controls[i];
-            const bool on = control.id == search_start_button_id  ? !job_.running()
-                            : control.id == search_stop_button_id ? job_.running()
-                                                                  : search_control_shown(control, list, final_only);
-            EnableWindow(search_controls_[i], on ? TRUE : FALSE);
-        }
+        const SearchWindowState state{list, is_ticked(final_only_box_id), is_ticked(kawarazu_box_id), job_.running()};
+        for (std::size_t i = 0; i < search_controls.size(); ++i)
+            EnableWindow(search_controls_[i], search_control_enabled(search_controls[i], state) ? TRUE : FALSE);
+        SetWindowTextW(search_control(search_kawarazu_note_id), to_wide(kawarazu_note(state)).c_str());
+        SetWindowTextW(search_control(search_note_id), state.running ? to_wide(search_busy_note).c_str() : L"");
     }
 
     // The timer runs while a search does: progress until it ends, then its end.
     void poll_search() {
         if (!job_.finished()) {
-            show_search_progress(running_status(job_.fraction()));
+            show_search_progress(running_status(job_.fraction(), job_.rows()), job_.fraction());
             return;
         }
         KillTimer(search_, search_timer_id);
         const ListResult result = job_.collect();
-        show_search_progress(ended_status(job_.plan(), result));
+        show_search_progress(ended_status(job_.plan(), result, list_failure_reason), ended_fraction(result));
         update_search_window();
         const SearchEnding ending = search_ending(result);
         if (ending == SearchEnding::open) open_in_shell(result.file_name);
@@ -372,7 +372,7 @@ private:
             show_slot_names();
         }
         job_.start(plan, slot_names_, list_encoding_);
-        show_search_progress(running_status(0));
+        show_search_progress(running_status(0, 0), 0);
         update_search_window();
         SetTimer(search_, search_timer_id, search_poll_milliseconds, nullptr);
     }
@@ -387,10 +387,9 @@ private:
         SetWindowTextW(search_control(search_status_id), to_wide(cp932).c_str());
     }
 
-    void show_search_progress(const std::string& status) {
+    void show_search_progress(const std::string& status, double fraction) {
         show_search_status(status);
-        SendMessageW(search_control(search_progress_id), PBM_SETPOS, static_cast<WPARAM>(job_.fraction() * progress_steps),
-                     0);
+        SendMessageW(search_control(search_progress_id), PBM_SETPOS, static_cast<WPARAM>(fraction * progress_steps), 0);
     }
 
     static constexpr UINT_PTR search_timer_id = 1;
@@ -426,13 +425,10 @@ void paint_form(HWND window) {
 }
 
 // A list that could not be written is said so at once: opening nothing alone would leave
-// the user looking at an older list of the same name. While the search writes a list,
-// that list's button writes nothing and says so.
+// the user looking at an older list of the same name. While a search runs the list
+// buttons are greyed; a click that came before is not taken.
 void run_command(HWND window, int id) {
-    if (const auto busy = busy_message(main_window.search_job(), id)) {
-        show_message(window, *busy);
-        return;
-    }
+    if (main_window.search_job().running()) return;
     const auto result = run_list_command(main_window, id, main_window.slot_names(), nullptr, main_window.list_encoding());
     if (result && !result->ok()) show_message(window, failure_message(*result, list_failure_reason));
 }
@@ -467,7 +463,7 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
         case WM_COMMAND:
             if (LOWORD(wparam) == open_search_button_id)
                 main_window.open_search();
-            else if (LOWORD(wparam) == final_only_box_id)
+            else if (LOWORD(wparam) == final_only_box_id || LOWORD(wparam) == kawarazu_box_id)
                 main_window.update_search_window();
             else
                 run_command(window, LOWORD(wparam));
