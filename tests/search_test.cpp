@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include "lists/egg_list.h"
 #include "lists/list_kinds.h"
@@ -481,6 +482,46 @@ TEST(SearchStatus, SaysWhatWasKeptOverWhichCounts) {
     EXPECT_EQ(running_status(0.0, 0), "検索中… 0%（0件）");
     EXPECT_EQ(running_status(0.379, 12), "検索中… 37%（12件）");
     EXPECT_EQ(running_status(1.0, 1234567), "検索中… 100%（1234567件）");
+}
+
+// ---- Where the search window opens ----
+
+// The main window at the work area's top left, as a system places a first window, and
+// elsewhere; screens of 1920 x 1080 and 1024 x 768 with a taskbar, and a second screen's.
+TEST(SearchWindowPlace, BesideTheMainWindowWhereThereIsRoomElseOffItsButtons) {
+    constexpr int width = 780, height = 610;
+    struct Case {
+        const char* what;
+        ScreenRect main;
+        ScreenRect work;
+        ScreenRect expected;
+    };
+    const auto frame = [](int left, int top) { return ScreenRect{left, top, left + 640, top + 480}; };
+    const Case cases[] = {
+        {"room on the right", frame(0, 0), {0, 0, 1920, 1040}, {644, 0, 644 + width, height}},
+        {"right, moved up to stay on screen", frame(100, 700), {0, 0, 1920, 1040}, {744, 430, 744 + width, 1040}},
+        {"no room on the right: left", frame(1200, 100), {0, 0, 1920, 1040}, {416, 100, 416 + width, 100 + height}},
+        {"a second screen", frame(2000, 50), {1920, 0, 3840, 1040}, {2644, 50, 2644 + width, 50 + height}},
+        {"neither side: below", frame(500, 0), {0, 0, 1400, 1200}, {500, 484, 500 + width, 484 + height}},
+        // No side has room: the right edge covers the least of the buttons.
+        {"1024 x 768", frame(0, 0), {0, 0, 1024, 728}, {244, 0, 1024, height}},
+        {"1024 x 768, the main window on the right", frame(384, 0), {0, 0, 1024, 728}, {0, 0, width, height}},
+    };
+    for (const Case& c : cases) {
+        const ScreenRect area = form_buttons_area();
+        const ScreenRect buttons{c.main.left + area.left, c.main.top + area.top, c.main.left + area.right,
+                                 c.main.top + area.bottom};
+        const ScreenRect got = place_search_window(c.main, buttons, width, height, c.work);
+        EXPECT_EQ(std::tie(got.left, got.top, got.right, got.bottom),
+                  std::tie(c.expected.left, c.expected.top, c.expected.right, c.expected.bottom))
+            << c.what << ": " << got.left << "," << got.top;
+        EXPECT_TRUE(got.left >= c.work.left && got.right <= c.work.right && got.top >= c.work.top &&
+                    got.bottom <= c.work.bottom)
+            << c.what;
+    }
+    // The buttons: the five list buttons and 検索….
+    const ScreenRect area = form_buttons_area();
+    EXPECT_EQ(std::tie(area.left, area.top, area.right, area.bottom), std::make_tuple(200, 310, 500, 420));
 }
 
 // ---- The job ----

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "lists/wild_list.h"
+#include "ui/form.h"
 #include "ui/interrupts.h"
 #include "ui/main_window.h"
 
@@ -180,6 +181,58 @@ std::string slot_label(const SlotNameTable& names, int slot) {
     const std::uint32_t low = slot == 0 ? 0 : slot_bounds[slot - 1];
     const std::uint32_t high = slot == appearance_slot_count - 1 ? 1600 : slot_bounds[slot];
     return number + " (" + std::to_string((high - low) / 16) + "%)";
+}
+
+namespace {
+
+int overlap(int a_low, int a_high, int b_low, int b_high) {
+    return std::max(0, std::min(a_high, b_high) - std::max(a_low, b_low));
+}
+
+std::int64_t shared_area(const ScreenRect& a, const ScreenRect& b) {
+    return std::int64_t{overlap(a.left, a.right, b.left, b.right)} * overlap(a.top, a.bottom, b.top, b.bottom);
+}
+
+// The start of a span of `size` moved into [low, high) as far as it fits, from the low end.
+int clamp_into(int start, int size, int low, int high) { return std::max(low, std::min(start, high - size)); }
+
+}  // namespace
+
+ScreenRect place_search_window(ScreenRect main, ScreenRect buttons, int width, int height, ScreenRect work) {
+    constexpr int gap = 4;
+    const auto at = [&](int x, int y) {
+        x = clamp_into(x, width, work.left, work.right);
+        y = clamp_into(y, height, work.top, work.bottom);
+        return ScreenRect{x, y, x + width, y + height};
+    };
+    struct Candidate {
+        ScreenRect rect;
+        bool room;
+    };
+    const Candidate candidates[] = {
+        {at(main.right + gap, main.top), main.right + gap + width <= work.right},
+        {at(main.left - gap - width, main.top), main.left - gap - width >= work.left},
+        {at(main.left, main.bottom + gap), main.bottom + gap + height <= work.bottom},
+    };
+    for (const Candidate& c : candidates)
+        if (c.room) return c.rect;
+    const Candidate* best = &candidates[0];
+    for (const Candidate& c : candidates)
+        if (shared_area(c.rect, buttons) < shared_area(best->rect, buttons)) best = &c;
+    return best->rect;
+}
+
+ScreenRect form_buttons_area() {
+    ScreenRect area{open_search_button.x, open_search_button.y, open_search_button.x + open_search_button.width,
+                    open_search_button.y + open_search_button.height};
+    for (const ControlDescription& c : form_controls)
+        if (c.kind == ControlKind::push_button) {
+            area.left = std::min(area.left, c.x);
+            area.top = std::min(area.top, c.y);
+            area.right = std::max(area.right, c.x + c.width);
+            area.bottom = std::max(area.bottom, c.y + c.height);
+        }
+    return area;
 }
 
 SearchJob::~SearchJob() {

@@ -102,6 +102,20 @@ private:
     std::thread thread_;
 };
 
+// A rectangle on the screen; right and bottom are outside it.
+struct ScreenRect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// Where the search window opens, given the main window's frame and its buttons' area on
+// the screen, the search window's outer size and the desktop's work area: beside the main
+// window where the screen has room (right, else left, else below), otherwise where it
+// covers the least of the buttons; always inside the work area as far as it fits.
+ScreenRect place_search_window(ScreenRect main, ScreenRect buttons, int width, int height, ScreenRect work);
+
+// The list buttons and 検索… of the main window, in its client area.
+ScreenRect form_buttons_area();
+
 // What the status line says while a search runs, and once it ended: finished with its
 // rows, stopped at 最大件数, stopped by 中止 (and what became of the list), or failed
 // with the system's reason.

@@ -37,7 +37,8 @@ constexpr NamedId search_names[] = {
     NAMED(search_list_choice_id), NAMED(search_from_edit_id),    NAMED(search_to_edit_id),
     NAMED(search_limit_edit_id),  NAMED(search_star_box_id),     NAMED(search_sync_box_id),
     NAMED(search_gender_choice_id), NAMED(search_start_button_id), NAMED(search_stop_button_id),
-    NAMED(search_progress_id),    NAMED(search_status_id),
+    NAMED(search_progress_id),    NAMED(search_status_id),       NAMED(search_note_id),
+    NAMED(search_kawarazu_note_id),
 };
 #undef NAMED
 

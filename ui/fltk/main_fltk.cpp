@@ -223,12 +223,24 @@ public:
         window_.end();
     }
 
-    // The first time beside the main window, where it hides none of the form; later where
-    // the user left it. It opens with the list to search in focus, as a dialog does.
-    void show_beside(const Fl_Window& main) {
+    // The first time beside the main window where the screen has room, else where it hides
+    // the least of the main window's buttons; later where the user left it. It opens with
+    // the list to search in focus, as a dialog does. A window's x and y are its client
+    // area's; the frame around it is the main window's, as the window manager draws both.
+    void show_beside(Fl_Window& main) {
         if (!window_.shown()) {
-            const int right = main.x() + main.w() + 2 * frame_width + 4;
-            window_.position(std::max(0, std::min(right, Fl::w() - window_.w())), main.y());
+            const int frame_x = (main.decorated_w() - main.w()) / 2;
+            const int frame_top = main.decorated_h() - main.h() - frame_x;
+            const ScreenRect main_frame{main.x() - frame_x, main.y() - frame_top, main.x() + main.w() + frame_x,
+                                        main.y() + main.h() + frame_x};
+            const ScreenRect area = form_buttons_area();
+            const ScreenRect buttons{main.x() + area.left, main.y() + area.top, main.x() + area.right,
+                                     main.y() + area.bottom};
+            int x, y, w, h;
+            Fl::screen_work_area(x, y, w, h, main.x(), main.y());
+            const ScreenRect place = place_search_window(main_frame, buttons, window_.w() + 2 * frame_x,
+                                                         window_.h() + frame_top + frame_x, {x, y, x + w, y + h});
+            window_.position(place.left + frame_x, place.top + frame_top);
         }
         window_.show();
         widget(search_list_choice_id)->take_focus();

@@ -306,7 +306,8 @@ private:
         return nullptr;
     }
 
-    // Beside the main window, where it hides none of the form, inside the desktop's work area.
+    // Beside the main window where the screen has room, else where it hides the least of
+    // its buttons, inside the work area of the main window's screen.
     // A window of its own, not one the form owns: on a small screen, where the two overlap,
     // a click on the form brings the form to the front, and 検索… the search window again.
     bool create_search_window() {
@@ -314,13 +315,21 @@ private:
         AdjustWindowRectEx(&frame, main_window_style, FALSE, 0);
         const int width = frame.right - frame.left;
         const int height = frame.bottom - frame.top;
-        RECT main = {}, work = {};
+        RECT main = {};
         GetWindowRect(handle_, &main);
-        SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-        const int x = std::max<int>(work.left, std::min<int>(main.right + 4, work.right - width));
-        const int y = std::max<int>(work.top, std::min<int>(main.top, work.bottom - height));
+        const ScreenRect area = form_buttons_area();
+        RECT buttons = {area.left, area.top, area.right, area.bottom};
+        MapWindowPoints(handle_, nullptr, reinterpret_cast<POINT*>(&buttons), 2);
+        MONITORINFO monitor = {};
+        monitor.cbSize = sizeof monitor;
+        GetMonitorInfoW(MonitorFromWindow(handle_, MONITOR_DEFAULTTONEAREST), &monitor);
+        const RECT& work = monitor.rcWork;
+        const ScreenRect place = place_search_window({main.left, main.top, main.right, main.bottom},
+                                                     {buttons.left, buttons.top, buttons.right, buttons.bottom}, width,
+                                                     height, {work.left, work.top, work.right, work.bottom});
         search_ = CreateWindowExW(0, to_wide(search_window_class_name).c_str(), to_wide(search_window_title).c_str(),
-                                  main_window_style, x, y, width, height, nullptr, nullptr, instance_, nullptr);
+                                  main_window_style, place.left, place.top, width, height, nullptr, nullptr, instance_,
+                                  nullptr);
         if (search_ == nullptr) return false;
         for (std::size_t i = 0; i < search_controls.size(); ++i) search_controls_[i] = create_search_control(search_controls[i]);
         return true;

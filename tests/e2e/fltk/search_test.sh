@@ -4,8 +4,9 @@
 # the file quillmarsh-cli find writes for the same form, range, filters and limit, and
 # hands it to xdg-open; so every control is reached by Tab, in the description's order.
 # Also: a limit; a search that keeps nothing opens nothing; a long search shows its
-# progress while the form goes on answering, refuses the list button of its own file, is
-# stopped by 中止 and leaves the list there before as it was, with no new file; closing the
+# progress while the form goes on answering, its list buttons greyed (no list written or
+# opened, no box), is stopped by 中止 and leaves the list there before as it was, with no
+# new file, and the list buttons write again; closing the
 # search window stops its search the same way; the list buttons still write the design's
 # bytes; closing the main window or a signal during a search ends the program (with exit
 # code 0, or by the signal), the list there before as it was; a search into a pipe whose
@@ -244,7 +245,7 @@ keys Tab; typed 0; keys Tab; typed 200000; keys Tab; typed 5000
 keys Tab Tab
 choose 0 2
 tick_each 3 "0 1"
-tick_each 26 "2 10 15 20"
+tick_each 25 "2 10 15 20"  # 変わらず is greyed while the main window's 変わらず is clear: Tab passes it
 keys Tab
 choose 0 1
 keys Tab Tab
@@ -333,26 +334,26 @@ left_as_before() { [[ ! -e $root/run/.domelist.txt.new ]] && cmp -s "$root/run/d
 
 long_search
 echo "ok: a long search shows its progress"
-# The form answers meanwhile: another list is written, the search's own list is refused.
-click delivery_button_id
-expect_opened haitatulist.txt
+# The form answers meanwhile, but its list buttons are greyed: a click writes nothing,
+# opens nothing and brings no box that would stand between the player and 中止.
 find_message() { message=$(xdotool search --onlyvisible --name "$message_pattern" 2>/dev/null | head -n 1 || true); [[ -n $message ]]; }
-message_gone() { ! find_message; }
-click dome_button_id
-if poll find_message; then
-    echo "ok: the list button of the file the search writes is refused with a message"
-    xdotool mousemove --window "$message" 10 10
-    keys Return
-    poll message_gone || die "the message box did not close on Return"
-else
-    fail "no message box when the search's own list button is pressed"
-fi
-cmp -s "$root/run/domelist.txt" "$root/previous-dome" || fail "the refused list button or something else changed the search's list"
+delivery_before=$(stat -c %i.%Y.%s "$root/run/haitatulist.txt")
+for button in delivery_button_id dome_button_id fixed_button_id; do click "$button"; done
+# The clicks were taken once a click after them is: 中止 cannot be pressed before.
 xdotool mousemove --window "$search" $(centre search_status_id)
 failures_before=$failures
 click_search search_stop_button_id
 poll left_as_before || fail "中止 did not leave domelist.txt as it was, with no new file"
 ((failures > failures_before)) || echo "ok: 中止 stops the search and leaves the list there before as it was"
+find_message && fail "a list button pressed during a search brought a message box"
+[[ $(stat -c %i.%Y.%s "$root/run/haitatulist.txt") == "$delivery_before" ]] || fail "a list button wrote its list during a search"
+[[ $(wc -l <"$opened_log") -eq $opened_count ]] || fail "a list button opened a list during a search: $(tail -n 1 "$opened_log")"
+visible=$(xdotool search --onlyvisible --name '.' 2>/dev/null | wc -l)
+((visible == 2)) || fail "$visible windows show during and after a search, not the main and the search window"
+((failures > failures_before)) || echo "ok: the list buttons write nothing during a search and no box appears"
+# After it the list buttons write again.
+click delivery_button_id
+expect_opened haitatulist.txt
 
 # ---- Closing the search window during a search stops it ----
 

@@ -4,6 +4,14 @@
 //   title TEXT       the window's title
 //   text ID TEXT     the text of each child control, by its id, a line break as \n
 //   progress ID POS  the position of each progress bar
+//   enabled ID 0|1   whether each child control takes input
+//   layout ID LEFT TOP RIGHT BOTTOM NEED
+//                    each visible child's rectangle in the window's client area, and the
+//                    width its text needs at its own font: the text's extent with room for
+//                    the box of a check box, the border of a button, the arrow of a choice
+//                    (its widest item), and a little padding on either side
+//   window LEFT TOP RIGHT BOTTOM   the window's rectangle on the screen
+//   dpi N            the window's DPI
 //   active 0|1       whether the window is its thread's active window
 //   focus ID         the control that has the keyboard focus, by its id, when one has
 // The window is the first of its class, or the one of its class with the title given (a
@@ -11,6 +19,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -30,6 +39,45 @@ void print_utf8(const wchar_t* text) {
     }
 }
 
+int text_extent(HDC dc, const wchar_t* text, int length) {
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text, length, &size);
+    return size.cx;
+}
+
+// The width the control's text needs at the control's font, as described above.
+int needed_width(HWND child, const wchar_t* class_name, const wchar_t* text) {
+    const HDC dc = GetDC(child);
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0));
+    const HGDIOBJ old = SelectObject(dc, font != nullptr ? font : GetStockObject(SYSTEM_FONT));
+    SIZE pad{};
+    GetTextExtentPoint32W(dc, L"0", 1, &pad);  // the padding: half a character's width on each side
+    const int padding = pad.cx;
+    const LONG style = GetWindowLongW(child, GWL_STYLE);
+    int need = text_extent(dc, text, lstrlenW(text)) + padding;
+    if (lstrcmpiW(class_name, L"Button") == 0) {
+        const LONG type = style & BS_TYPEMASK;
+        if (type == BS_AUTOCHECKBOX || type == BS_CHECKBOX)
+            need += GetSystemMetrics(SM_CXMENUCHECK) + padding / 2;
+        else
+            need += 2 * GetSystemMetrics(SM_CXEDGE) + padding;
+    } else if (lstrcmpiW(class_name, L"ComboBox") == 0) {
+        int widest = 0;
+        const auto count = static_cast<int>(SendMessageW(child, CB_GETCOUNT, 0, 0));
+        for (int i = 0; i < count; ++i) {
+            wchar_t item[256] = {};
+            if (SendMessageW(child, CB_GETLBTEXTLEN, i, 0) < 255) SendMessageW(child, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item));
+            widest = std::max(widest, text_extent(dc, item, lstrlenW(item)));
+        }
+        need = widest + GetSystemMetrics(SM_CXVSCROLL) + 2 * GetSystemMetrics(SM_CXEDGE) + padding;
+    } else if (lstrcmpiW(class_name, L"Edit") == 0 || lstrcmpiW(class_name, PROGRESS_CLASSW) == 0) {
+        need = 0;  // what an edit holds is typed; a bar has no text
+    }
+    SelectObject(dc, old);
+    ReleaseDC(child, dc);
+    return need;
+}
+
 BOOL CALLBACK print_child(HWND child, LPARAM) {
     wchar_t text[512] = {};
     GetWindowTextW(child, text, 512);
@@ -40,6 +88,15 @@ BOOL CALLBACK print_child(HWND child, LPARAM) {
     GetClassNameW(child, class_name, 64);
     if (lstrcmpiW(class_name, PROGRESS_CLASSW) == 0)
         std::printf("progress %d %ld\n", GetDlgCtrlID(child), static_cast<long>(SendMessageW(child, PBM_GETPOS, 0, 0)));
+    std::printf("enabled %d %d\n", GetDlgCtrlID(child), IsWindowEnabled(child) ? 1 : 0);
+    if (IsWindowVisible(child)) {
+        RECT rect{};
+        GetWindowRect(child, &rect);
+        MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&rect), 2);
+        std::printf("layout %d %ld %ld %ld %ld %d\n", GetDlgCtrlID(child), static_cast<long>(rect.left),
+                    static_cast<long>(rect.top), static_cast<long>(rect.right), static_cast<long>(rect.bottom),
+                    needed_width(child, class_name, text));
+    }
     return TRUE;
 }
 
@@ -63,6 +120,13 @@ int main(int argc, char** argv) {
     std::fputs("title ", stdout);
     print_utf8(title);
     std::fputc('\n', stdout);
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    std::printf("window %ld %ld %ld %ld\n", static_cast<long>(frame.left), static_cast<long>(frame.top),
+                static_cast<long>(frame.right), static_cast<long>(frame.bottom));
+    const HDC screen = GetDC(window);
+    std::printf("dpi %d\n", GetDeviceCaps(screen, LOGPIXELSX));
+    ReleaseDC(window, screen);
     EnumChildWindows(window, print_child, 0);
     GUITHREADINFO thread{};
     thread.cbSize = sizeof thread;

@@ -5,10 +5,10 @@
 # range, filters and limit, and reaches the shell's "open" command; so every control is
 # reached by Tab, in the description's order. Also: the window's texts as the system shows
 # them under LOCALE's code page; the status line; a limit; a search that keeps nothing opens
-# nothing; a long search shows its progress while the form goes on answering, refuses the
-# list button of its own file, is stopped by 中止 and leaves the list there before as it
-# was, with no new file, and says so; closing the search window stops its search the same
-# way; the list buttons still write the design's bytes; closing the main window during a
+# nothing; a long search shows its progress and the rows found, its list buttons greyed
+# and only 中止 taking input, is stopped by 中止 and leaves the list there before as it
+# was, with no new file, and says so, the bar empty; closing the search window stops its
+# search the same way; the list buttons still write the design's bytes; closing the main window during a
 # search ends the program with exit code 0, the list there before as it was.
 # Under code page 932 the lists are CP932; under any other, the same lists in UTF-8, as
 # the list buttons write them.
@@ -273,7 +273,7 @@ keys Tab; typed 0; keys Tab; typed 200000; keys Tab; typed 5000
 keys Tab Tab
 choose 0 2
 tick_each 3 "0 1"
-tick_each 26 "2 10 15 20"
+tick_each 25 "2 10 15 20"  # 変わらず is greyed while the main window's 変わらず is clear: Tab passes it
 keys Tab
 choose 0 1
 keys Tab Tab
@@ -332,8 +332,9 @@ replace_text search_limit_edit_id 3
 click_search search_start_button_id
 expect_opened domelist.txt
 expect_same_list domelist.txt find dome --lineup=7,0 --from=0 --to=3000000 --limit=3
+grep -qx 'progress 409 1000' <<<"$(search_texts)" || fail "after a search that stopped at 最大件数 the bar is not full"
 last_count=$(tail -n 1 "$run/domelist.txt" | cut -d, -f1)
-eventually status_is "上限の 3 件を domelist.txt に書き込みました（消費数 0～$last_count まで検索）。" ||
+eventually status_is "最大件数の 3 件を domelist.txt に書き込みました（消費数 0～$last_count まで検索）。" ||
   fail "after the limit the status line says '$(status_line)'"
 
 # ---- A search that keeps nothing: the file with its header, nothing opened ----
@@ -376,22 +377,41 @@ left_as_before() { [[ ! -e $run/.domelist.txt.new ]] && cmp -s "$run/domelist.tx
 
 long_search
 echo "ok: a long search shows its progress"
+# Meanwhile the list buttons are greyed, the form shows what is searched (only 中止 takes
+# input), the status counts the rows found, and the line under it says why.
+main_texts() { wine "$read_texts" "$(described class)" 2>/dev/null | tr -d '\r'; }
+texts=$(main_texts)
+for id in 200 201 202 203 204; do
+  grep -qx "enabled $id 0" <<<"$texts" || fail "list button $id takes clicks during a search"
+done
+texts=$(search_texts)
+while read -r _ id on; do
+  case $id in
+    408) ((on == 1)) || fail "中止 is greyed during a search" ;;
+    400 | 40[1-7] | 4[2-9][0-9] | 5[01][0-9]) ((on == 0)) || fail "search control $id takes input during a search" ;;
+  esac
+done < <(grep '^enabled ' <<<"$texts")
+[[ $(sed -n 's/^text 410 //p' <<<"$texts") =~ ^検索中…\ [0-9]+%（[0-9]+件）$ ]] ||
+  fail "during a search the status line says '$(sed -n 's/^text 410 //p' <<<"$texts")'"
+[[ $(sed -n 's/^text 411 //p' <<<"$texts") == 検索が終わるまで、リストのボタンは使えません。 ]] ||
+  fail "during a search the line under the status says '$(sed -n 's/^text 411 //p' <<<"$texts")'"
+# A click on a greyed button writes nothing and brings no box.
 click delivery_button_id
-expect_opened haitatulist.txt
 click dome_button_id
-if eventually find_box; then
-  echo "ok: the list button of the file the search writes is refused with a message"
-  keys Return
-  eventually box_gone || fail "Return did not close the message box"
-else
-  fail "no message box when the search's own list button is pressed"
-fi
-cmp -s "$run/domelist.txt" "$work/previous-dome" || fail "the refused list button or something else changed the search's list"
+find_box && fail "a list button pressed during a search brought a message box"
+cmp -s "$run/domelist.txt" "$work/previous-dome" || fail "something changed the search's list during the search"
 failures_before=$failures
 click_search search_stop_button_id
 eventually status_is "中止しました。domelist.txt は前のままです。" || fail "after 中止 the status line says '$(status_line)'"
 left_as_before || fail "中止 did not leave domelist.txt as it was, with no new file"
-((failures > failures_before)) || echo "ok: 中止 stops the search and leaves no list"
+(($(opened_count) == opened)) || fail "a list button opened a list during a search: $(tail -n 1 "$open_log")"
+texts=$(search_texts)
+grep -qx 'progress 409 0' <<<"$texts" || fail "after 中止 the bar stands at $(sed -n 's/^progress 409 //p' <<<"$texts"), not 0"
+grep -qx 'enabled 400 1' <<<"$texts" || fail "after 中止 the list choice is still greyed"
+grep -qx 'enabled 407 1' <<<"$texts" || fail "after 中止 検索 is still greyed"
+[[ -z $(sed -n 's/^text 411 //p' <<<"$texts") ]] || fail "after 中止 the line under the status still says why the buttons are greyed"
+grep -qx 'enabled 203 1' <<<"$(main_texts)" || fail "after 中止 the list buttons are still greyed"
+((failures > failures_before)) || echo "ok: during a search only 中止 takes input, and 中止 stops it and leaves the list there before"
 
 # ---- Closing the search window during a search stops it ----
 
