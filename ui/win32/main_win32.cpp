@@ -72,6 +72,50 @@ HWND create_child(HWND parent, HINSTANCE instance, const wchar_t* control_class,
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
 }
 
+// ---- Sizes at the window's DPI ----
+
+// The form and the search window are laid out in pixels at 96 DPI; every size is scaled
+// to the DPI of the screen the window is on, and follows it when the window moves to
+// another (the program declares itself aware of each monitor's DPI in its manifest).
+constexpr UINT layout_dpi = 96;
+
+int scaled(int pixels, UINT dpi) { return MulDiv(pixels, static_cast<int>(dpi), static_cast<int>(layout_dpi)); }
+
+// The DPI the system draws at when it scales nothing: the stock fonts are made for it.
+UINT system_dpi() {
+    const HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi > 0 ? static_cast<UINT>(dpi) : layout_dpi;
+}
+
+// GetDpiForWindow is Windows 10's; before it, every window has the system's DPI.
+UINT window_dpi(HWND window) {
+    using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+    static const auto get_dpi = reinterpret_cast<GetDpiForWindowFunction>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    const UINT dpi = get_dpi != nullptr ? get_dpi(window) : 0;
+    return dpi != 0 ? dpi : system_dpi();
+}
+
+// The system font at a DPI, for a window on a screen of another DPI than the system's;
+// none (the stock font as it is) at the system's own.
+HFONT font_for_dpi(UINT dpi) {
+    if (dpi == system_dpi()) return nullptr;
+    LOGFONTW font = {};
+    GetObjectW(GetStockObject(SYSTEM_FONT), sizeof font, &font);
+    font.lfHeight = MulDiv(font.lfHeight, static_cast<int>(dpi), static_cast<int>(system_dpi()));
+    font.lfWidth = MulDiv(font.lfWidth, static_cast<int>(dpi), static_cast<int>(system_dpi()));
+    return CreateFontIndirectW(&font);
+}
+
+// A window's outer size for a client area of this size at its DPI.
+SIZE outer_size(int client_width, int client_height, UINT dpi) {
+    RECT frame = {0, 0, scaled(client_width, dpi), scaled(client_height, dpi)};
+    AdjustWindowRectEx(&frame, main_window_style, FALSE, 0);
+    return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
 // ---- The search window's controls ----
 
 const wchar_t* search_control_class(SearchControlKind kind) {
@@ -102,7 +146,7 @@ DWORD search_control_style(const SearchControl& control) {
     return child;
 }
 
-// A combo box's height holds its dropped list as well.
+// How far a combo box's list drops, at 96 DPI.
 constexpr int dropped_list_height = 240;
 
 // A button reads '&' as the mark of its access key; a name from yasei.txt may hold one.
@@ -174,12 +218,42 @@ public:
     void create_controls(HWND window, HINSTANCE instance) {
         handle_ = window;
         instance_ = instance;
+        dpi_ = window_dpi(window);
         for (std::size_t i = 0; i < std::size(form_controls); ++i) {
             const ControlDescription& c = form_controls[i];
             controls_[i] = create_form_control(c);
             if (c.kind == ControlKind::edit) SendMessageW(controls_[i], EM_SETLIMITTEXT, edit_limit(c.id), 0);
         }
-        create_form_control(open_search_button);
+        open_search_ = create_form_control(open_search_button);
+        set_form_font();
+    }
+
+    UINT dpi() const { return dpi_; }
+    HFONT font() const { return font_; }
+
+    // The main window's outer size, the design's at 96 DPI.
+    SIZE form_outer_size() const {
+        return {scaled(window_outer_width, dpi_), scaled(window_outer_height, dpi_)};
+    }
+
+    // The window moved to a screen of another DPI: the system's suggested frame, and every
+    // control at the new scale.
+    void on_form_dpi_changed(UINT dpi, const RECT& suggested) {
+        dpi_ = dpi;
+        SetWindowPos(handle_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                     suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        for (std::size_t i = 0; i < std::size(form_controls); ++i) place(controls_[i], form_controls[i]);
+        place(open_search_, open_search_button);
+        set_form_font();
+        InvalidateRect(handle_, nullptr, TRUE);
+    }
+
+    void on_search_dpi_changed(UINT dpi, const RECT& suggested) {
+        search_dpi_ = dpi;
+        SetWindowPos(search_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                     suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        for (std::size_t i = 0; i < search_controls.size(); ++i) place_search_control(i);
+        set_search_font();
     }
 
     std::string control_text(int id) const override { return window_text(control(id)); }
@@ -254,7 +328,8 @@ public:
             const HWND focus = GetFocus();
             if (focus != nullptr && IsChild(search_, focus)) search_focus_ = focus;
         } else {
-            SetFocus(search_focus_ != nullptr ? search_focus_ : search_control(search_list_choice_id));
+            const HWND fallback = search_control(job_.running() ? search_stop_button_id : search_list_choice_id);
+            SetFocus(search_focus_ != nullptr && IsWindowEnabled(search_focus_) ? search_focus_ : fallback);
         }
     }
 
@@ -267,8 +342,22 @@ public:
         const int item = static_cast<int>(SendMessageW(search_control(search_list_choice_id), CB_GETCURSEL, 0, 0));
         const char* list = search_lists[std::clamp(item, 0, static_cast<int>(std::size(search_lists)) - 1)].list_name;
         const SearchWindowState state{list, is_ticked(final_only_box_id), is_ticked(kawarazu_box_id), job_.running()};
+        // A control greyed while it has the focus leaves the keys with no control, and
+        // Escape and Tab with no effect: the focus moves to 中止 for the search, and back after.
         for (std::size_t i = 0; i < search_controls.size(); ++i)
-            EnableWindow(search_controls_[i], search_control_enabled(search_controls[i], state) ? TRUE : FALSE);
+            if (search_control_enabled(search_controls[i], state)) EnableWindow(search_controls_[i], TRUE);
+        const HWND focus = GetFocus();
+        if (focus != nullptr && IsChild(search_, focus)) {
+            if (state.running && focus != search_control(search_stop_button_id)) {
+                focus_before_search_ = focus;
+                SetFocus(search_control(search_stop_button_id));
+            } else if (!state.running && focus == search_control(search_stop_button_id)) {
+                const bool back = focus_before_search_ != nullptr && IsWindowEnabled(focus_before_search_);
+                SetFocus(back ? focus_before_search_ : search_control(search_start_button_id));
+            }
+        }
+        for (std::size_t i = 0; i < search_controls.size(); ++i)
+            if (!search_control_enabled(search_controls[i], state)) EnableWindow(search_controls_[i], FALSE);
         SetWindowTextW(search_control(search_kawarazu_note_id), to_wide(kawarazu_note(state)).c_str());
         SetWindowTextW(search_control(search_note_id), state.running ? to_wide(search_busy_note).c_str() : L"");
     }
@@ -291,7 +380,29 @@ public:
 private:
     HWND create_form_control(const ControlDescription& c) {
         return create_child(handle_, instance_, to_wide(control_class(c.kind)).c_str(), c.initial_text,
-                            control_style(c.kind), c.x, c.y, c.width, c.height, c.id);
+                            control_style(c.kind), scaled(c.x, dpi_), scaled(c.y, dpi_), scaled(c.width, dpi_),
+                            scaled(c.height, dpi_), c.id);
+    }
+
+    void place(HWND control, const ControlDescription& c) const {
+        SetWindowPos(control, nullptr, scaled(c.x, dpi_), scaled(c.y, dpi_), scaled(c.width, dpi_),
+                     scaled(c.height, dpi_), SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+
+    // At the system's DPI the controls keep the system's font, as the design has them.
+    void set_form_font() {
+        if (font_ != nullptr) DeleteObject(font_);
+        font_ = font_for_dpi(dpi_);
+        const auto wparam = reinterpret_cast<WPARAM>(font_ != nullptr ? font_ : GetStockObject(SYSTEM_FONT));
+        for (HWND control : controls_) SendMessageW(control, WM_SETFONT, wparam, TRUE);
+        SendMessageW(open_search_, WM_SETFONT, wparam, TRUE);
+    }
+
+    void set_search_font() {
+        if (search_font_ != nullptr) DeleteObject(search_font_);
+        search_font_ = font_for_dpi(search_dpi_);
+        const auto wparam = reinterpret_cast<WPARAM>(search_font_ != nullptr ? search_font_ : GetStockObject(SYSTEM_FONT));
+        for (HWND control : search_controls_) SendMessageW(control, WM_SETFONT, wparam, TRUE);
     }
 
     HWND control(int id) const {
@@ -311,14 +422,16 @@ private:
     // A window of its own, not one the form owns: on a small screen, where the two overlap,
     // a click on the form brings the form to the front, and 検索… the search window again.
     bool create_search_window() {
-        RECT frame = {0, 0, search_client_width, search_client_height};
-        AdjustWindowRectEx(&frame, main_window_style, FALSE, 0);
-        const int width = frame.right - frame.left;
-        const int height = frame.bottom - frame.top;
+        // Made on the main window's screen, at its DPI.
+        search_dpi_ = dpi_;
+        const SIZE size = outer_size(search_client_width, search_client_height, search_dpi_);
+        const int width = size.cx;
+        const int height = size.cy;
         RECT main = {};
         GetWindowRect(handle_, &main);
         const ScreenRect area = form_buttons_area();
-        RECT buttons = {area.left, area.top, area.right, area.bottom};
+        RECT buttons = {scaled(area.left, dpi_), scaled(area.top, dpi_), scaled(area.right, dpi_),
+                        scaled(area.bottom, dpi_)};
         MapWindowPoints(handle_, nullptr, reinterpret_cast<POINT*>(&buttons), 2);
         MONITORINFO monitor = {};
         monitor.cbSize = sizeof monitor;
@@ -331,14 +444,32 @@ private:
                                   main_window_style, place.left, place.top, width, height, nullptr, nullptr, instance_,
                                   nullptr);
         if (search_ == nullptr) return false;
+        // The window may have opened on another screen than the main window's.
+        search_dpi_ = window_dpi(search_);
+        if (search_dpi_ != dpi_) {
+            const SIZE own = outer_size(search_client_width, search_client_height, search_dpi_);
+            SetWindowPos(search_, nullptr, 0, 0, own.cx, own.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
         for (std::size_t i = 0; i < search_controls.size(); ++i) search_controls_[i] = create_search_control(search_controls[i]);
+        set_search_font();
         return true;
     }
 
+    // A combo box's height holds its dropped list as well.
+    int search_control_height(const SearchControl& c) const {
+        return scaled(c.kind == SearchControlKind::choice ? c.height + dropped_list_height : c.height, search_dpi_);
+    }
+
+    void place_search_control(std::size_t i) {
+        const SearchControl& c = search_controls[i];
+        SetWindowPos(search_controls_[i], nullptr, scaled(c.x, search_dpi_), scaled(c.y, search_dpi_),
+                     scaled(c.width, search_dpi_), search_control_height(c), SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+
     HWND create_search_control(const SearchControl& c) {
-        const int height = c.kind == SearchControlKind::choice ? c.height + dropped_list_height : c.height;
         const HWND control = create_child(search_, instance_, search_control_class(c.kind), c.text,
-                                          search_control_style(c), c.x, c.y, c.width, height, c.id);
+                                          search_control_style(c), scaled(c.x, search_dpi_), scaled(c.y, search_dpi_),
+                                          scaled(c.width, search_dpi_), search_control_height(c), c.id);
         if (c.kind == SearchControlKind::edit) SendMessageW(control, EM_SETLIMITTEXT, search_edit_limit(c.id), 0);
         if (c.kind == SearchControlKind::progress) SendMessageW(control, PBM_SETRANGE32, 0, progress_steps);
         if (c.kind == SearchControlKind::choice) {
@@ -407,12 +538,18 @@ private:
 
     HWND handle_ = nullptr;
     HINSTANCE instance_ = nullptr;
+    UINT dpi_ = layout_dpi;
+    HFONT font_ = nullptr;  // none at the system's DPI
     HWND controls_[std::size(form_controls)] = {};
+    HWND open_search_ = nullptr;
     SlotNameTable slot_names_;  // the run's, kept from one wild list to the next
     ListEncoding list_encoding_ = ListEncoding::cp932;  // of every list, the search's too
     HWND search_ = nullptr;
+    UINT search_dpi_ = layout_dpi;
+    HFONT search_font_ = nullptr;
     std::array<HWND, search_controls.size()> search_controls_{};
     HWND search_focus_ = nullptr;
+    HWND focus_before_search_ = nullptr;
     SearchJob job_;
 };
 
@@ -422,16 +559,24 @@ HINSTANCE program_instance = nullptr;
 void paint_form(HWND window) {
     PAINTSTRUCT paint;
     const HDC dc = BeginPaint(window, &paint);
+    const UINT dpi = main_window.dpi();
+    const HGDIOBJ old_font = main_window.font() != nullptr ? SelectObject(dc, main_window.font()) : nullptr;
     for (const PaintedItem& item : painted_items) {
         if (item.text != nullptr) {
             const std::wstring text = to_wide(item.text);
-            TextOutW(dc, item.x, item.y, text.c_str(), static_cast<int>(text.size()));
+            TextOutW(dc, scaled(item.x, dpi), scaled(item.y, dpi), text.c_str(), static_cast<int>(text.size()));
         } else {
-            Rectangle(dc, item.x, item.y, item.right, item.bottom);
+            Rectangle(dc, scaled(item.x, dpi), scaled(item.y, dpi), scaled(item.right, dpi), scaled(item.bottom, dpi));
         }
     }
+    if (old_font != nullptr) SelectObject(dc, old_font);
     EndPaint(window, &paint);
 }
+
+// WM_DPICHANGED's new DPI and the frame the system suggests for it.
+constexpr UINT dpi_changed_message = 0x02E0;
+UINT changed_dpi(WPARAM wparam) { return LOWORD(wparam); }
+const RECT& suggested_frame(LPARAM lparam) { return *reinterpret_cast<const RECT*>(lparam); }
 
 // A list that could not be written is said so at once: opening nothing alone would leave
 // the user looking at an older list of the same name. While a search runs the list
@@ -455,6 +600,9 @@ LRESULT CALLBACK search_window_procedure(HWND window, UINT message, WPARAM wpara
             return 0;
         case WM_CLOSE:
             main_window.close_search();
+            return 0;
+        case dpi_changed_message:
+            main_window.on_search_dpi_changed(changed_dpi(wparam), suggested_frame(lparam));
             return 0;
     }
     return DefWindowProcW(window, message, wparam, lparam);
@@ -483,6 +631,9 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
             return 0;
         case WM_DESTROY:
             PostQuitMessage(0);
+            return 0;
+        case dpi_changed_message:
+            main_window.on_form_dpi_changed(changed_dpi(wparam), suggested_frame(lparam));
             return 0;
     }
     return DefWindowProcW(window, message, wparam, lparam);
@@ -558,6 +709,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show_command) {
                                         CW_USEDEFAULT, CW_USEDEFAULT, window_outer_width, window_outer_height, nullptr,
                                         nullptr, instance, nullptr);
     if (window == nullptr) return 0;
+    // Made at 96 DPI's size; its own DPI is known once it exists.
+    if (const SIZE size = main_window.form_outer_size(); size.cx != window_outer_width || size.cy != window_outer_height)
+        SetWindowPos(window, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     ShowWindow(window, show_command);
     UpdateWindow(window);
 
