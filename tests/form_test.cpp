@@ -12,6 +12,8 @@
 namespace quillmarsh {
 namespace {
 
+// The design's places; the list buttons are 120 pixels wide rather than its 100, so that
+// their texts of up to 96 pixels have room from the border.
 TEST(Form, ControlsInCreationOrderWithTheirIdsAndPlaces) {
     struct Expected {
         int id;
@@ -22,9 +24,9 @@ TEST(Form, ControlsInCreationOrderWithTheirIdsAndPlaces) {
     const Expected expected[15] = {
         {100, "Edit", 0x50810080, 100, 8, 200, 25},    {102, "Edit", 0x50810080, 98, 48, 50, 25},
         {103, "Edit", 0x50810080, 236, 48, 50, 25},    {104, "Edit", 0x50810080, 302, 48, 50, 25},
-        {200, "Button", 0x50000000, 400, 310, 100, 30}, {201, "Button", 0x50000000, 200, 310, 100, 30},
-        {202, "Button", 0x50000000, 200, 350, 100, 30}, {203, "Button", 0x50000000, 400, 350, 100, 30},
-        {204, "Button", 0x50000000, 200, 390, 100, 30}, {300, "Button", 0x50010003, 40, 115, 100, 30},
+        {200, "Button", 0x50000000, 400, 310, 120, 30}, {201, "Button", 0x50000000, 200, 310, 120, 30},
+        {202, "Button", 0x50000000, 200, 350, 120, 30}, {203, "Button", 0x50000000, 400, 350, 120, 30},
+        {204, "Button", 0x50000000, 200, 390, 120, 30}, {300, "Button", 0x50010003, 40, 115, 100, 30},
         {301, "Button", 0x50010003, 180, 115, 100, 30}, {303, "Button", 0x50010003, 320, 115, 200, 30},
         {302, "Button", 0x50010003, 40, 235, 90, 30},   {105, "Edit", 0x50810080, 80, 203, 80, 22},
         {106, "Edit", 0x50810080, 230, 203, 80, 22},

@@ -484,6 +484,35 @@ TEST(SearchStatus, SaysWhatWasKeptOverWhichCounts) {
     EXPECT_EQ(running_status(1.0, 1234567), "検索中… 100%（1234567件）");
 }
 
+// ---- Type-ahead in a choice ----
+
+// The trainer choice by the first characters of a name: kana of either kind, a letter of
+// either case; one character again goes on to the next name it begins.
+TEST(TypedItem, TheFirstNameTheTypedCharactersBegin) {
+    struct Case {
+        const char* typed;
+        int current;
+        int item;  // of lineup_items: 0 is 指定なし, then the trainers in the game's order
+    };
+    const Case cases[] = {
+        {"お", 0, 6},             // おじょうさまのソフィー
+        {"オ", 0, 6},             // katakana finds hiragana
+        {"お", 6, 7},             // again: the next one, おぼっちゃまのアンソニー
+        {"お", 8, 6},             // past the last, round to the first
+        {"ol", 0, 1},             // OLのアツコ
+        {"さ", 0, 14},            // サイキッカーのツカサ: hiragana finds katakana
+        {"さぎ", 14, 16},         // さぎょういんのマシュー
+        {"ぽけ", 0, 42},          // ポケモンブリーダーのヒロユキ
+        {"ぽけ", 42, 42},         // more than one character: the current one still begins so
+        {"ぽけもんれ", 42, 44},   // ポケモンレンジャーのアラン
+        {"え", 5, 51},            // えんじのモトヤス, after the エリート
+        {"ん", 0, -1},
+        {"", 0, -1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(typed_item(lineup_items, c.typed, c.current), c.item) << c.typed << " " << c.current;
+    EXPECT_EQ(typed_item(gender_items, "指", 1), 0);  // round past the end
+}
+
 // ---- Where the search window opens ----
 
 // The main window at the work area's top left, as a system places a first window, and
@@ -521,7 +550,7 @@ TEST(SearchWindowPlace, BesideTheMainWindowWhereThereIsRoomElseOffItsButtons) {
     }
     // The buttons: the five list buttons and 検索….
     const ScreenRect area = form_buttons_area();
-    EXPECT_EQ(std::tie(area.left, area.top, area.right, area.bottom), std::make_tuple(200, 310, 500, 420));
+    EXPECT_EQ(std::tie(area.left, area.top, area.right, area.bottom), std::make_tuple(200, 310, 520, 420));
 }
 
 // ---- The job ----

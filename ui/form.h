@@ -69,17 +69,22 @@ struct ControlDescription {
     int id;
 };
 
+// The list buttons are as wide as their widest text, 「タマゴリスト」 and 「配達員リスト」 (a
+// CP932 byte is 8 pixels at the form's 16-pixel font), with room on either side; the
+// rest of the form is where the design has it.
+inline constexpr int list_button_width = static_cast<int>(sizeof "配達員リスト" - 1) * 8 + 24;
+
 // In creation order, which is also the Tab order.
 inline constexpr ControlDescription form_controls[15] = {
     {ControlKind::edit, "", 100, 8, 200, 25, seed_edit_id},
     {ControlKind::edit, "", 98, 48, 50, 25, offset_edit_id},
     {ControlKind::edit, "0", 236, 48, 50, 25, first_edit_id},
     {ControlKind::edit, "1000", 302, 48, 50, 25, last_edit_id},
-    {ControlKind::push_button, "固定リスト", 400, 310, 100, 30, fixed_button_id},
-    {ControlKind::push_button, "タマゴリスト", 200, 310, 100, 30, egg_button_id},
-    {ControlKind::push_button, "野生リスト", 200, 350, 100, 30, wild_button_id},
-    {ControlKind::push_button, "配達員リスト", 400, 350, 100, 30, delivery_button_id},
-    {ControlKind::push_button, "ドームリスト", 200, 390, 100, 30, dome_button_id},
+    {ControlKind::push_button, "固定リスト", 400, 310, list_button_width, 30, fixed_button_id},
+    {ControlKind::push_button, "タマゴリスト", 200, 310, list_button_width, 30, egg_button_id},
+    {ControlKind::push_button, "野生リスト", 200, 350, list_button_width, 30, wild_button_id},
+    {ControlKind::push_button, "配達員リスト", 400, 350, list_button_width, 30, delivery_button_id},
+    {ControlKind::push_button, "ドームリスト", 200, 390, list_button_width, 30, dome_button_id},
     {ControlKind::check_box, "メタモン", 40, 115, 100, 30, metamon_box_id},
     {ControlKind::check_box, "変わらず", 180, 115, 100, 30, kawarazu_box_id},
     {ControlKind::check_box, "最終結果のみを出力", 320, 115, 200, 30, final_only_box_id},
@@ -90,7 +95,7 @@ inline constexpr ControlDescription form_controls[15] = {
 
 // Created after the form's fifteen, in the free place of the button grid: it opens the
 // search window (ui/search_form.h).
-inline constexpr ControlDescription open_search_button = {ControlKind::push_button, "検索…", 400, 390, 100, 30,
+inline constexpr ControlDescription open_search_button = {ControlKind::push_button, "検索…", 400, 390, list_button_width, 30,
                                                            open_search_button_id};
 
 // An edit takes no more characters than a list reads of it, so what shows is what counts.

@@ -185,6 +185,29 @@ std::string slot_label(const SlotNameTable& names, int slot) {
 
 namespace {
 
+bool is_lead_byte(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
+
+// One character of CP932 as a code (lead << 8 | trail), a hiragana as its katakana (both
+// rows run in the same order; the katakana's skips 0x837F) and a letter as upper case.
+int folded_character(std::string_view text, std::size_t& at) {
+    const auto byte = static_cast<unsigned char>(text[at++]);
+    if (!is_lead_byte(byte) || at == text.size()) return byte >= 'a' && byte <= 'z' ? byte - 'a' + 'A' : byte;
+    int code = byte << 8 | static_cast<unsigned char>(text[at++]);
+    if (code >= 0x829F && code <= 0x82F1) {
+        code = 0x8340 + (code - 0x829F);
+        if (code >= 0x837F) ++code;
+    }
+    return code;
+}
+
+bool begins_with(std::string_view text, std::string_view prefix) {
+    std::size_t t = 0, p = 0;
+    while (p < prefix.size()) {
+        if (t == text.size() || folded_character(text, t) != folded_character(prefix, p)) return false;
+    }
+    return true;
+}
+
 int overlap(int a_low, int a_high, int b_low, int b_high) {
     return std::max(0, std::min(a_high, b_high) - std::max(a_low, b_low));
 }
@@ -197,6 +220,19 @@ std::int64_t shared_area(const ScreenRect& a, const ScreenRect& b) {
 int clamp_into(int start, int size, int low, int high) { return std::max(low, std::min(start, high - size)); }
 
 }  // namespace
+
+int typed_item(std::span<const std::string_view> items, std::string_view typed, int current) {
+    const int count = static_cast<int>(items.size());
+    if (count == 0 || typed.empty()) return -1;
+    std::size_t first_end = 0;
+    folded_character(typed, first_end);
+    const int start = std::clamp(current, -1, count - 1) + (first_end < typed.size() ? 0 : 1);
+    for (int step = 0; step < count; ++step) {
+        const int item = ((start + step) % count + count) % count;
+        if (begins_with(items[item], typed)) return item;
+    }
+    return -1;
+}
 
 ScreenRect place_search_window(ScreenRect main, ScreenRect buttons, int width, int height, ScreenRect work) {
     constexpr int gap = 4;

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 
@@ -101,6 +102,12 @@ private:
     std::atomic<bool> finished_{false};
     std::thread thread_;
 };
+
+// Type-ahead in a choice: the item that the characters typed so far (CP932) begin,
+// hiragana and katakana alike, letters in either case; searched from the one after
+// `current`, or from `current` itself once more than one character is typed, round to
+// the start. -1 when none begins so.
+int typed_item(std::span<const std::string_view> items, std::string_view typed, int current);
 
 // A rectangle on the screen; right and bottom are outside it.
 struct ScreenRect {

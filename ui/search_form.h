@@ -85,7 +85,7 @@ namespace search_layout {
 // half a full-width character, 8 pixels. Each kind of control adds its own room around
 // its text: a label a little, a check box its box, a choice its arrow, a button its border.
 constexpr int text_width(std::string_view cp932) { return static_cast<int>(cp932.size()) * 8; }
-constexpr int label_width(std::string_view text) { return text_width(text) + 6; }
+constexpr int label_width(std::string_view text) { return text_width(text) + 10; }
 constexpr int box_width(std::string_view text) { return 24 + text_width(text) + 8; }
 constexpr int button_width(std::string_view text) { return std::max(100, text_width(text) + 32); }
 constexpr int gap = 8;  // between neighbours on a row
@@ -105,7 +105,7 @@ constexpr int nature_top = 74;  // the grid of natures, in the game's five by fi
 constexpr int nature_column = 114;
 constexpr int slot_top = nature_top + 6 * row + 6;
 constexpr int slot_column = 148;
-constexpr int stat_left = 110;
+constexpr int stat_left = 116;
 constexpr int stat_column = 46;
 constexpr int stat_top = slot_top + 3 * row + 6;
 constexpr int inherit_top = stat_top + 84;

@@ -24,6 +24,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,6 +38,7 @@
 #include <deque>
 #include <iterator>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -209,6 +211,38 @@ std::string literal_label(std::string_view cp932) {
 
 // ---- The search window ----
 
+// A choice that picks the first item the characters typed so far begin (typed_item());
+// a pause starts afresh. Space still opens the menu, and the arrows move in it.
+class TypeAheadChoice : public Fl_Choice {
+public:
+    TypeAheadChoice(int x, int y, int w, int h, std::span<const std::string_view> items)
+        : Fl_Choice(x, y, w, h), items_(items) {}
+
+    int handle(int event) override {
+        if (event != FL_KEYBOARD || Fl::event_length() == 0 || Fl::event_text()[0] == ' ' ||
+            static_cast<unsigned char>(Fl::event_text()[0]) < 0x20 || (Fl::event_state() & (FL_CTRL | FL_ALT | FL_META)))
+            return Fl_Choice::handle(event);
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        const double seconds = static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+        if (seconds - typed_at_ > type_ahead_pause_seconds) typed_.clear();
+        typed_at_ = seconds;
+        typed_ += form_text(std::string_view(Fl::event_text(), static_cast<std::size_t>(Fl::event_length())));
+        const int item = typed_item(items_, typed_, value());
+        if (item >= 0 && item != value()) {
+            value(item);
+            do_callback();
+        }
+        return 1;
+    }
+
+private:
+    static constexpr double type_ahead_pause_seconds = 1.0;
+    std::span<const std::string_view> items_;
+    std::string typed_;  // CP932
+    double typed_at_ = -1e9;  // seconds of the monotonic clock
+};
+
 // The widgets of ui/search_form.h. What they do is the form's: their callbacks go to it.
 class SearchPanel {
 public:
@@ -320,7 +354,7 @@ private:
             }
             case SearchControlKind::check_box: widget = new Fl_Check_Button(x, y, w, h); break;
             case SearchControlKind::choice: {
-                auto* choice = new Fl_Choice(x, y, w, h);
+                auto* choice = new TypeAheadChoice(x, y, w, h, choice_items(control.id));
                 for (std::string_view item : choice_items(control.id))
                     choice->add(item_texts_.emplace_back(display_text(item)).c_str());
                 choice->value(0);

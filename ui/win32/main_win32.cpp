@@ -98,14 +98,16 @@ UINT window_dpi(HWND window) {
     return dpi != 0 ? dpi : system_dpi();
 }
 
-// The system font at a DPI, for a window on a screen of another DPI than the system's;
-// none (the stock font as it is) at the system's own.
+// The layout's font at a DPI: the system font's face, 16 pixels high at 96 DPI as the
+// layout has it, scaled, and smoothed. At 96 none: the controls keep the system font, as
+// the design has them. (The stock font itself does not grow with the DPI.)
 HFONT font_for_dpi(UINT dpi) {
-    if (dpi == system_dpi()) return nullptr;
+    if (dpi == layout_dpi) return nullptr;
     LOGFONTW font = {};
     GetObjectW(GetStockObject(SYSTEM_FONT), sizeof font, &font);
-    font.lfHeight = MulDiv(font.lfHeight, static_cast<int>(dpi), static_cast<int>(system_dpi()));
-    font.lfWidth = MulDiv(font.lfWidth, static_cast<int>(dpi), static_cast<int>(system_dpi()));
+    font.lfHeight = scaled(16, dpi);
+    font.lfWidth = 0;
+    font.lfQuality = CLEARTYPE_QUALITY;
     return CreateFontIndirectW(&font);
 }
 
@@ -157,6 +159,32 @@ std::wstring literal_button_text(std::string_view cp932) {
         text += c;
     }
     return text;
+}
+
+// Typing in a choice picks the first item the characters typed so far begin, as in the
+// list of a file dialog; a pause starts afresh. Tab, Enter, Escape and the arrows keep
+// their work. The item the system's own type-ahead would pick by the first character
+// alone is not always that one: hiragana does not find katakana there.
+constexpr DWORD type_ahead_pause_ms = 1000;
+
+LRESULT CALLBACK choice_procedure(HWND choice, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR) {
+    if (message != WM_CHAR || wparam < 0x20 || wparam == 0x7F) return DefSubclassProc(choice, message, wparam, lparam);
+    static std::wstring typed;
+    static HWND typed_in = nullptr;
+    static DWORD typed_at = 0;
+    const DWORD now = static_cast<DWORD>(GetMessageTime());
+    if (choice != typed_in || now - typed_at > type_ahead_pause_ms) typed.clear();
+    typed_in = choice;
+    typed_at = now;
+    typed += static_cast<wchar_t>(wparam);
+    const int id = GetDlgCtrlID(choice);
+    const int current = static_cast<int>(SendMessageW(choice, CB_GETCURSEL, 0, 0));
+    const int item = typed_item(choice_items(id), from_wide(typed), current);
+    if (item >= 0 && item != current) {
+        SendMessageW(choice, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
+        SendMessageW(GetParent(choice), WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(choice));
+    }
+    return 0;
 }
 
 // ---- The system's words ----
@@ -476,6 +504,7 @@ private:
             for (std::string_view item : choice_items(c.id))
                 SendMessageW(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(to_wide(item).c_str()));
             SendMessageW(control, CB_SETCURSEL, 0, 0);
+            SetWindowSubclass(control, choice_procedure, 0, 0);
         }
         return control;
     }

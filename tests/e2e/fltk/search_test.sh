@@ -288,7 +288,7 @@ open_search
 choose 3 4
 keys Tab; typed 0; keys Tab; typed 3000000; keys Tab; typed 5000
 keys Tab
-choose 0 8
+typed おま  # type-ahead by the first kana: おまわりさんのジェフ
 keys Tab
 choose 0 1
 keys Tab Tab Tab Tab Tab space

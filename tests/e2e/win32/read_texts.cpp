@@ -7,7 +7,7 @@
 //   enabled ID 0|1   whether each child control takes input
 //   layout ID LEFT TOP RIGHT BOTTOM NEED
 //                    each visible child's rectangle in the window's client area, and the
-//                    width its text needs at its own font: the text's extent with room for
+//                    width its text needs at the DPI's font: the text's extent with room for
 //                    the box of a check box, the border of a button, the arrow of a choice
 //                    (its widest item), and a little padding on either side
 //   window LEFT TOP RIGHT BOTTOM   the window's rectangle on the screen
@@ -47,9 +47,19 @@ int text_extent(HDC dc, const wchar_t* text, int length) {
 
 // The width the control's text needs at the control's font, as described above.
 int needed_width(HWND child, const wchar_t* class_name, const wchar_t* text) {
+    // The control's own font is the other program's and cannot be selected here: the text
+    // is measured at the system font's face as large as the DPI makes the layout's 16 pixels.
     const HDC dc = GetDC(child);
-    const auto font = reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0));
-    const HGDIOBJ old = SelectObject(dc, font != nullptr ? font : GetStockObject(SYSTEM_FONT));
+    LOGFONTW description{};
+    GetObjectW(GetStockObject(SYSTEM_FONT), sizeof description, &description);
+    const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+    HFONT copy = nullptr;
+    if (dpi != 96) {
+        description.lfHeight = MulDiv(16, dpi, 96);
+        description.lfWidth = 0;
+        copy = CreateFontIndirectW(&description);
+    }
+    const HGDIOBJ old = SelectObject(dc, copy != nullptr ? copy : GetStockObject(SYSTEM_FONT));
     SIZE pad{};
     GetTextExtentPoint32W(dc, L"0", 1, &pad);  // the padding: half a character's width on each side
     const int padding = pad.cx;
@@ -74,6 +84,7 @@ int needed_width(HWND child, const wchar_t* class_name, const wchar_t* text) {
         need = 0;  // what an edit holds is typed; a bar has no text
     }
     SelectObject(dc, old);
+    if (copy != nullptr) DeleteObject(copy);
     ReleaseDC(child, dc);
     return need;
 }

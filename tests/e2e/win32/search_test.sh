@@ -166,6 +166,30 @@ tick_each() {  # tabs over $1 boxes, ticking those whose place (from 0) is in th
 }
 
 search_texts() { wine "$read_texts" "$search_class" 2>/dev/null | tr -d '\r'; }
+main_texts() { wine "$read_texts" "$(described class)" 2>/dev/null | tr -d '\r'; }
+
+# Every control of a window apart from every other, and wide enough for its text at its
+# own font with padding, as read_texts measures them: $1 is read_texts' output, $2 the window.
+check_layout() {
+  local problems
+  problems=$(awk -v what="$2" '
+    $1 == "layout" { n++; id[n] = $2; l[n] = $3; t[n] = $4; r[n] = $5; b[n] = $6; need[n] = $7 }
+    END {
+      if (n == 0) printf "%s: no control was measured\n", what
+      for (i = 1; i <= n; i++) {
+        if (need[i] > r[i] - l[i])
+          printf "%s: control %s at %d,%d needs %d pixels for its text, and has %d\n", what, id[i], l[i], t[i], need[i], r[i] - l[i]
+        for (j = i + 1; j <= n; j++)
+          if (l[i] < r[j] && l[j] < r[i] && t[i] < b[j] && t[j] < b[i])
+            printf "%s: controls %s at %d,%d and %s at %d,%d overlap\n", what, id[i], l[i], t[i], id[j], l[j], t[j]
+      }
+    }' <<<"$1")
+  if [[ -n $problems ]]; then
+    while IFS= read -r line; do fail "$line"; done <<<"$problems"
+  else
+    echo "ok: $2: no control overlaps another, and every text fits its control"
+  fi
+}
 status_line() { search_texts | sed -n 's/^text 410 //p'; }
 status_is() { [[ $(status_line) == "$1"* ]]; }
 # The search window is active with its list choice in focus: keys typed now reach it.
@@ -230,6 +254,8 @@ for slot in "${!yasei_names[@]}"; do
   got=$(sed -n "s/^text $((460 + slot)) //p" <<<"$texts")
   [[ $got == "$want" ]] || fail "slot box $((slot + 1)) reads '$got', not '$want' from yasei.txt"
 done
+check_layout "$texts" "the search window"
+check_layout "$(main_texts)" "the main window"
 
 # ---- Each list, set up by Tab alone: list, from, to, limit, then its filters in order ----
 # The window keeps its settings from one search to the next: each search ticks off what
@@ -319,7 +345,7 @@ open_search
 choose 3 4
 keys Tab; typed 0; keys Tab; typed 3000000; keys Tab; typed 5000
 keys Tab
-choose 0 8
+typed おま  # type-ahead by the first kana: おまわりさんのジェフ
 keys Tab
 choose 0 1
 keys Tab Tab Tab Tab Tab space
@@ -379,7 +405,6 @@ long_search
 echo "ok: a long search shows its progress"
 # Meanwhile the list buttons are greyed, the form shows what is searched (only 中止 takes
 # input), the status counts the rows found, and the line under it says why.
-main_texts() { wine "$read_texts" "$(described class)" 2>/dev/null | tr -d '\r'; }
 texts=$(main_texts)
 for id in 200 201 202 203 204; do
   grep -qx "enabled $id 0" <<<"$texts" || fail "list button $id takes clicks during a search"
@@ -437,6 +462,57 @@ app_pid=
 ((status == 0)) || fail "closing the main window during a search ended the program with $status"
 left_as_before || fail "closing the main window during a search did not leave domelist.txt as it was"
 (($(opened_count) == opened)) || fail "more files were opened than searches kept rows"
+
+# ---- At 100 %, 150 % and 200 %: Wine's LogPixels 96, 144 and 192 ----
+
+# The windows are made at the DPI the system gives: every size scaled from the layout's 96,
+# no control over another, every text fitting its control at the font of that DPI. The
+# test's screen is 1024 x 768, where a window at 200 % (1280 x 960) does not fit: there
+# the main window's controls are checked, and the search window, whose 検索… lies off the
+# screen, is not opened.
+set_dpi() { wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null; }
+dpi_set=
+cleanup_dpi() { [[ -z $dpi_set ]] || set_dpi 96; }
+trap 'cleanup_dpi; cleanup' EXIT
+for dpi in 144 192 96; do
+  dpi_set=1
+  set_dpi "$dpi"
+  start_app
+  texts=$(main_texts)
+  [[ $(sed -n 's/^dpi //p' <<<"$texts") == "$dpi" ]] || fail "Wine gave $(sed -n 's/^dpi //p' <<<"$texts") DPI, not $dpi"
+  check_layout "$texts" "the main window at $dpi DPI"
+  if ((dpi == 192)); then
+    read -r x y <<<"${centre[ura_id_edit_id]}"
+    read -r _ _ _ right bottom _ < <(sed -n 's/^layout 106 //p' <<<"$texts")
+    ((right == (x + 40) * 2 && bottom == (y + 11) * 2)) || fail "at 192 DPI 裏ID ends at $right,$bottom"
+    xdotool mousemove --window "$window" 10 10 click 1
+    keys alt+F4
+    eventually app_ended || die "at $dpi DPI the program did not end when its window was closed"
+    wait "$app_pid" || fail "at $dpi DPI closing the window ended the program with $?"
+    app_pid=
+    continue
+  fi
+  read -r left top right bottom < <(sed -n 's/^window //p' <<<"$texts")
+  ((right - left == 640 * dpi / 96 && bottom - top == 480 * dpi / 96)) ||
+    fail "at $dpi DPI the main window is $((right - left)) x $((bottom - top)), not $((640 * dpi / 96)) x $((480 * dpi / 96))"
+  read -r x y <<<"${centre[open_search_button_id]}"
+  xdotool mousemove --window "$window" $((x * dpi / 96)) $((y * dpi / 96)) click 1
+  eventually find_search || die "at $dpi DPI 検索… showed no search window"
+  texts=$(search_texts)
+  # The last line, 20 pixels high at 96 DPI, is where the layout has it, scaled.
+  read -r _ _ _ note_bottom _ < <(sed -n 's/^layout 411 //p' <<<"$texts")
+  read -r _ note_y <<<"${centre[search_note_id]}"
+  ((note_bottom == (note_y + 10) * dpi / 96)) ||
+    fail "at $dpi DPI the search window's last line ends at $note_bottom, not $(((note_y + 10) * dpi / 96))"
+  check_layout "$texts" "the search window at $dpi DPI"
+  xdotool windowraise "$window"
+  click seed_edit_id
+  keys alt+F4
+  eventually app_ended || die "at $dpi DPI the program did not end when its window was closed"
+  wait "$app_pid" || fail "at $dpi DPI closing the window ended the program with $?"
+  app_pid=
+done
+dpi_set=
 
 ((failures == 0)) || die "$failures check(s) failed"
 echo "all search window checks passed"
