@@ -10,7 +10,9 @@
 #include <FL/Fl_Check_Button.H>
 #include <FL/Fl_Choice.H>
 #include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Hold_Browser.H>
 #include <FL/Fl_Input.H>
+#include <FL/Fl_Menu_Window.H>
 #include <FL/Fl_Progress.H>
 #include <FL/Fl_Return_Button.H>
 #include <FL/Fl_Widget.H>
@@ -211,36 +213,155 @@ std::string literal_label(std::string_view cp932) {
 
 // ---- The search window ----
 
-// A choice that picks the first item the characters typed so far begin (typed_item());
-// a pause starts afresh. Space still opens the menu, and the arrows move in it.
+// The characters typed into a choice so far (CP932): a pause starts afresh.
+class TypedText {
+public:
+    const std::string& add(std::string_view utf8) {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        const double seconds = static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+        if (seconds - typed_at_ > pause_seconds) typed_.clear();
+        typed_at_ = seconds;
+        return typed_ += form_text(utf8);
+    }
+
+private:
+    static constexpr double pause_seconds = 1.0;
+    std::string typed_;
+    double typed_at_ = -1e9;  // seconds of the monotonic clock
+};
+
+// A key that types a character: not Space, which opens a choice, nor a shortcut.
+bool types_a_character() {
+    const auto first = static_cast<unsigned char>(Fl::event_length() > 0 ? Fl::event_text()[0] : 0);
+    return first > 0x20 && first != 0x7F && !(Fl::event_state() & (FL_CTRL | FL_ALT | FL_META));
+}
+std::string_view event_text() { return {Fl::event_text(), static_cast<std::size_t>(Fl::event_length())}; }
+
+// The items of a long choice in a list of a few rows that scrolls, below the choice or
+// above it, inside the screen; a menu would be as tall as all its items. Up and Down move
+// in it, typing picks as in the choice, Enter, Space or a click takes the item, Escape or a
+// click elsewhere leaves the choice as it was.
+class ItemList : public Fl_Menu_Window {
+public:
+    ItemList(int x, int y, int w, int h, std::span<const std::string_view> items, const Fl_Choice& choice)
+        : Fl_Menu_Window(x, y, w, h), items_(items), list_(0, 0, w, h) {
+        end();
+        list_.textfont(choice.textfont());
+        list_.textsize(choice.textsize());
+        for (int i = 0; i < choice.size() - 1; ++i) list_.add(choice.text(i));
+        select(choice.value());
+    }
+
+    // The item taken, or -1.
+    int run() {
+        show();
+        Fl::grab(this);
+        while (!done_ && shown()) Fl::wait();
+        Fl::grab(nullptr);
+        hide();
+        return taken_;
+    }
+
+    int handle(int event) override {
+        const bool inside = Fl::event_x() >= 0 && Fl::event_x() < w() && Fl::event_y() >= 0 && Fl::event_y() < h();
+        switch (event) {
+            case FL_PUSH:
+                if (!inside) return finish(-1);
+                pressed_ = true;
+                break;
+            case FL_RELEASE:
+                if (pressed_ && inside) {
+                    Fl_Menu_Window::handle(event);
+                    return finish(list_.value() - 1);
+                }
+                break;
+            case FL_KEYBOARD:
+                switch (Fl::event_key()) {
+                    case FL_Escape: return finish(-1);
+                    case FL_Enter:
+                    case FL_KP_Enter:
+                    case ' ': return finish(list_.value() - 1);
+                    case FL_Up: select(std::max(0, list_.value() - 2)); return 1;
+                    case FL_Down: select(std::min(list_.size() - 1, list_.value())); return 1;
+                }
+                if (types_a_character()) {
+                    const int item = typed_item(items_, typed_.add(event_text()), list_.value() - 1);
+                    if (item >= 0) select(item);
+                    return 1;
+                }
+                return 1;
+        }
+        return Fl_Menu_Window::handle(event);
+    }
+
+private:
+    void select(int item) {
+        list_.value(item + 1);
+        list_.middleline(item + 1);
+    }
+    int finish(int item) {
+        taken_ = item;
+        done_ = true;
+        return 1;
+    }
+
+    std::span<const std::string_view> items_;
+    Fl_Hold_Browser list_;
+    TypedText typed_;
+    bool pressed_ = false;
+    bool done_ = false;
+    int taken_ = -1;
+};
+
+// A choice that picks the first item the characters typed so far begin (typed_item()).
+// Space or a click opens it; a long one opens as an ItemList.
 class TypeAheadChoice : public Fl_Choice {
 public:
     TypeAheadChoice(int x, int y, int w, int h, std::span<const std::string_view> items)
         : Fl_Choice(x, y, w, h), items_(items) {}
 
     int handle(int event) override {
-        if (event != FL_KEYBOARD || Fl::event_length() == 0 || Fl::event_text()[0] == ' ' ||
-            static_cast<unsigned char>(Fl::event_text()[0]) < 0x20 || (Fl::event_state() & (FL_CTRL | FL_ALT | FL_META)))
-            return Fl_Choice::handle(event);
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        const double seconds = static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-        if (seconds - typed_at_ > type_ahead_pause_seconds) typed_.clear();
-        typed_at_ = seconds;
-        typed_ += form_text(std::string_view(Fl::event_text(), static_cast<std::size_t>(Fl::event_length())));
-        const int item = typed_item(items_, typed_, value());
-        if (item >= 0 && item != value()) {
-            value(item);
-            do_callback();
+        if (opens_list(event)) {
+            if (Fl::visible_focus()) take_focus();
+            take(open_list());
+            return 1;
         }
+        if (event != FL_KEYBOARD || !types_a_character()) return Fl_Choice::handle(event);
+        take(typed_item(items_, typed_.add(event_text()), value()));
         return 1;
     }
 
 private:
-    static constexpr double type_ahead_pause_seconds = 1.0;
+    static constexpr int list_rows = 15;
+
+    bool opens_list(int event) const {
+        if (static_cast<int>(items_.size()) <= list_rows) return false;
+        if (event == FL_PUSH) return Fl::event_button() == FL_LEFT_MOUSE;
+        return event == FL_KEYBOARD && Fl::event_key() == ' ' &&
+               !(Fl::event_state() & (FL_SHIFT | FL_CTRL | FL_ALT | FL_META));
+    }
+
+    int open_list() {
+        fl_font(textfont(), textsize());
+        const int height = list_rows * (fl_height() + 2) + 4;
+        const int left = window()->x() + x();
+        const int below = window()->y() + y() + h();
+        int sx, sy, sw, sh;
+        Fl::screen_work_area(sx, sy, sw, sh, left, below);
+        const int top = below + height <= sy + sh ? below : std::max(sy, window()->y() + y() - height);
+        ItemList list(std::max(sx, std::min(left, sx + sw - w())), top, w(), height, items_, *this);
+        return list.run();
+    }
+
+    void take(int item) {
+        if (item < 0 || item == value()) return;
+        value(item);
+        do_callback();
+    }
+
     std::span<const std::string_view> items_;
-    std::string typed_;  // CP932
-    double typed_at_ = -1e9;  // seconds of the monotonic clock
+    TypedText typed_;
 };
 
 // The widgets of ui/search_form.h. What they do is the form's: their callbacks go to it.

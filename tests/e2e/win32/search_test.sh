@@ -483,7 +483,7 @@ for dpi in 144 192 96; do
   check_layout "$texts" "the main window at $dpi DPI"
   if ((dpi == 192)); then
     read -r x y <<<"${centre[ura_id_edit_id]}"
-    read -r _ _ _ right bottom _ < <(sed -n 's/^layout 106 //p' <<<"$texts")
+    read -r _ _ right bottom _ < <(sed -n 's/^layout 106 //p' <<<"$texts")
     ((right == (x + 40) * 2 && bottom == (y + 11) * 2)) || fail "at 192 DPI 裏ID ends at $right,$bottom"
     xdotool mousemove --window "$window" 10 10 click 1
     keys alt+F4
