@@ -18,6 +18,7 @@
 #include <FL/Fl_Widget.H>
 #include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
+#include <FL/x.H>
 
 #include <fcntl.h>
 #include <iconv.h>
@@ -32,6 +33,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
@@ -73,6 +75,36 @@ constexpr int client_height = window_outer_height - 2 * frame_width - caption_he
 // reading the "I" as its italic prefix.
 constexpr const char* form_font = " IPAGothic";
 constexpr int form_font_size = 16;
+
+// ---- The desktop's scale ----
+
+// Every size of the windows is the layout's, in pixels at 96 DPI, times the desktop's
+// scale: FLTK_SCALING_FACTOR where it is set, as later FLTK reads it, else the X resource
+// Xft.dpi that desktops set with their scale, over 96. Set once, before any window is made.
+double window_scale = 1.0;
+
+double desktop_scale() {
+    if (const char* factor = std::getenv("FLTK_SCALING_FACTOR")) {
+        char* end = nullptr;
+        const double scale = std::strtod(factor, &end);
+        if (end != factor && scale >= 0.5 && scale <= 4) return scale;
+    }
+    fl_open_display();
+    if (const char* dpi = XGetDefault(fl_display, "Xft", "dpi")) {
+        const double value = std::strtod(dpi, nullptr);
+        if (value >= 48 && value <= 384) return value / 96;
+    }
+    return 1.0;
+}
+
+int scaled(int pixels) { return static_cast<int>(std::lround(pixels * window_scale)); }
+
+// A rectangle of the layout, scaled by its edges, so that controls side by side stay so.
+struct ScaledBox {
+    int x, y, w, h;
+    ScaledBox(int left, int top, int width, int height)
+        : x(scaled(left)), y(scaled(top)), w(scaled(left + width) - x), h(scaled(top + height) - y) {}
+};
 
 // ---- The one edge between CP932 and UTF-8 ----
 
@@ -153,25 +185,24 @@ public:
     void draw() override {
         fl_color(FL_WHITE);
         fl_rectf(x(), y(), w(), h());
-        fl_font(FL_HELVETICA, form_font_size);
+        fl_font(FL_HELVETICA, scaled(form_font_size));
         for (std::size_t i = 0; i < std::size(painted_items); ++i) {
             const PaintedItem& item = painted_items[i];
             if (item.text == nullptr)
                 draw_frame(item);
             else
-                draw_text(texts_[i], item.x, item.y);
+                draw_text(texts_[i], scaled(item.x), scaled(item.y));
         }
     }
 
 private:
     // Right and bottom are outside the rectangle, and its inside is filled white.
     static void draw_frame(const PaintedItem& item) {
-        const int width = item.right - item.x;
-        const int height = item.bottom - item.y;
+        const ScaledBox box(item.x, item.y, item.right - item.x, item.bottom - item.y);
         fl_color(FL_WHITE);
-        fl_rectf(item.x, item.y, width, height);
+        fl_rectf(box.x, box.y, box.w, box.h);
         fl_color(FL_BLACK);
-        fl_rect(item.x, item.y, width, height);
+        fl_rect(box.x, box.y, box.w, box.h);
     }
 
     static void draw_text(const std::string& text, int left, int top) {
@@ -368,10 +399,10 @@ private:
 class SearchPanel {
 public:
     SearchPanel(Fl_Callback* on_control, Fl_Callback* on_close, void* form)
-        : window_(search_client_width, search_client_height) {
+        : window_(scaled(search_client_width), scaled(search_client_height)) {
         window_.copy_label(display_text(search_window_title).c_str());
         window_.xclass(search_window_class_name);
-        window_.size_range(search_client_width, search_client_height, search_client_width, search_client_height);
+        window_.size_range(window_.w(), window_.h(), window_.w(), window_.h());
         window_.callback(on_close, form);
         for (std::size_t i = 0; i < search_controls.size(); ++i)
             widgets_[i] = create(search_controls[i], on_control, form);
@@ -389,8 +420,8 @@ public:
             const ScreenRect main_frame{main.x() - frame_x, main.y() - frame_top, main.x() + main.w() + frame_x,
                                         main.y() + main.h() + frame_x};
             const ScreenRect area = form_buttons_area();
-            const ScreenRect buttons{main.x() + area.left, main.y() + area.top, main.x() + area.right,
-                                     main.y() + area.bottom};
+            const ScreenRect buttons{main.x() + scaled(area.left), main.y() + scaled(area.top),
+                                     main.x() + scaled(area.right), main.y() + scaled(area.bottom)};
             int x, y, w, h;
             Fl::screen_work_area(x, y, w, h, main.x(), main.y());
             const ScreenRect place = place_search_window(main_frame, buttons, window_.w() + 2 * frame_x,
@@ -458,7 +489,8 @@ public:
 
 private:
     Fl_Widget* create(const SearchControl& control, Fl_Callback* on_control, void* form) {
-        const int x = control.x, y = control.y, w = control.width, h = control.height;
+        const ScaledBox box(control.x, control.y, control.width, control.height);
+        const int x = box.x, y = box.y, w = box.w, h = box.h;
         Fl_Widget* widget = nullptr;
         switch (control.kind) {
             case SearchControlKind::label: {
@@ -513,13 +545,14 @@ private:
 
 class FltkForm : public MainWindow {
 public:
-    explicit FltkForm(ListEncoding list_encoding) : window_(client_width, client_height), list_encoding_(list_encoding) {
+    explicit FltkForm(ListEncoding list_encoding)
+        : window_(scaled(client_width), scaled(client_height)), list_encoding_(list_encoding) {
         window_.copy_label(display_text(window_title).c_str());
         window_.xclass(window_class_name);
         window_.color(FL_WHITE);
-        window_.size_range(client_width, client_height, client_width, client_height);
+        window_.size_range(window_.w(), window_.h(), window_.w(), window_.h());
         window_.callback(on_main_window, this);
-        new PaintedItems(client_width, client_height);
+        new PaintedItems(window_.w(), window_.h());
         for (std::size_t i = 0; i < std::size(form_controls); ++i) controls_[i] = create_control(form_controls[i]);
         open_search_ = create_control(open_search_button);
         open_search_->callback(on_open_search, this);
@@ -585,27 +618,28 @@ public:
 
 private:
     Fl_Widget* create_control(const ControlDescription& control) {
+        const ScaledBox box(control.x, control.y, control.width, control.height);
         switch (control.kind) {
             case ControlKind::edit: {
-                auto* edit = new Fl_Input(control.x, control.y, control.width, control.height);
+                auto* edit = new Fl_Input(box.x, box.y, box.w, box.h);
                 edit->box(FL_BORDER_BOX);
                 edit->maximum_size(static_cast<int>(edit_limit(control.id)));
                 edit->value(display_text(control.initial_text).c_str());
                 return edit;
             }
             case ControlKind::push_button: {
-                auto* button = new Fl_Button(control.x, control.y, control.width, control.height);
+                auto* button = new Fl_Button(box.x, box.y, box.w, box.h);
                 button->copy_label(display_text(control.initial_text).c_str());
                 button->visible_focus(0);  // reached by the mouse only
                 button->callback(on_list_button, this);
                 return button;
             }
             case ControlKind::check_box: {
-                auto* box = new Fl_Check_Button(control.x, control.y, control.width, control.height);
-                box->copy_label(display_text(control.initial_text).c_str());
-                box->box(FL_FLAT_BOX);
-                box->color(FL_WHITE);
-                return box;
+                auto* check_box = new Fl_Check_Button(box.x, box.y, box.w, box.h);
+                check_box->copy_label(display_text(control.initial_text).c_str());
+                check_box->box(FL_FLAT_BOX);
+                check_box->color(FL_WHITE);
+                return check_box;
             }
         }
         return nullptr;
@@ -867,9 +901,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     Fl::fatal = on_fatal;
+    window_scale = desktop_scale();
     Fl::set_font(FL_HELVETICA, form_font);
-    FL_NORMAL_SIZE = form_font_size;
-    fl_message_font(FL_HELVETICA, form_font_size);
+    FL_NORMAL_SIZE = scaled(form_font_size);
+    fl_message_font(FL_HELVETICA, scaled(form_font_size));
     static const std::string close_label = display_text("閉じる");  // the message box's button
     fl_close = close_label.c_str();
 

@@ -103,7 +103,7 @@ start_app() {  # under locale $1 (default C)
     # The dome search's new file lies on a disk that writes a megabyte a second, so the
     # long search below stays long however fast the search becomes.
     (cd "$root/run" && PATH="$root/bin:$PATH" LC_ALL=${1:-C} LSAN_OPTIONS="suppressions=$here/lsan.supp:${LSAN_OPTIONS:-}" \
-        LD_PRELOAD=$failing_calls QUILLMARSH_SLOW_DISK=.domelist.txt.new \
+        FLTK_SCALING_FACTOR=${scale:-} LD_PRELOAD=$failing_calls QUILLMARSH_SLOW_DISK=.domelist.txt.new \
         ASAN_OPTIONS="verify_asan_link_order=0:${ASAN_OPTIONS:-}" exec "$app") \
         </dev/null >>"$root/app.log" 2>&1 &
     app_pid=$!
@@ -354,9 +354,16 @@ find_message && fail "a list button pressed during a search brought a message bo
 visible=$(xdotool search --onlyvisible --name '.' 2>/dev/null | wc -l)
 ((visible == 2)) || fail "$visible windows show during and after a search, not the main and the search window"
 ((failures > failures_before)) || echo "ok: the list buttons write nothing during a search and no box appears"
-# After it the list buttons write again.
-click delivery_button_id
-expect_opened haitatulist.txt
+# After it the list buttons write again, once the window has collected the ended search:
+# until then a click does nothing, and another is tried.
+delivery_again() {
+    has_opened_count $((opened_count + 1)) && return 0
+    click delivery_button_id
+    return 1
+}
+poll delivery_again || fail "after 中止 the list buttons write nothing"
+opened_count=$(wc -l <"$opened_log")
+[[ $(tail -n 1 "$opened_log") == haitatulist.txt ]] || fail "after 中止 配達員リスト opened $(tail -n 1 "$opened_log")"
 
 # ---- Closing the search window during a search stops it ----
 
@@ -471,6 +478,41 @@ app_pid=
 ((status != 0)) || echo "ok: closing the main window ends a search that waits on a pipe nobody reads"
 kill "$reader_pid" 2>/dev/null || true
 wait "$reader_pid" 2>/dev/null || true
+
+# ---- At the desktop's scale ----
+
+# FLTK_SCALING_FACTOR scales both windows, their controls and their font from the layout;
+# the sizes at 1 are those measured in the first run of this test.
+window_size() { xdotool getwindowgeometry "$1" | sed -n 's/^ *Geometry: //p'; }
+start_app
+form_at_1=$(window_size "$window")
+open_search
+search_at_1=$(window_size "$search")
+"$send_close" "$window" || die "the close request could not be sent"
+poll app_gone || die "the program did not end when its window was closed"
+wait "$app_pid" || fail "closing the window ended the program with $?"
+app_pid=
+times() {  # WIDTHxHEIGHT times a factor, rounded
+    awk -v size="$1" -v by="$2" 'BEGIN { split(size, s, "x"); printf "%dx%d", int(s[1] * by + 0.5), int(s[2] * by + 0.5) }'
+}
+for scale in 1.5 2; do
+    start_app
+    [[ $(window_size "$window") == "$(times "$form_at_1" "$scale")" ]] ||
+        fail "at scale $scale the main window is $(window_size "$window"), not $(times "$form_at_1" "$scale")"
+    read -r x y <<<"$(centre open_search_button_id)"
+    xdotool mousemove --window "$window" "$(awk -v v="$x" -v by="$scale" 'BEGIN { print int(v * by) }')" \
+        "$(awk -v v="$y" -v by="$scale" 'BEGIN { print int(v * by) }')" click 1
+    poll find_search || die "at scale $scale 検索… showed no search window"
+    [[ $(window_size "$search") == "$(times "$search_at_1" "$scale")" ]] ||
+        fail "at scale $scale the search window is $(window_size "$search"), not $(times "$search_at_1" "$scale")"
+    [[ -z $shots ]] || import -window root "$shots/linux-scale-$scale.png"
+    "$send_close" "$window" || die "the close request could not be sent"
+    poll app_gone || die "at scale $scale the program did not end when its window was closed"
+    wait "$app_pid" || fail "at scale $scale closing the window ended the program with $?"
+    app_pid=
+done
+scale=
+echo "ok: both windows follow FLTK_SCALING_FACTOR"
 
 if ((failures > 0)); then
     echo "$failures check(s) failed" >&2

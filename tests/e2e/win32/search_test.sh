@@ -169,6 +169,8 @@ tick_each() {  # tabs over $1 boxes, ticking those whose place (from 0) is in th
 }
 
 search_texts() { wine "$read_texts" "$search_class" 2>/dev/null | tr -d '\r'; }
+# The status, the bar and the controls change in one go, which a reader may see halfway.
+search_shows() { grep -qx "$1" <<<"$(search_texts)"; }
 main_texts() { wine "$read_texts" "$(described class)" 2>/dev/null | tr -d '\r'; }
 
 # Every control of a window apart from every other, and wide enough for its text at its
@@ -361,7 +363,7 @@ replace_text search_limit_edit_id 3
 click_search search_start_button_id
 expect_opened domelist.txt
 expect_same_list domelist.txt find dome --lineup=7,0 --from=0 --to=3000000 --limit=3
-grep -qx 'progress 409 1000' <<<"$(search_texts)" || fail "after a search that stopped at 最大件数 the bar is not full"
+eventually search_shows 'progress 409 1000' || fail "after a search that stopped at 最大件数 the bar is not full"
 last_count=$(tail -n 1 "$run/domelist.txt" | cut -d, -f1)
 eventually status_is "最大件数の 3 件を domelist.txt に書き込みました（消費数 0～$last_count まで検索）。" ||
   fail "after the limit the status line says '$(status_line)'"
@@ -431,12 +433,12 @@ click_search search_stop_button_id
 eventually status_is "中止しました。domelist.txt は前のままです。" || fail "after 中止 the status line says '$(status_line)'"
 left_as_before || fail "中止 did not leave domelist.txt as it was, with no new file"
 (($(opened_count) == opened)) || fail "a list button opened a list during a search: $(tail -n 1 "$open_log")"
-texts=$(search_texts)
-grep -qx 'progress 409 0' <<<"$texts" || fail "after 中止 the bar stands at $(sed -n 's/^progress 409 //p' <<<"$texts"), not 0"
-grep -qx 'enabled 400 1' <<<"$texts" || fail "after 中止 the list choice is still greyed"
-grep -qx 'enabled 407 1' <<<"$texts" || fail "after 中止 検索 is still greyed"
-[[ -z $(sed -n 's/^text 411 //p' <<<"$texts") ]] || fail "after 中止 the line under the status still says why the buttons are greyed"
-grep -qx 'enabled 203 1' <<<"$(main_texts)" || fail "after 中止 the list buttons are still greyed"
+eventually search_shows 'progress 409 0' || fail "after 中止 the bar stands at $(search_texts | sed -n 's/^progress 409 //p'), not 0"
+eventually search_shows 'enabled 400 1' || fail "after 中止 the list choice is still greyed"
+eventually search_shows 'enabled 407 1' || fail "after 中止 検索 is still greyed"
+eventually search_shows 'text 411 ' || fail "after 中止 the line under the status still says why the buttons are greyed"
+main_shows() { grep -qx "$1" <<<"$(main_texts)"; }
+eventually main_shows 'enabled 203 1' || fail "after 中止 the list buttons are still greyed"
 ((failures > failures_before)) || echo "ok: during a search only 中止 takes input, and 中止 stops it and leaves the list there before"
 
 # ---- Closing the search window during a search stops it ----
