@@ -385,6 +385,27 @@ click_search search_start_button_id
 eventually status_is "消費数の始めが終わりより大きくなっています。" || fail "from after to: the status line says '$(status_line)'"
 [[ $(stat -c %Y.%s "$run/domelist.txt") == "$before" ]] || fail "a search that could not start wrote domelist.txt"
 
+# ---- A search that fails: its box, and the status with the system's reason ----
+
+# A folder in the way of domelist.txt: the list cannot take its name.
+mv "$run/domelist.txt" "$work/kept-dome"
+mkdir "$run/domelist.txt"
+replace_text search_from_edit_id 0
+click_search search_start_button_id
+if eventually find_box; then
+  echo "ok: a search that fails says so in a message box"
+  keys Return
+  eventually box_gone || fail "Return did not close the failed search's message box"
+else
+  fail "no message box when a search fails"
+fi
+[[ $(status_line) =~ ^domelist\.txt\ を書き込めませんでした（.+）。domelist\.txt\ は ]] ||
+  fail "after a failed search the status line says '$(status_line)'"
+search_shows 'progress 409 0' || fail "after a failed search the bar stands at $(search_texts | sed -n 's/^progress 409 //p'), not 0"
+(($(opened_count) == opened)) || fail "a failed search opened something: $(tail -n 1 "$open_log")"
+rmdir "$run/domelist.txt"
+mv "$work/kept-dome" "$run/domelist.txt"
+
 # ---- A long search: progress, a refused list button, 中止 ----
 
 # Two trainers over every count: about 800 000 rows, 100 MB, which the slow disk takes
