@@ -261,6 +261,10 @@ for slot in "${!yasei_names[@]}"; do
 done
 check_layout "$texts" "the search window"
 check_layout "$(main_texts)" "the main window"
+# The screen has no room beside the main window: the search window stays on it all the same.
+read -r left top right bottom < <(sed -n 's/^window //p' <<<"$texts")
+((left >= 0 && top >= 0 && right <= 1024 && bottom <= 768)) ||
+  fail "the search window lies at $left,$top to $right,$bottom, off the 1024 x 768 screen"
 
 # ---- Each list, set up by Tab alone: list, from, to, limit, then its filters in order ----
 # The window keeps its settings from one search to the next: each search ticks off what
@@ -317,6 +321,19 @@ if [[ -n $shots ]]; then
   mkdir -p "$shots"
   import -window "$search" "$shots/windows-search.png"
 fi
+
+# 変わらず among the natures takes a tick only while the main window's 変わらず is ticked
+# (no egg shows it otherwise), and the line beside it says so.
+kawarazu_note=メインの画面で「変わらず」にチェックすると選べます。
+[[ $(search_texts | sed -n 's/^text 412 //p') == "$kawarazu_note" ]] ||
+  fail "beside 変わらず the search window says '$(search_texts | sed -n 's/^text 412 //p')'"
+search_shows 'enabled 455 0' || fail "変わらず among the natures takes a tick while the main window's 変わらず is clear"
+click kawarazu_box_id
+eventually search_shows 'enabled 455 1' || fail "変わらず among the natures is greyed with the main window's 変わらず ticked"
+search_shows 'text 412 ' || fail "with the main window's 変わらず ticked the search window still says '$kawarazu_note'"
+click kawarazu_box_id
+eventually search_shows 'enabled 455 0' || fail "変わらず among the natures stays usable after the main window's 変わらず is cleared"
+open_search
 
 # タマゴ again, the box ticked while the search window shows the egg list in the per-step
 # view: the final view's 性別 becomes usable at once, Tab reaches it, and the search keeps ♂.
@@ -529,6 +546,8 @@ for dpi in 144 192 96; do
   ((note_bottom == (note_y + 10) * dpi / 96)) ||
     fail "at $dpi DPI the search window's last line ends at $note_bottom, not $(((note_y + 10) * dpi / 96))"
   check_layout "$texts" "the search window at $dpi DPI"
+  # The two windows at 150 %, for the README.
+  [[ -z $shots || $dpi != 144 ]] || import -window root "$shots/windows-150.png"
   xdotool windowraise "$window"
   click seed_edit_id
   keys alt+F4
