@@ -49,6 +49,7 @@
 #include <vector>
 
 #include "lists/cp932.h"
+#include "ui/fltk/fltk_font.h"
 #include "ui/form.h"
 #include "ui/interrupts.h"
 #include "ui/main_window.h"
@@ -70,11 +71,8 @@ constexpr int caption_height = 19;
 constexpr int client_width = window_outer_width - 2 * frame_width;
 constexpr int client_height = window_outer_height - 2 * frame_width - caption_height;
 
-// The labels are placed for a 16-pixel font whose half-width glyphs are 8 pixels wide
-// ("初期seed:0x" ends where the seed edit starts). The leading blank keeps FLTK from
-// reading the "I" as its italic prefix.
-constexpr const char* form_font = " IPAGothic";
-constexpr int form_font_size = 16;
+constexpr const char* form_font = fltk_form_font;
+constexpr int form_font_size = fltk_form_font_size;
 
 // ---- The desktop's scale ----
 
