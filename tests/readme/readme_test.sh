@@ -348,6 +348,20 @@ for readme in README.txt README-en.txt; do
     bash -c "cmp -s '$in_zip' <(printf '\\xef\\xbb\\xbf'; sed 's/@QUILLMARSH_VERSION@/$version/; s/@QUILLMARSH_LICENSE_FILE@/LICENSE.txt/; s/\$/\\r/' packaging/$readme)"
 done
 check "README.txt is the Japanese one" grep -q "起動のしかた" "$work/unpacked/quillmarsh-$version-linux-x86_64/README.txt"
+# Notepad with a CP932 font shows each CP932 byte as one column: the columns of every
+# indented block (two spaces or more between them) must start at the same bytes.
+for readme in README.txt README-en.txt; do
+  check "packaging/$readme aligns in Notepad" bash -c "iconv -f UTF-8 -t CP932 packaging/$readme | LC_ALL=C awk '
+    function columns(line,   at, gap, found) {
+      found = \"\"; at = 0
+      while (match(substr(line, at + 1), /[^ ]  +[^ ]/)) { at += RSTART + RLENGTH - 1; found = found \" \" at }
+      return found
+    }
+    /^  [^ ]/ { c = columns(\$0); if (c != \"\" && shown != \"\" && c != shown) { print \"  line \" FNR \" starts its columns at\" c \", the line above at\" shown; bad = 1 }
+                if (c != \"\") shown = c; next }
+    { shown = \"\" }
+    END { exit bad }'"
+done
 
 # ---- The run command ----
 
