@@ -90,7 +90,7 @@ slot12=$(iconv -f CP932 -t UTF-8 packaging/yasei.txt 2>/dev/null | tr -d '\r' | 
 [[ -n $slot12 ]] || slot12=$(tr -d '\r' <packaging/yasei.txt | sed -n 12p)
 # Each guide as units of text: a table row alone, a paragraph with its lines joined.
 units() { awk '/^\|/ { if (p != "") print p; p = ""; print; next } /^$/ { if (p != "") print p; p = ""; next }
-  { p = p == "" ? $0 : p " " $0 } END { if (p != "") print p }' "$1"; }
+  { p = p == "" ? $0 : p " " $0 } END { if (p != "") print p }' "$1" | tr -s ' '; }
 says() { units "$1" | grep -qF -- "$2"; }
 every_row() {  # every_row AWK-TEST ROWS
   local against
@@ -142,6 +142,7 @@ done
 
 # ---- Every default and range the guides state is the program's ----
 
+"$cli" --help >"$work/help.txt"
 # The program's defaults, from the form's description and from what find writes.
 described() { build/tests/form_description | grep -a "^$1 $2 " | cut -d' ' -f3- | iconv -f CP932 -t UTF-8; }
 first=$(described text 103) last=$(described text 104)
@@ -180,6 +181,11 @@ check "--limit takes 1" bash -c "cd '$work/stated' && '$cli' find fixed --limit=
 check "--limit refuses 0" refuses find fixed --limit=0
 check "--seed takes 16 digits" bash -c "cd '$work/stated' && '$cli' dome --seed=FFFFFFFFFFFFFFFF --output=/dev/null >/dev/null"
 check "--seed refuses 17" refuses dome --seed=1FFFFFFFFFFFFFFFF
+# What the guides say find does not share with the window's form.
+check "find refuses --first" refuses find fixed --first=5
+check "find refuses --last" refuses find fixed --last=5
+check "README.md says find refuses them" says README.md "replace \`--first\` and \`--last\` (which \`find\` refuses)"
+check "README.ja.md says find refuses them" says README.ja.md "\`find\` に \`--first\` や \`--last\` を付けるとエラーになります"
 
 # Japanese numbers: 1,000 and 10,000,000 (what the guide writes; the screen shows 1000).
 ja() { sed -E ':a; s/([0-9])([0-9]{3})($|[^0-9])/\1,\2\3/; ta' <<<"$1"; }
@@ -200,7 +206,9 @@ filled() {  # the program's numbers in place of @first@ and the like
 while IFS='^' read -r guide key value; do
   [[ -z $guide || $guide == \#* ]] && continue
   key=$(filled "$key") value=$(filled "$value")
-  check "$guide states '$value' ($key)" states "$guide" "$key" "$value"
+  file=$guide
+  [[ $guide == --help ]] && file=$work/help.txt
+  check "$guide states '$value' ($key)" states "$file" "$key" "$value"
 done <<'CASES'
 README.md^the last is cut to^(the last is cut to @max_last@)
 README.md^| 消費数 | @first@ to^| 消費数 | @first@ to @last@ |
@@ -231,6 +239,16 @@ README.ja.md^| `--lineup=T[,T…]` |^番号0～51
 README.ja.md^| `--limit=N` |^（1以上）
 README.ja.md^| `--seed=TEXT` |^16桁までで、17桁以上はエラー
 README.ja.md^範囲が狭すぎないか^初期値は@ja_to@です
+packaging/README.txt^・「消費数:」^初期値は@first@～@ja_last@。最後は@ja_max_last@まで
+packaging/README.txt^消費数の範囲（初期値は^（初期値は@from@～@ja_to@）、「最大件数」（初期値は@ja_limit@）
+packaging/README-en.txt^The window's 検索… button^(at start @from@ to @to@), 最大件数 (the most rows to keep, at start @limit@)
+--help^--from=COUNT --to=COUNT^whole numbers from @low@ to @high@ (default @find_from@ and @find_to@)
+--help^--last=TEXT^at most @max_last@ (default @last@)
+--help^--seed=TEXT^at most 16 digits
+--help^--nature=N^number 0 to 24
+--help^--slot=N^1 to 12
+--help^--min=H,A,B,C,D,S^0 to 31
+--help^--lineup=T^number 0 to 51
 CASES
 ja_style() { [[ $(ja 10000000) == 10,000,000 && $(ja -2147483648) == -2,147,483,648 && $(ja 9990) == 9,990 && $(ja 31) == 31 ]]; }
 check "numbers in the Japanese style: 10,000,000" ja_style
