@@ -78,6 +78,22 @@ for guide in "${guides[@]}"; do
   done
 done
 
+# Both guides state the same facts: they name the same options, files and numbers (of 100
+# and more, which the Japanese one writes as 1,000), beside the placeholders --x and --no-x.
+facts() {
+  {
+    grep -o -- '--[a-z][a-z-]*' "$1" | grep -vx -e '--x' -e '--no-x'
+    grep -oE '[A-Za-z_.-]+\.(txt|png|sh|md|exe|zip|gz|h|cpp)' "$1" | grep -vx -e README.md -e README.ja.md
+    sed -E ':a; s/([0-9]),([0-9]{3})/\1\2/; ta' "$1" | grep -oE -- '-?[0-9]+' | awk '$1 >= 100 || $1 <= -100'
+  } | sort -u
+}
+same_facts() {
+  local differ
+  differ=$(diff <(facts README.md) <(facts README.ja.md) | grep '^[<>]')
+  [[ -z $differ ]] || { echo "  named by one guide only (< README.md, > README.ja.md):" $differ; return 1; }
+}
+check "README.md and README.ja.md name the same options, files and numbers" same_facts
+
 # ---- What the guides say of their examples, checked on the rows they give ----
 
 # Every find example of either guide is one of these; its rows (run where the packaged
