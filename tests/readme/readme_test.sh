@@ -256,7 +256,8 @@ README.ja.md^| `--limit=N` |^（1以上）
 README.ja.md^| `--seed=TEXT` |^16桁までで、17桁以上はエラー
 README.ja.md^範囲が狭すぎないか^初期値は@ja_to@です
 packaging/README.txt^・「消費数:」^初期値は@first@～@ja_last@。最後は@ja_max_last@まで
-packaging/README.txt^消費数の範囲（初期値は^（初期値は@from@～@ja_to@）、「最大件数」（初期値は@ja_limit@）
+packaging/README.txt^消費数の範囲（初期値は^（初期値は@from@～@ja_to@）
+packaging/README.txt^「最大件数」（初期値は^「最大件数」（初期値は@ja_limit@）
 packaging/README-en.txt^The window's 検索… button^(at start @from@ to @to@), 最大件数 (the most rows to keep, at start @limit@)
 --help^--from=COUNT --to=COUNT^whole numbers from @low@ to @high@ (default @find_from@ and @find_to@)
 --help^--last=TEXT^at most @max_last@ (default @last@)
@@ -384,6 +385,11 @@ done
 check "README.txt is the Japanese one" grep -q "起動のしかた" "$work/unpacked/quillmarsh-$version-linux-x86_64/README.txt"
 # Notepad with a CP932 font shows each CP932 byte as one column: the columns of every
 # indented block (two spaces or more between them) must start at the same bytes.
+# Notepad does not always wrap lines: a line fits 80 columns, an example command aside.
+for readme in README.txt README-en.txt; do
+  check "packaging/$readme has lines of 80 columns at most" bash -c "! iconv -f UTF-8 -t CP932 packaging/$readme |
+    LC_ALL=C awk 'length > 80 && !/^  quillmarsh-cli / { print \"  line \" FNR \": \" length \" columns\"; bad = 1 } END { exit !bad }'"
+done
 for readme in README.txt README-en.txt; do
   check "packaging/$readme aligns in Notepad" bash -c "iconv -f UTF-8 -t CP932 packaging/$readme | LC_ALL=C awk '
     function columns(line,   at, gap, found) {
