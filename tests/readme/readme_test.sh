@@ -107,7 +107,8 @@ slot12=$(iconv -f CP932 -t UTF-8 packaging/yasei.txt 2>/dev/null | tr -d '\r' | 
 # Each guide as units of text: a table row alone, a paragraph with its lines joined.
 units() { awk '/^\|/ { if (p != "") print p; p = ""; print; next } /^$/ { if (p != "") print p; p = ""; next }
   { p = p == "" ? $0 : p " " $0 } END { if (p != "") print p }' "$1" | tr -s ' '; }
-says() { units "$1" | grep -qF -- "$2"; }
+# (grep reads to the end: with pipefail, a grep -q that leaves early fails the pipe.)
+says() { units "$1" | grep -F -- "$2" >/dev/null; }
 every_row() {  # every_row AWK-TEST ROWS
   local against
   against=$(awk -F, "!($1)" <<<"$2" | head -n 3)
@@ -206,7 +207,7 @@ check "README.ja.md says find refuses them" says README.ja.md "\`find\` に \`--
 # Japanese numbers: 1,000 and 10,000,000 (what the guide writes; the screen shows 1000).
 ja() { sed -E ':a; s/([0-9])([0-9]{3})($|[^0-9])/\1,\2\3/; ta' <<<"$1"; }
 states() {  # states GUIDE KEY VALUE: a unit of the guide holds both
-  units "$1" | grep -F -- "$2" | grep -qF -- "$3" || { echo "  $1: nothing that holds '$2' says '$3'"; return 1; }
+  units "$1" | grep -F -- "$2" | grep -F -- "$3" >/dev/null || { echo "  $1: nothing that holds '$2' says '$3'"; return 1; }
 }
 filled() {  # the program's numbers in place of @first@ and the like
   local text=$1
