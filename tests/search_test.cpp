@@ -148,7 +148,7 @@ TEST(SearchForm, EachListEnablesTheFiltersItShowsAndTheFormAllows) {
 }
 
 // While a search runs the form shows what it searches: nothing takes input but 中止.
-TEST(SearchForm, DuringASearchOnly中止TakesInput) {
+TEST(SearchForm, DuringASearchOnlyTheStopButtonTakesInput) {
     for (const SearchList& list : search_lists)
         for (bool final_only : {false, true}) {
             const SearchWindowState idle{list.list_name, final_only, true, false};

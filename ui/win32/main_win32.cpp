@@ -17,6 +17,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ui/form.h"
@@ -418,19 +419,20 @@ private:
     }
 
     // At the system's DPI the controls keep the system's font, as the design has them.
+    // The font a control still draws with is deleted only once the new one replaced it.
     void set_form_font() {
-        if (font_ != nullptr) DeleteObject(font_);
-        font_ = font_for_dpi(dpi_);
+        const HFONT old = std::exchange(font_, font_for_dpi(dpi_));
         const auto wparam = reinterpret_cast<WPARAM>(font_ != nullptr ? font_ : GetStockObject(SYSTEM_FONT));
         for (HWND control : controls_) SendMessageW(control, WM_SETFONT, wparam, TRUE);
         SendMessageW(open_search_, WM_SETFONT, wparam, TRUE);
+        if (old != nullptr) DeleteObject(old);
     }
 
     void set_search_font() {
-        if (search_font_ != nullptr) DeleteObject(search_font_);
-        search_font_ = font_for_dpi(search_dpi_);
+        const HFONT old = std::exchange(search_font_, font_for_dpi(search_dpi_));
         const auto wparam = reinterpret_cast<WPARAM>(search_font_ != nullptr ? search_font_ : GetStockObject(SYSTEM_FONT));
         for (HWND control : search_controls_) SendMessageW(control, WM_SETFONT, wparam, TRUE);
+        if (old != nullptr) DeleteObject(old);
     }
 
     HWND control(int id) const {

@@ -546,8 +546,6 @@ for dpi in 144 192 96; do
   ((note_bottom == (note_y + 10) * dpi / 96)) ||
     fail "at $dpi DPI the search window's last line ends at $note_bottom, not $(((note_y + 10) * dpi / 96))"
   check_layout "$texts" "the search window at $dpi DPI"
-  # The two windows at 150 %, for the README.
-  [[ -z $shots || $dpi != 144 ]] || import -window root "$shots/windows-150.png"
   xdotool windowraise "$window"
   click seed_edit_id
   keys alt+F4
