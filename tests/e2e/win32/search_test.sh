@@ -479,6 +479,28 @@ main_shows() { grep -qx "$1" <<<"$(main_texts)"; }
 eventually main_shows 'enabled 203 1' || fail "after 中止 the list buttons are still greyed"
 ((failures > failures_before)) || echo "ok: during a search only 中止 takes input, and 中止 stops it and leaves the list there before"
 
+# ---- 中止 answers while a message box of the main window is open ----
+
+# A list the main window could not write leaves its box open; a search started from the
+# search window meanwhile still stops at 中止.
+mv "$run/haitatulist.txt" "$work/kept-delivery"
+mkdir "$run/haitatulist.txt"
+click delivery_button_id
+eventually find_box || die "no message box when 配達員リスト cannot write its list"
+long_search
+click_search search_stop_button_id
+eventually status_is "中止しました。domelist.txt は前のままです。" ||
+  fail "with a message box open, 中止 did not stop the search: the status line says '$(status_line)'"
+left_as_before || fail "with a message box open, 中止 did not leave domelist.txt as it was"
+find_box || fail "the message box of the main window went away during the search"
+xdotool windowraise "$box"
+xdotool mousemove --window "$box" 10 10 click 1
+keys Return
+eventually box_gone || fail "Return did not close the message box"
+rmdir "$run/haitatulist.txt"
+mv "$work/kept-delivery" "$run/haitatulist.txt"
+echo "ok: 中止 stops a search while a message box of the main window is open"
+
 # ---- Closing the search window during a search stops it ----
 
 long_search
