@@ -98,15 +98,20 @@ std::array<InheritancePick, 3> inheritance_picks(Value&& value, std::int64_t r, 
     return picks;
 }
 
-// A search's test of an egg row. Gender, ability and the inherited stats are asked of the
-// final view only, which the command line and the search window make sure of.
-bool keeps_egg(const RowFilter& filter, const ListRequest& request, const EggOpening& egg, std::uint32_t pv) {
+// The 特性 a row shows, as a bit of RowFilter::abilities: the per-step view writes the
+// ability number alone, also where its 夢遺伝 column shows 夢.
+unsigned ability_bit(std::uint32_t pv, bool dream_ability) {
+    return dream_ability ? ability_dream_bit : ability_number(pv) == 1 ? ability_first_bit : ability_second_bit;
+}
+
+// A search's test of an egg row. The inherited stats are asked of the final view only,
+// which the command line and the search window make sure of.
+bool keeps_egg(const RowFilter& filter, const ListRequest& request, const EggOpening& egg, std::uint32_t pv,
+               unsigned ability) {
     if (filter.star && !is_colour_variant(pv, request.omote_id, request.ura_id)) return false;
     if (!filter.keeps_nature(egg.nature_bit)) return false;
     if (filter.gender != EggGender::any && is_female(gender_value(pv)) != (filter.gender == EggGender::female))
         return false;
-    const unsigned ability =
-        egg.dream ? ability_dream_bit : ability_number(pv) == 1 ? ability_first_bit : ability_second_bit;
     return filter.keeps_ability(ability);
 }
 
@@ -138,7 +143,7 @@ void write_final_row(const ListContext& context, const TableBlock& t, std::int64
     const EggOpening egg = open_egg(request, i, value);
     const std::int64_t pairs = inheritance_pairs(value, egg.next);
     const std::uint32_t pv = egg_personality_value(value(egg.next + 2 * pairs));
-    if (context.filter != nullptr && !keeps_egg(*context.filter, request, egg, pv)) return;
+    if (context.filter != nullptr && !keeps_egg(*context.filter, request, egg, pv, ability_bit(pv, egg.dream))) return;
     const std::array<InheritancePick, 3> picks = inheritance_picks(value, egg.next, pairs);
     if (context.filter != nullptr && !keeps_inherited(*context.filter, picks)) return;
     out.count(i - request.offset);
@@ -218,7 +223,7 @@ void write_per_step_row(const ListContext& context, const TableBlock& t, std::in
     const EggOpening egg = open_egg(request, 0, [v](std::int64_t p) { return v[p]; });
     const std::int64_t r = egg.next;
     const std::uint32_t pv = egg_personality_value(v[r + 2]);
-    if (context.filter != nullptr && !keeps_egg(*context.filter, request, egg, pv)) return;
+    if (context.filter != nullptr && !keeps_egg(*context.filter, request, egg, pv, ability_bit(pv, false))) return;
     out.count(s - request.offset);
     out.comma();
     out.hex8(v[0]);

@@ -60,7 +60,9 @@ struct RowFilter {
 };
 
 // What each filter looks at, to tell whether a list shows it.
-enum class FilterField { star, sync, nature, kawarazu_nature, slot, stats, gender, ability, inherit, lineup };
+// `ability` is the 特性 column's 1 and 2, which both egg views show; `dream_ability` its
+// 夢特性, which only the final view writes.
+enum class FilterField { star, sync, nature, kawarazu_nature, slot, stats, gender, ability, dream_ability, inherit, lineup };
 
 // Whether the list of this name (as in the table of lists) shows the field; `final_only`
 // is the egg list's view.

@@ -112,6 +112,18 @@ const FindCase find_cases[] = {
     {"egg --star", List::egg_per_step, star(), [](auto& f) { return is(f, 8, "★"); }},
     {"egg --nature", List::egg_per_step, natures({10, 11}), [](auto& f) { return is_nature(f[2], {10, 11}); }},
     {"egg --nature=kawarazu", List::egg_per_step, natures({kawarazu_nature_bit}), [](auto& f) { return f[2] == "変わらず　"; }},
+    // The per-step view's 性別特性 column: gender and ability number in one field, and the
+    // number also where 夢遺伝 shows 夢.
+    {"egg --gender=female", List::egg_per_step, gender(EggGender::female), [](auto& f) { return f[5].rfind("♀-", 0) == 0; }},
+    {"egg --gender=male", List::egg_per_step, gender(EggGender::male), [](auto& f) { return f[5].rfind("♂-", 0) == 0; }},
+    {"egg --ability=1", List::egg_per_step, abilities(ability_first_bit), [](auto& f) { return f[5].back() == '1'; }},
+    {"egg --ability=2", List::egg_per_step, abilities(ability_second_bit), [](auto& f) { return f[5].back() == '2'; }},
+    {"egg --gender=male --ability=2 --nature", List::egg_per_step,
+     [] { RowFilter f = natures({kawarazu_nature_bit, 7}); f.gender = EggGender::male; f.abilities = ability_second_bit; return f; }(),
+     [](auto& f) { return is(f, 5, "♂-2") && (f[2] == "変わらず　" || is_nature(f[2], {7})); }},
+    {"egg --star --gender=female --ability=1", List::egg_per_step,
+     [] { RowFilter f = star(); f.gender = EggGender::female; f.abilities = ability_first_bit; return f; }(),
+     [](auto& f) { return is(f, 5, "♀-1") && is(f, 8, "★"); }},
     {"egg --final-only --star", List::egg_final, star(), [](auto& f) { return is(f, 9, "★"); }},
     {"egg --final-only --star --nature", List::egg_final, star_and_natures({0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24}),
      [](auto& f) { return is(f, 9, "★") && is_nature(f[1], {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24}); }},

@@ -118,7 +118,7 @@ constexpr void lay_out(Add&& add) {
     put(K::label, 0, "特性", 394, 48, 40, 20, F::ability);
     put(K::check_box, search_ability_box_first + 0, "特性1", 440, 44, 66, 24, F::ability);
     put(K::check_box, search_ability_box_first + 1, "特性2", 510, 44, 66, 24, F::ability);
-    put(K::check_box, search_ability_box_first + 2, "夢特性", 580, 44, 76, 24, F::ability);
+    put(K::check_box, search_ability_box_first + 2, "夢特性", 580, 44, 76, 24, F::dream_ability);
 
     put(K::label, 0, "性格", 10, nature_top + 4, 56, 20, F::nature);
     for (int n = 0; n < 25; ++n)
