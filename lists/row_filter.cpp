@@ -29,6 +29,32 @@ const FieldUse field_uses[] = {
 
 }  // namespace
 
+ChoiceRuns choice_runs(std::uint32_t bits) {
+    ChoiceRuns runs;
+    if (bits == 0) {
+        runs.span.fill(UINT32_MAX);
+        runs.count = 1;
+        return runs;
+    }
+    for (std::uint32_t at = 0; at < 32; ++at) {
+        if ((bits >> at & 1) == 0) continue;
+        std::uint32_t end = at;
+        while (end + 1 < 32 && (bits >> (end + 1) & 1) != 0) ++end;
+        if (runs.count < ChoiceRuns::most) {
+            runs.first[runs.count] = at;
+            runs.span[runs.count++] = end - at;
+        } else {  // the last run reaches over the rest
+            runs.span[ChoiceRuns::most - 1] = end - runs.first[ChoiceRuns::most - 1];
+        }
+        at = end;
+    }
+    for (int run = runs.count; run < ChoiceRuns::most; ++run) {
+        runs.first[run] = runs.first[0];
+        runs.span[run] = runs.span[0];
+    }
+    return runs;
+}
+
 bool list_shows(std::string_view list_name, bool final_only, FilterField field) {
     for (const FieldUse& use : field_uses)
         if (use.field == field)

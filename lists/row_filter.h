@@ -59,6 +59,31 @@ struct RowFilter {
     }
 };
 
+// A set of choices (natures, slots, ...) as a few runs of consecutive numbers, for the early
+// test a loop over a block makes without a branch: exact for a set of up to `most` runs;
+// a set of more is held as a larger one, and the row's own test then tells.
+struct ChoiceRuns {
+    static constexpr int most = 4;
+    std::array<std::uint32_t, most> first{};
+    std::array<std::uint32_t, most> span{};  // a run holds first to first + span
+    int count = 0;                            // runs of the set; the others repeat the first
+
+    bool holds(std::uint32_t choice) const {
+        bool held = false;
+        for (int run = 0; run < most; ++run) held |= choice - first[run] <= span[run];
+        return held;
+    }
+    // How many choices the runs hold.
+    std::uint64_t size() const {
+        std::uint64_t held = 0;
+        for (int run = 0; run < count; ++run) held += std::uint64_t{span[run]} + 1;
+        return held;
+    }
+};
+
+// The runs of a set of bits; no bit, as a filter's "every choice", holds every number.
+ChoiceRuns choice_runs(std::uint32_t bits);
+
 // What each filter looks at, to tell whether a list shows it.
 // `ability` is the 特性 column's 1 and 2, which both egg views show; `dream_ability` its
 // 夢特性, which only the final view writes.
