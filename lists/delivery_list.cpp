@@ -66,11 +66,11 @@ void write_rows(const ListContext& context, ListOutput& out) {
         context, 10,
         [&](const std::uint32_t* v, std::int32_t count, std::uint8_t* marks) {
             if (column < 0)
-                mark_held_choices(natures, v + 10, count, marks,
-                                  [](std::uint32_t value) { return static_cast<std::uint32_t>(nature_index(value)); });
+                mark_held_choices(natures, count, marks,
+                                  [=](std::int32_t k) { return static_cast<std::uint32_t>(nature_index(v[k + 10])); });
             else
-                mark_held_choices(bounds, v + column, count, marks,
-                                  [](std::uint32_t value) { return static_cast<std::uint32_t>(stat_value(value)); });
+                mark_held_choices(bounds, count, marks,
+                                  [=](std::int32_t k) { return static_cast<std::uint32_t>(stat_value(v[k + column])); });
         },
         search_row);
 }

@@ -43,17 +43,18 @@ struct EggOpening {
     std::int64_t next;  // the position of the first inheritance draw
 };
 
+// The 性格 column's choice, from the egg's first value and, with 変わらず ticked, the next.
+constexpr int egg_nature_bit(bool with_kawarazu, std::uint32_t nature_value, std::uint32_t kawarazu_value) {
+    return with_kawarazu && kawarazu_test(kawarazu_value) ? kawarazu_nature_bit : nature_index(nature_value);
+}
+
 template <class Value>
 EggOpening open_egg(const ListRequest& request, std::int64_t position, Value&& value) {
     const std::uint32_t nature_value = value(position);
-    EggOpening egg{nature_name(nature_value), nature_index(nature_value), false, false, position + 1};
-    if (request.with_kawarazu) {
-        if (kawarazu_test(value(position + 1))) {
-            egg.nature = kawarazu_name;
-            egg.nature_bit = kawarazu_nature_bit;
-        }
-        egg.next = position + 2;
-    }
+    EggOpening egg{{}, 0, false, false, position + 1};
+    egg.nature_bit = egg_nature_bit(request.with_kawarazu, nature_value, request.with_kawarazu ? value(position + 1) : 0);
+    egg.nature = egg.nature_bit == kawarazu_nature_bit ? kawarazu_name : nature_name(nature_value);
+    if (request.with_kawarazu) egg.next = position + 2;
     if (request.with_metamon) {
         egg.next += 2;
     } else {
@@ -73,10 +74,10 @@ constexpr std::array<std::uint8_t, 64> stats_in_mask = [] {
     return counts;
 }();
 
-// How many pairs from position r it takes.
+// How many pairs from position r it takes; `seen` gets the three stats drawn, one bit each.
 template <class Value>
-std::int64_t inheritance_pairs(Value&& value, std::int64_t r) {
-    unsigned seen = 0;
+std::int64_t inheritance_pairs(Value&& value, std::int64_t r, unsigned& seen) {
+    seen = 0;
     for (std::int64_t j = 0;; ++j) {
         seen |= 1u << stat_index(value(r + 2 * j));
         if (stats_in_mask[seen] == 3) return j + 1;
@@ -122,6 +123,14 @@ bool shows_inherited(const InheritedStat& wanted, const std::array<InheritancePi
     });
 }
 
+// The stats a filter asks for, from either parent, are among the three drawn: a test of
+// the draws before their parents and order are looked at.
+bool draws_inherited_stats(const RowFilter& filter, unsigned seen) {
+    for (int wanted = 0; wanted < filter.inherited_count; ++wanted)
+        if ((seen >> filter.inherited[wanted].stat & 1) == 0) return false;
+    return true;
+}
+
 bool keeps_inherited(const RowFilter& filter, const std::array<InheritancePick, 3>& picks) {
     return std::all_of(filter.inherited.begin(), filter.inherited.begin() + filter.inherited_count,
                        [&](const InheritedStat& wanted) { return shows_inherited(wanted, picks); });
@@ -140,12 +149,18 @@ constexpr std::int32_t final_view_reach = 64;
 void write_final_row(const ListContext& context, const TableBlock& t, std::int64_t i, ListOutput& out) {
     const ListRequest& request = context.request;
     const auto value = [&](std::int64_t p) { return value_at(t, request, p); };
+    const RowFilter* filter = context.filter;
     const EggOpening egg = open_egg(request, i, value);
-    const std::int64_t pairs = inheritance_pairs(value, egg.next);
+    // The nature comes from the first values, before any draw.
+    if (filter != nullptr && !filter->keeps_nature(egg.nature_bit)) return;
+    unsigned seen = 0;
+    const std::int64_t pairs = inheritance_pairs(value, egg.next, seen);
     const std::uint32_t pv = egg_personality_value(value(egg.next + 2 * pairs));
-    if (context.filter != nullptr && !keeps_egg(*context.filter, request, egg, pv, ability_bit(pv, egg.dream))) return;
+    if (filter != nullptr && !(keeps_egg(*filter, request, egg, pv, ability_bit(pv, egg.dream)) &&
+                               draws_inherited_stats(*filter, seen)))
+        return;
     const std::array<InheritancePick, 3> picks = inheritance_picks(value, egg.next, pairs);
-    if (context.filter != nullptr && !keeps_inherited(*context.filter, picks)) return;
+    if (filter != nullptr && !keeps_inherited(*filter, picks)) return;
     out.count(i - request.offset);
     out.comma();
     write_nature(egg.nature, out);
@@ -205,13 +220,27 @@ void mark_colour_eggs(const ListRequest& request, const std::uint32_t* values, s
     }
 }
 
+// A search by nature first tests every row of a block by its first values alone.
+void mark_egg_natures(const ListRequest& request, const ChoiceRuns& natures, const std::uint32_t* values,
+                      std::int32_t count, std::uint8_t* marks) {
+    const bool with_kawarazu = request.with_kawarazu;
+    mark_held_choices(natures, count, marks, [=](std::int32_t k) {
+        return static_cast<std::uint32_t>(egg_nature_bit(with_kawarazu, values[k], values[k + 1]));
+    });
+}
+
 void write_final_rows(const ListContext& context, ListOutput& out) {
     const auto row = [&](const TableBlock& t, std::int64_t i) { write_final_row(context, t, i, out); };
-    if (context.filter == nullptr || !context.filter->star) return for_each_row(context, final_view_reach, row);
+    const RowFilter* filter = context.filter;
+    if (filter == nullptr || (!filter->star && filter->natures == 0)) return for_each_row(context, final_view_reach, row);
+    const ChoiceRuns natures = choice_runs(filter->natures);
     for_each_marked_row(
         context, final_view_reach,
         [&](const std::uint32_t* v, std::int32_t count, std::uint8_t* marks) {
-            mark_colour_eggs(context.request, v, count, marks);
+            if (filter->star)
+                mark_colour_eggs(context.request, v, count, marks);
+            else
+                mark_egg_natures(context.request, natures, v, count, marks);
         },
         row);
 }

@@ -59,8 +59,9 @@ inline void mark_encounter_columns(const RowFilter& filter, const ChoiceRuns& na
         for (std::int32_t k = 0; k < count; ++k) marks[k] = has_bit31(values[k]);
         return;
     }
-    mark_held_choices(natures, values + nature_at, count, marks,
-                      [](std::uint32_t value) { return static_cast<std::uint32_t>(nature_index(value)); });
+    const std::uint32_t* nature_values = values + nature_at;
+    mark_held_choices(natures, count, marks,
+                      [=](std::int32_t k) { return static_cast<std::uint32_t>(nature_index(nature_values[k])); });
 }
 
 inline bool asks_encounter_columns(const RowFilter& filter) { return filter.star || filter.sync || filter.natures != 0; }

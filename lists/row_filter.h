@@ -84,16 +84,15 @@ struct ChoiceRuns {
 // The runs of a set of bits; no bit, as a filter's "every choice", holds every number.
 ChoiceRuns choice_runs(std::uint32_t bits);
 
-// marks[k] = whether the runs hold choice_of(values[k]), for k below count: one loop the
-// compiler spreads over vector lanes, and for a single run (most filters) one comparison.
+// marks[k] = whether the runs hold choice_of(k), for k below count: one loop the compiler
+// spreads over vector lanes, and for a single run (most filters) one comparison.
 template <class ChoiceOf>
-void mark_held_choices(const ChoiceRuns& runs, const std::uint32_t* values, std::int32_t count, std::uint8_t* marks,
-                       ChoiceOf&& choice_of) {
+void mark_held_choices(const ChoiceRuns& runs, std::int32_t count, std::uint8_t* marks, ChoiceOf&& choice_of) {
     if (runs.count == 1) {
         const std::uint32_t first = runs.first[0], span = runs.span[0];
-        for (std::int32_t k = 0; k < count; ++k) marks[k] = choice_of(values[k]) - first <= span;
+        for (std::int32_t k = 0; k < count; ++k) marks[k] = choice_of(k) - first <= span;
     } else {
-        for (std::int32_t k = 0; k < count; ++k) marks[k] = runs.holds(choice_of(values[k]));
+        for (std::int32_t k = 0; k < count; ++k) marks[k] = runs.holds(choice_of(k));
     }
 }
 

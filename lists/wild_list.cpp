@@ -84,8 +84,7 @@ void write_rows(const ListContext& context, ListOutput& out) {
             if (filter.star) {
                 mark_colour_encounters(request, 3, v, count, marks);
             } else if (by_slot) {  // the slot comes from one value, the row's second
-                mark_held_choices(slot_steps, v + 1, count, marks,
-                                  [](std::uint32_t value) { return scale_to(value, slot_scale); });
+                mark_held_choices(slot_steps, count, marks, [=](std::int32_t k) { return scale_to(v[k + 1], slot_scale); });
             } else {
                 mark_encounter_columns(filter, natures, 4, v, count, marks);
             }
