@@ -105,15 +105,20 @@ unsigned ability_bit(std::uint32_t pv, bool dream_ability) {
     return dream_ability ? ability_dream_bit : ability_number(pv) == 1 ? ability_first_bit : ability_second_bit;
 }
 
+// A search's test of what an egg's personality value shows: 色違い, the gender, and the
+// ability (`ability`, the bit of what the row writes in its 特性 column).
+bool keeps_pv(const RowFilter& filter, const ListRequest& request, std::uint32_t pv, unsigned ability) {
+    if (filter.star && !is_colour_variant(pv, request.omote_id, request.ura_id)) return false;
+    if (filter.gender != EggGender::any && is_female(gender_value(pv)) != (filter.gender == EggGender::female))
+        return false;
+    return filter.keeps_ability(ability);
+}
+
 // A search's test of an egg row. The inherited stats are asked of the final view only,
 // which the command line and the search window make sure of.
 bool keeps_egg(const RowFilter& filter, const ListRequest& request, const EggOpening& egg, std::uint32_t pv,
                unsigned ability) {
-    if (filter.star && !is_colour_variant(pv, request.omote_id, request.ura_id)) return false;
-    if (!filter.keeps_nature(egg.nature_bit)) return false;
-    if (filter.gender != EggGender::any && is_female(gender_value(pv)) != (filter.gender == EggGender::female))
-        return false;
-    return filter.keeps_ability(ability);
+    return filter.keeps_nature(egg.nature_bit) && keeps_pv(filter, request, pv, ability);
 }
 
 bool shows_inherited(const InheritedStat& wanted, const std::array<InheritancePick, 3>& picks) {
@@ -229,18 +234,56 @@ void mark_egg_natures(const ListRequest& request, const ChoiceRuns& natures, con
     });
 }
 
+// The three stats of an egg's first draws (from the value of its first draw on) and the
+// pairs they take, found without a branch over the first pairs looked at; pairs is 0 when
+// the draws go on past them.
+struct FirstDraws {
+    unsigned stats;
+    int pairs;
+};
+
+FirstDraws first_draws(const std::uint32_t* draws) {
+    auto drawn = static_cast<std::uint8_t>(1u << stat_index(draws[0]) | 1u << stat_index(draws[2]));
+    FirstDraws first{0, 0};
+    for (int pair = 3; pair <= pairs_looked_at; ++pair) {
+        drawn = static_cast<std::uint8_t>(drawn | 1u << stat_index(draws[2 * (pair - 1)]));
+        const bool ends_here = first.pairs == 0 && holds_three(drawn) != 0;
+        first.stats = ends_here ? drawn : first.stats;
+        first.pairs = ends_here ? pair : first.pairs;
+    }
+    return first;
+}
+
+// The rows marked so far, tested further by what their first draws give: the inherited
+// stats, and the colour, gender and ability of the value after them. A row whose draws go
+// on past the pairs looked at stays marked, for the full row to tell.
+void mark_eggs_by_draws(const RowFilter& filter, const ListRequest& request, const std::uint32_t* values,
+                        std::int32_t count, std::uint8_t* marks) {
+    const int opening = opening_length(request);
+    for_each_mark(marks, count, [&](std::int32_t k) {
+        const std::uint32_t* egg = values + k;
+        const FirstDraws draws = first_draws(egg + opening);
+        if (draws.pairs == 0) return;
+        const std::uint32_t pv = egg_personality_value(egg[opening + 2 * draws.pairs]);
+        const bool dream = !request.with_metamon && dream_test(egg[opening - 1]);
+        marks[k] = draws_inherited_stats(filter, draws.stats) && keeps_pv(filter, request, pv, ability_bit(pv, dream));
+    });
+}
+
 void write_final_rows(const ListContext& context, ListOutput& out) {
     const auto row = [&](const TableBlock& t, std::int64_t i) { write_final_row(context, t, i, out); };
     const RowFilter* filter = context.filter;
-    if (filter == nullptr || (!filter->star && filter->natures == 0)) return for_each_row(context, final_view_reach, row);
+    const bool by_draws = filter != nullptr && (filter->inherited_count > 0 || filter->gender != EggGender::any ||
+                                                filter->abilities != 0);
+    if (filter == nullptr || (!filter->star && filter->natures == 0 && !by_draws))
+        return for_each_row(context, final_view_reach, row);
     const ChoiceRuns natures = choice_runs(filter->natures);
     for_each_marked_row(
         context, final_view_reach,
         [&](const std::uint32_t* v, std::int32_t count, std::uint8_t* marks) {
-            if (filter->star)
-                mark_colour_eggs(context.request, v, count, marks);
-            else
-                mark_egg_natures(context.request, natures, v, count, marks);
+            if (filter->star) return mark_colour_eggs(context.request, v, count, marks);
+            mark_egg_natures(context.request, natures, v, count, marks);
+            if (by_draws) mark_eggs_by_draws(*filter, context.request, v, count, marks);
         },
         row);
 }
