@@ -315,13 +315,25 @@ void write_per_step_rows(const ListContext& context, ListOutput& out) {
     const ListRequest& request = context.request;
     const int pv_offset = opening_length(request) + 2;
     const auto row = [&](const TableBlock& t, std::int64_t s) { write_per_step_row(context, t, s, out); };
-    if (context.filter == nullptr || !context.filter->star) return for_each_row(context, pv_offset, row);
+    const RowFilter* filter = context.filter;
+    const bool by_pv = filter != nullptr && (filter->gender != EggGender::any || filter->abilities != 0);
+    if (filter == nullptr || (!filter->star && filter->natures == 0 && !by_pv)) return for_each_row(context, pv_offset, row);
+    const ChoiceRuns natures = choice_runs(filter->natures);
     for_each_marked_row(
         context, pv_offset,
         [&](const std::uint32_t* v, std::int32_t count, std::uint8_t* marks) {
             const std::uint32_t* raw = v + pv_offset;
-            for (std::int32_t k = 0; k < count; ++k)
-                marks[k] = is_colour_variant(egg_personality_value(raw[k]), request.omote_id, request.ura_id);
+            if (filter->star) {
+                for (std::int32_t k = 0; k < count; ++k)
+                    marks[k] = is_colour_variant(egg_personality_value(raw[k]), request.omote_id, request.ura_id);
+                return;
+            }
+            mark_egg_natures(request, natures, v, count, marks);
+            if (!by_pv) return;
+            for_each_mark(marks, count, [&](std::int32_t k) {
+                const std::uint32_t pv = egg_personality_value(raw[k]);
+                marks[k] = keeps_pv(*filter, request, pv, ability_bit(pv, false));
+            });
         },
         row);
 }
