@@ -298,6 +298,37 @@ TEST(Find, SlotsWithoutNamesKeepTheSameRows) {
     EXPECT_SAME_LIST(testing::list_bytes(wild_list, request, &no_names, &rare), expected);
 }
 
+// A set of choices held as runs, the form a block's first test takes: exactly the set for
+// up to four runs, the set and more (never less) beyond; no choice at all holds every one.
+TEST(ChoiceRuns, HoldTheSetExactlyUpToFourRunsAndNeverLessBeyond) {
+    struct RunsCase {
+        std::uint32_t bits;
+        bool exact;
+    };
+    const RunsCase cases[] = {
+        {1u << 0, true}, {1u << 31, true}, {1u << 3 | 1u << 10, true}, {0x0000FF00, true}, {0x80000001, true},
+        {0x55, true}, {0x155, false}, {0xAAAAAAAA, false}, {0xFFFFFFFF, true}, {1u << 25 | 0x1FF, true},
+    };
+    for (const RunsCase& c : cases) {
+        const ChoiceRuns runs = choice_runs(c.bits);
+        std::uint8_t marks[40];
+        std::uint32_t choices[40];
+        for (std::uint32_t choice = 0; choice < 40; ++choice) choices[choice] = choice;
+        mark_held_choices(runs, 40, marks, [&](std::int32_t k) { return choices[k]; });
+        for (std::uint32_t choice = 0; choice < 40; ++choice) {
+            const bool in_set = choice < 32 && (c.bits >> choice & 1) != 0;
+            EXPECT_EQ(marks[choice] != 0, runs.holds(choice)) << std::hex << c.bits << ": choice " << std::dec << choice;
+            if (c.exact) {
+                EXPECT_EQ(runs.holds(choice), in_set) << std::hex << c.bits << ": choice " << std::dec << choice;
+            } else if (in_set) {
+                EXPECT_TRUE(runs.holds(choice)) << std::hex << c.bits << ": choice " << std::dec << choice;
+            }
+        }
+    }
+    const ChoiceRuns every = choice_runs(0);
+    for (const std::uint32_t choice : {0u, 24u, 1599u, UINT32_MAX}) EXPECT_TRUE(every.holds(choice)) << choice;
+}
+
 // The initial seed whose value at `position` is `value`: the generator stepped back.
 std::uint64_t seed_giving(std::uint32_t value, std::int64_t position) {
     std::uint64_t inverse = seed_multiplier;  // Newton's iteration doubles the correct low bits each time
