@@ -89,7 +89,8 @@ void write_rows(const ListContext& context, ListOutput& out) {
         context, 5,
         // The first trainer comes from one value: 51 of 52 positions end here.
         [&](const std::uint32_t* v, std::int32_t count, std::uint8_t* marks) {
-            for (std::int32_t k = 0; k < count; ++k) marks[k] = possible && draws_place(v[k], 0, places[0]);
+            const int first_place = possible ? places[0] : trainer_count;  // no value draws place 52
+            for (std::int32_t k = 0; k < count; ++k) marks[k] = draws_place(v[k], 0, first_place);
         },
         [&](const TableBlock& t, std::int64_t p) {
             const std::uint32_t* v = &t.values[p - t.start];

@@ -87,12 +87,19 @@ ChoiceRuns choice_runs(std::uint32_t bits);
 // marks[k] = whether the runs hold choice_of(k), for k below count: one loop the compiler
 // spreads over vector lanes, and for a single run (most filters) one comparison.
 template <class ChoiceOf>
-void mark_held_choices(const ChoiceRuns& runs, std::int32_t count, std::uint8_t* marks, ChoiceOf&& choice_of) {
+void mark_held_choices(const ChoiceRuns& runs, std::int32_t count, std::uint8_t* marks, const ChoiceOf& choice) {
+    static_assert(ChoiceRuns::most == 4);
+    // Copies in locals, which no store to the marks can change: the loops keep them in registers.
+    const ChoiceOf choice_of = choice;
+    const auto [f0, f1, f2, f3] = runs.first;
+    const auto [s0, s1, s2, s3] = runs.span;
     if (runs.count == 1) {
-        const std::uint32_t first = runs.first[0], span = runs.span[0];
-        for (std::int32_t k = 0; k < count; ++k) marks[k] = choice_of(k) - first <= span;
+        for (std::int32_t k = 0; k < count; ++k) marks[k] = choice_of(k) - f0 <= s0;
     } else {
-        for (std::int32_t k = 0; k < count; ++k) marks[k] = runs.holds(choice_of(k));
+        for (std::int32_t k = 0; k < count; ++k) {
+            const std::uint32_t c = choice_of(k);
+            marks[k] = static_cast<std::uint8_t>((c - f0 <= s0) | (c - f1 <= s1) | (c - f2 <= s2) | (c - f3 <= s3));
+        }
     }
 }
 
