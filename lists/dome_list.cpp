@@ -33,7 +33,8 @@ struct TrainerPool {
 DomeLineup draw_dome_lineup(const std::uint32_t* values) {
     TrainerPool pool;
     DomeLineup lineup;
-    for (int j = 0; j < 6; ++j) lineup[j] = pool.take(static_cast<int>(scale_to(values[j], static_cast<std::uint32_t>(pool.size))));
+    for (int j = 0; j < 6; ++j)
+        lineup[j] = pool.take(static_cast<int>(scale_to(values[j], static_cast<std::uint32_t>(pool.size))));
     return lineup;
 }
 

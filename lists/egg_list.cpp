@@ -52,7 +52,8 @@ template <class Value>
 EggOpening open_egg(const ListRequest& request, std::int64_t position, Value&& value) {
     const std::uint32_t nature_value = value(position);
     EggOpening egg{{}, 0, false, false, position + 1};
-    egg.nature_bit = egg_nature_bit(request.with_kawarazu, nature_value, request.with_kawarazu ? value(position + 1) : 0);
+    const std::uint32_t kawarazu_value = request.with_kawarazu ? value(position + 1) : 0;
+    egg.nature_bit = egg_nature_bit(request.with_kawarazu, nature_value, kawarazu_value);
     egg.nature = egg.nature_bit == kawarazu_nature_bit ? kawarazu_name : nature_name(nature_value);
     if (request.with_kawarazu) egg.next = position + 2;
     if (request.with_metamon) {
@@ -317,7 +318,8 @@ void write_per_step_rows(const ListContext& context, ListOutput& out) {
     const auto row = [&](const TableBlock& t, std::int64_t s) { write_per_step_row(context, t, s, out); };
     const RowFilter* filter = context.filter;
     const bool by_pv = filter != nullptr && (filter->gender != EggGender::any || filter->abilities != 0);
-    if (filter == nullptr || (!filter->star && filter->natures == 0 && !by_pv)) return for_each_row(context, pv_offset, row);
+    if (filter == nullptr || (!filter->star && filter->natures == 0 && !by_pv))
+        return for_each_row(context, pv_offset, row);
     const ChoiceRuns natures = choice_runs(filter->natures);
     for_each_marked_row(
         context, pv_offset,

@@ -77,7 +77,8 @@ void write_rows(const ListContext& context, ListOutput& out) {
     if (!asks_encounter_columns(filter) && filter.slots == 0) return for_each_row(context, 4, search_row);
     const ChoiceRuns natures = choice_runs(filter.natures);
     const ChoiceRuns slot_steps = kept_slot_steps(filter);
-    const bool by_slot = filter.slots != 0 && share_kept(slot_steps, slot_scale) < std::min(share_kept(natures, 25), filter.sync ? 0.5 : 1.0);
+    const bool by_slot = filter.slots != 0 &&
+                         share_kept(slot_steps, slot_scale) < std::min(share_kept(natures, 25), filter.sync ? 0.5 : 1.0);
     for_each_marked_row(
         context, 4,
         [&](const std::uint32_t* v, std::int32_t count, std::uint8_t* marks) {
