@@ -2,8 +2,11 @@
 // file, as a disk or a network file system fails them. QUILLMARSH_FAIL_CLOSE names a file
 // whose close reports EIO (after closing it, as Linux does); QUILLMARSH_FAIL_UNLINK one that
 // cannot be removed (EPERM, as an append-only file); QUILLMARSH_FULL_DISK one whose writes
-// past its first 16 KiB fail with ENOSPC, for a machine where no small disk can be mounted.
+// past its first 16 KiB fail with ENOSPC, for a machine where no small disk can be mounted;
+// QUILLMARSH_SLOW_DISK one that is written at a megabyte a second, as a slow network disk
+// takes it, so that a long list stays long however fast the machine computes it.
 #include <dlfcn.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -40,6 +43,13 @@ Function next(const char* name) {
 
 constexpr off_t disk_room = 16 * 1024;
 
+void wait_as_a_slow_disk(size_t size) {
+    const long microseconds = static_cast<long>(size);  // a byte a microsecond
+    timespec wait{microseconds / 1000000, microseconds % 1000000 * 1000};
+    while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+    }
+}
+
 }  // namespace
 
 extern "C" int close(int fd) {
@@ -67,6 +77,11 @@ extern "C" ssize_t write(int fd, const void* bytes, size_t size) {
             return -1;
         }
         if (at >= 0 && at + static_cast<off_t>(size) > disk_room) size = static_cast<size_t>(disk_room - at);
+    }
+    if (names_file(fd, "QUILLMARSH_SLOW_DISK")) {
+        const int saved = errno;
+        wait_as_a_slow_disk(size);
+        errno = saved;
     }
     return real_write(fd, bytes, size);
 }

@@ -26,6 +26,11 @@ list_file() { local words=($1); echo "${words[-1]}"; }
 # The system's own words for an error number's name, as strerror gives them.
 reason() { perl -MPOSIX -e "print strerror(POSIX::$1)"; }
 
+# Runs a command in a process group of its own, as a program that stop_once_written stops
+# must be: stopped in the test runner's group, it would be sent SIGHUP by the kernel when
+# another process's end left that group orphaned.
+own_group=(perl -e 'setpgrp(0, 0) or die "setpgrp: $!\n"; exec { $ARGV[0] } @ARGV or die "cannot run $ARGV[0]: $!\n"')
+
 # Stops process $2 as soon as file $1 holds a byte, however fast it is being written: the
 # list is then part-way, and what follows happens while the program stands still. Fails
 # when the program ends first, or after $3 seconds (default 60) without a byte.

@@ -27,7 +27,9 @@ sub note { my ($name, $text) = @_; open(my $f, '>', "$notes/$name.new") or die; 
 # Background jobs of a script ignore SIGINT; the program is started as from a terminal.
 $SIG{INT} = 'DEFAULT';
 defined(my $child = fork) or die "fork: $!";
-if ($child == 0) { exec { $command[0] } @command; die "cannot run $command[0]: $!\n"; }
+# Its own process group: a stopped program in the test runner's group would be sent SIGHUP
+# by the kernel when another process's end leaves that group orphaned.
+if ($child == 0) { setpgrp(0, 0) or die "setpgrp: $!\n"; exec { $command[0] } @command; die "cannot run $command[0]: $!\n"; }
 note('pid', $child);
 waitpid($child, 0);
 note('how', WIFSIGNALED($?) ? "killed by SIG$signal_names[WTERMSIG($?)]" : 'exit ' . WEXITSTATUS($?));
@@ -74,6 +76,7 @@ how_it_ended() {
 # Every thread of process $1 is stopped.
 stopped() {
     local task state
+    [[ -d /proc/$1/task ]] || return 1  # ended
     for task in /proc/"$1"/task/*/stat; do
         state=$(sed 's/.*) //' "$task" 2>/dev/null) || continue  # a thread that has just ended
         [[ $state == T* ]] || return 1

@@ -260,7 +260,7 @@ check "the next list is whole" cmp -s "$folder/$file" "$work/whole-list"
 # says the list is busy, and leaves both alone. The first is a search of every row of every
 # count (hundreds of gigabytes), stopped as soon as it has written a byte.
 cp "$work/older" "$folder/$file"
-(ulimit -f $((1024 * 1024)) && cd "$folder" && exec "$cli" find dome --from=0 --to=2147483647) \
+(ulimit -f $((1024 * 1024)) && cd "$folder" && exec "${own_group[@]}" "$cli" find dome --from=0 --to=2147483647) \
     >"$work/first-out" 2>"$work/first-err" &
 first=$!
 if stop_once_written "$folder/.$file.new" "$first"; then

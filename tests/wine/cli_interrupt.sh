@@ -19,8 +19,11 @@ cd "$work" || exit 1
 ulimit -f $((4 * 1024 * 1024))  # KiB
 printf '%s\r\n' "an older list, complete" "0,1,2" >older.txt
 cp older.txt egglist.txt
-# A script's background jobs ignore SIGINT; the program is started as from a terminal.
-env --default-signal=INT wine "$windows" find egg --final-only --from=0 --to=2147483647 </dev/null >out.txt 2>err.txt &
+# A script's background jobs ignore SIGINT; the program is started as from a terminal, in
+# a process group of its own: stopped in the test runner's group, it would be sent SIGHUP by
+# the kernel when another process's end left that group orphaned.
+env --default-signal=INT perl -e 'setpgrp(0, 0) or die "setpgrp: $!\n"; exec { $ARGV[0] } @ARGV or die "cannot run $ARGV[0]: $!\n"' \
+    wine "$windows" find egg --final-only --from=0 --to=2147483647 </dev/null >out.txt 2>err.txt &
 pid=$!
 trap 'kill -KILL "$pid" 2>/dev/null' EXIT
 if ! perl -MTime::HiRes=sleep,time -e '
@@ -37,6 +40,7 @@ if ! perl -MTime::HiRes=sleep,time -e '
 fi
 stopped() {  # every thread of the program
     local task state
+    [[ -d /proc/$pid/task ]] || return 1  # ended
     for task in /proc/"$pid"/task/*/stat; do
         state=$(sed 's/.*) //' "$task" 2>/dev/null) || continue  # a thread that has just ended
         [[ $state == T* ]] || return 1

@@ -13,12 +13,13 @@
 # The searches run under C, so their lists are CP932; under a UTF-8 locale a search
 # writes the same list in UTF-8, as the list buttons do.
 #
-# usage: search_test.sh QUILLMARSH QUILLMARSH-CLI SEND-CLOSE-REQUEST FORM-DESCRIPTION
+# usage: search_test.sh QUILLMARSH QUILLMARSH-CLI SEND-CLOSE-REQUEST FORM-DESCRIPTION FAILING-CALLS
 # With QUILLMARSH_E2E_SCREENSHOTS=DIR it leaves a screenshot of the search window there.
 set -Eeuo pipefail
 trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
 
 app=$(realpath "$1") cli=$(realpath "$2") send_close=$(realpath "$3") describe=$(realpath "$4")
+failing_calls=$(realpath "$5")
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../xvfb.sh"
 shots=${QUILLMARSH_E2E_SCREENSHOTS:-}
@@ -98,7 +99,11 @@ centre() {  # client coordinates of the middle of a control, by its name
 window=
 search=
 start_app() {  # under locale $1 (default C)
-    (cd "$root/run" && PATH="$root/bin:$PATH" LC_ALL=${1:-C} LSAN_OPTIONS="suppressions=$here/lsan.supp:${LSAN_OPTIONS:-}" exec "$app") \
+    # The dome search's new file lies on a disk that writes a megabyte a second, so the
+    # long search below stays long however fast the search becomes.
+    (cd "$root/run" && PATH="$root/bin:$PATH" LC_ALL=${1:-C} LSAN_OPTIONS="suppressions=$here/lsan.supp:${LSAN_OPTIONS:-}" \
+        LD_PRELOAD=$failing_calls QUILLMARSH_SLOW_DISK=.domelist.txt.new \
+        ASAN_OPTIONS="verify_asan_link_order=0:${ASAN_OPTIONS:-}" exec "$app") \
         </dev/null >>"$root/app.log" 2>&1 &
     app_pid=$!
     find_window() { window=$(xdotool search --onlyvisible --name "$title_pattern" 2>/dev/null | head -n 1 || true); [[ -n $window ]]; }
@@ -313,14 +318,12 @@ poll header_only || fail "a search that keeps nothing did not leave domelist.txt
 
 # ---- A long search: progress, a refused list button, 中止 ----
 
-long_search() {  # the whole line-up over every count: many seconds of work
+# Two trainers over every count: about 800 000 rows, 100 MB, which the slow disk takes
+# minutes to write.
+long_search() {
     replace_text search_from_edit_id 0
     replace_text search_to_edit_id 2147483647
-    local t
-    for t in 2 3 4 5; do
-        click_search "search_lineup_choice_$t"
-        keys Down Return  # the menu opens on its item, and Down moves on
-    done
+    replace_text search_limit_edit_id 999999999
     cp "$root/run/domelist.txt" "$root/previous-dome"
     click_search search_start_button_id
     poll progress_shown || die "a long search showed no progress"

@@ -13,14 +13,14 @@
 # Under code page 932 the lists are CP932; under any other, the same lists in UTF-8, as
 # the list buttons write them.
 #
-# usage: search_test.sh QUILLMARSH_EXE CLI_EXE RECORD_OPEN_EXE READ_TEXTS_EXE FORM_DESCRIPTION_EXE WINEPREFIX WORK_DIR LOCALE
+# usage: search_test.sh QUILLMARSH_EXE CLI_EXE RECORD_OPEN_EXE READ_TEXTS_EXE FORM_DESCRIPTION_EXE WINEPREFIX WORK_DIR LOCALE FAILING_CALLS_SO
 # With QUILLMARSH_E2E_SCREENSHOTS=DIR it leaves a screenshot of the search window there.
 set -Eeuo pipefail
 trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
 
-(($# == 8)) || { sed -n 's/^# usage: //p' "$0" >&2; exit 2; }
+(($# == 9)) || { sed -n 's/^# usage: //p' "$0" >&2; exit 2; }
 app=$(realpath "$1") cli=$(realpath "$2") recorder=$(realpath "$3") read_texts=$(realpath "$4")
-describe=$(realpath "$5") prefix=$(realpath "$6") work=$7 locale=$8
+describe=$(realpath "$5") prefix=$(realpath "$6") work=$7 locale=$8 failing_calls=$(realpath "$9")
 export WINEPREFIX=$prefix LANG=$locale WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree=d;mshtml=d;winemenubuilder.exe=d"
 shots=${QUILLMARSH_E2E_SCREENSHOTS:-}
@@ -99,8 +99,11 @@ box_gone() { ! find_box; }
 app_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
 window_or_end() { find_window || app_ended; }
 
+# The dome search's new file lies on a disk that writes a megabyte a second (Wine writes it
+# with the system's own calls), so the long search below stays long however fast the
+# search becomes.
 start_app() {
-  (cd "$run" && exec wine "$app") >"$work/app.log" 2>&1 &
+  (cd "$run" && LD_PRELOAD=$failing_calls QUILLMARSH_SLOW_DISK=.domelist.txt.new exec wine "$app") >"$work/app.log" 2>&1 &
   app_pid=$!
   eventually window_or_end || die "no window named '$title' within a minute"
   [[ -n $window ]] || die "the program ended without a window: $(cat "$work/app.log")"
@@ -355,14 +358,12 @@ eventually status_is "消費数の始めが終わりより大きくなってい�
 
 # ---- A long search: progress, a refused list button, 中止 ----
 
-long_search() {  # the whole line-up over every count: many seconds of work
+# Two trainers over every count: about 800 000 rows, 100 MB, which the slow disk takes
+# minutes to write.
+long_search() {
   replace_text search_from_edit_id 0
   replace_text search_to_edit_id 2147483647
-  local t
-  for t in 2 3 4 5; do
-    click_search "search_lineup_choice_$t"
-    keys Down Return  # in the dropped list, to the next trainer
-  done
+  replace_text search_limit_edit_id 999999999
   cp "$run/domelist.txt" "$work/previous-dome"
   click_search search_start_button_id
   eventually progress_shown || die "a long search showed no progress"
