@@ -752,21 +752,39 @@ int set_flag(void* context, const char*, std::size_t) {
 }
 
 // Rows look at the caller's stop, and at a limit's "enough", between blocks of positions:
-// once either is set, at most the block under way is searched, however long the range.
+// once either is set, at most the block under way is searched, however long the range; also
+// where a search first tests whole blocks (a filter that keeps most rows, so that they reach
+// the output soon).
 TEST(FindProgress, AStopOrAMetLimitEndsTheRowsWithinABlock) {
-    for (const List list : {List::fixed, List::wild, List::egg_per_step, List::egg_final, List::delivery, List::dome}) {
+    RowFilter most_natures = natures({});
+    most_natures.natures = (1u << 25) - 1 - (1u << 7);
+    RowFilter wild_most = most_natures;
+    wild_most.slots = 0xFFF - (1u << 3);
+    RowFilter egg_most = most_natures;
+    egg_most.gender = EggGender::male;
+    const struct {
+        List list;
+        RowFilter filter;
+    } loose[] = {
+        {List::fixed, most_natures}, {List::wild, wild_most},         {List::egg_per_step, egg_most},
+        {List::egg_final, egg_most}, {List::delivery, min_stats({1, 0, 0, 0, 0, 0})}, {List::dome, lineup({5})},
+    };
+    for (const auto& c : loose) {
         for (const bool by_stop : {true, false}) {
-            const ListRequest request = find_request(list, 0, 0, 20000000);
-            SearchProgress progress;
-            std::atomic<bool> enough{false};
-            const ListContext context{request, nullptr, nullptr, &progress, &enough};
-            FlagAtFirstFlush sink{by_stop ? &progress.stop : &enough, &progress};
-            const auto out = std::make_unique<ListOutput>(set_flag, &sink);
-            format_of(list).rows(context, *out);
-            const char* what = by_stop ? "a stop" : "enough rows";
-            ASSERT_GE(sink.done_then, 0) << name_of(list) << ": the rows never reached their output";
-            EXPECT_LE(progress.done.load() - sink.done_then, table_capacity)
-                << name_of(list) << ": positions searched after " << what;
+            for (const RowFilter* filter : {static_cast<const RowFilter*>(nullptr), &c.filter}) {
+                const ListRequest request = find_request(c.list, 0, 0, 20000000);
+                SearchProgress progress;
+                std::atomic<bool> enough{false};
+                const ListContext context{request, nullptr, filter, &progress, &enough};
+                FlagAtFirstFlush sink{by_stop ? &progress.stop : &enough, &progress};
+                const auto out = std::make_unique<ListOutput>(set_flag, &sink);
+                format_of(c.list).rows(context, *out);
+                const char* what = by_stop ? "a stop" : "enough rows";
+                const char* how = filter == nullptr ? "" : ", searching";
+                ASSERT_GE(sink.done_then, 0) << name_of(c.list) << how << ": the rows never reached their output";
+                EXPECT_LE(progress.done.load() - sink.done_then, table_capacity)
+                    << name_of(c.list) << how << ": positions searched after " << what;
+            }
         }
     }
 }
