@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cctype>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,25 +46,26 @@ constexpr const char* usage =
     "  delivery  the delivery person   haitatulist.txt\n"
     "  dome      the dome line-up      domelist.txt\n"
     "The form's edits (also --name TEXT):\n"
-    "  --seed=TEXT      seed: hexadecimal, 0x allowed, 16 digits read (default empty: 0)\n"
+    "  --seed=TEXT      seed: hexadecimal, 0x allowed, at most 16 digits (default empty: 0)\n"
     "  --offset=TEXT    offset: decimal, 8 characters read (default empty: 0)\n"
     "  --first=TEXT     first consumption count: decimal, 8 characters read (default 0)\n"
     "  --last=TEXT      last consumption count: decimal, 8 characters read, at most 9990 (default 1000)\n"
     "  --omote-id=TEXT  first (omote) ID: decimal, 8 characters read (default empty: 0)\n"
     "  --ura-id=TEXT    second (ura) ID: decimal, 8 characters read (default empty: 0)\n"
-    "The form's boxes, ticked or cleared (the last one given wins):\n"
+    "The form's boxes, ticked or cleared:\n"
     "  --metamon --kawarazu --id-correction --final-only\n"
     "  --no-metamon --no-kawarazu --no-id-correction --no-final-only\n"
     "find, instead of --first and --last:\n"
-    "  --from=COUNT --to=COUNT   the range of consumption counts, any whole numbers\n"
-    "                            (default 0 and 9990)\n"
+    "  --from=COUNT --to=COUNT   the range of consumption counts, whole numbers from\n"
+    "                            -2147483648 to 2147483647 (default 0 and 9990)\n"
     "find's filters (a row is kept when it shows all of them):\n"
     "  --star               the colour variant mark (fixed, wild, egg)\n"
     "  --sync               the synchronisation mark (fixed, wild)\n"
-    "  --nature=N[,N...]    one of these natures, by name or number 0 to 24 (fixed, wild,\n"
+    "  --nature=N[,N...]    one of these natures, by name (as the list writes it, with or\n"
+    "                       without its full-width spaces) or number 0 to 24 (fixed, wild,\n"
     "                       egg, delivery); the egg list also knows the name of kawarazu\n"
     "  --slot=N[,N...]      the appearance slot is one of these, 1 to 12 as the lines of\n"
-    "                       yasei.txt (wild)\n"
+    "                       yasei.txt, or by the name of a line (wild)\n"
     "  --min=H,A,B,C,D,S    each stat at least this, 0 to 31 (delivery)\n"
     "  --max=H,A,B,C,D,S    each stat at most this, 0 to 31 (delivery)\n"
     "  --lineup=T[,T...]    the line-up begins with these trainers in this order, by name\n"
@@ -71,6 +75,8 @@ constexpr const char* usage =
     "  --inherit=X[,X...]   the inherited stats include each X: H, A, B, C, D or S, alone or\n"
     "                       with the parent as the list writes it (egg, with --final-only)\n"
     "  --limit=N            keep the first N rows that pass, and stop there\n"
+    "A filter that no row can pass is a usage error. Any option given twice: the last one\n"
+    "given counts (of --x and --no-x too).\n"
     "Output:\n"
     "  --output=PATH    write the list to PATH instead of its own file; - for standard output\n"
     "  --encoding=cp932|utf-8   the list's encoding (default cp932, as the window writes it under\n"
@@ -142,13 +148,33 @@ std::string shown_path(const char* path) {
     return std::strcmp(path, "-") == 0 ? "standard output" : path;
 }
 
-// A whole number of the counts' type, and nothing else.
-std::optional<std::int32_t> parse_count_option(std::string_view text) {
-    std::int32_t number = 0;
+// One sign at most, then digits and nothing else.
+bool is_whole_number(std::string_view text) {
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A whole number that fits the type, and nothing else.
+template <class Number>
+std::optional<Number> parse_whole_number(std::string_view text) {
+    if (!is_whole_number(text)) return std::nullopt;
+    Number number = 0;
     const char* end = text.data() + text.size();
-    const auto [at, error] = std::from_chars(text.data() + (text.substr(0, 1) == "+" ? 1 : 0), end, number);
-    if (error != std::errc() || at != end || text.empty()) return std::nullopt;
+    const auto [at, error] = std::from_chars(text.data() + (text.front() == '+' ? 1 : 0), end, number);
+    if (error != std::errc() || at != end) return std::nullopt;
     return number;
+}
+
+std::optional<std::int32_t> parse_count_option(std::string_view text) { return parse_whole_number<std::int32_t>(text); }
+
+// The hexadecimal digits the seed's text holds where the form reads them: after blanks,
+// one sign and 0x. The edit reads 16; a 17th would be dropped without a word.
+std::size_t seed_digits(std::string_view text) {
+    while (!text.empty() && std::strchr(" \t\n\v\f\r", text.front()) != nullptr) text.remove_prefix(1);
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
+    if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text.remove_prefix(2);
+    const auto is_digit = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+    return static_cast<std::size_t>(std::find_if_not(text.begin(), text.end(), is_digit) - text.begin());
 }
 
 std::vector<std::string_view> split_commas(std::string_view text) {
@@ -166,12 +192,26 @@ bool is_named(std::string_view argument, std::string_view cp932_name) {
     return argument == cp932_name || argument == cp932_to_utf8(cp932_name);
 }
 
+std::string_view without_utf8_filling(std::string_view text) {
+    constexpr std::string_view filling = "\xE3\x80\x80";  // U+3000, the full-width space
+    while (text.size() >= filling.size() && text.substr(text.size() - filling.size()) == filling)
+        text.remove_suffix(filling.size());
+    return text;
+}
+
+// A name as the list writes it, with its full-width filling, or as a person types it,
+// without: in CP932 or in UTF-8.
+bool names(std::string_view argument, std::string_view cp932_name) {
+    const std::string_view name = without_filling(cp932_name);
+    return !name.empty() && (without_filling(argument) == name || without_utf8_filling(argument) == cp932_to_utf8(name));
+}
+
 // The bit of RowFilter::natures, or -1.
 int nature_bit(std::string_view argument) {
     if (const auto number = parse_count_option(argument); number && *number >= 0 && *number < 25) return *number;
     for (int i = 0; i < 25; ++i)
-        if (is_named(argument, without_filling(NatureTable[i]))) return i;
-    if (is_named(argument, without_filling(kawarazu_name))) return kawarazu_nature_bit;
+        if (names(argument, NatureTable[i])) return i;
+    if (names(argument, kawarazu_name)) return kawarazu_nature_bit;
     return -1;
 }
 
@@ -218,13 +258,30 @@ bool take_nature(std::string_view name, RowFilter& filter, std::string& problem)
     return true;
 }
 
-bool take_slot(std::string_view value, RowFilter& filter, std::string& problem) {
-    const auto slot = parse_count_option(value);
-    if (!slot || *slot < 1 || *slot > appearance_slot_count) {
-        problem = "unknown slot '" + std::string(value) + "': 1 to 12, as the lines of yasei.txt";
+// yasei.txt is read only when a slot is named, as the wild list would read it.
+struct SlotNames {
+    bool loaded = false;
+    SlotNameTable table;
+    const SlotNameTable& get() {
+        if (!loaded) load_slot_names(table);
+        loaded = true;
+        return table;
+    }
+};
+
+// A slot by its number, or every slot whose line of yasei.txt is that name.
+bool take_slot(std::string_view value, SlotNames& slot_names, RowFilter& filter, std::string& problem) {
+    std::uint32_t slots = 0;
+    if (const auto slot = parse_count_option(value); slot && *slot >= 1 && *slot <= appearance_slot_count)
+        slots = std::uint32_t{1} << (*slot - 1);
+    if (slots == 0 && !is_whole_number(value))
+        for (int slot = 0; slot < appearance_slot_count; ++slot)
+            if (names(value, slot_names.get().names[slot])) slots |= std::uint32_t{1} << slot;
+    if (slots == 0) {
+        problem = "unknown slot '" + std::string(value) + "': 1 to 12 as the lines of yasei.txt, or a name of its lines";
         return false;
     }
-    filter.slots |= std::uint32_t{1} << (*slot - 1);
+    filter.slots |= slots;
     return true;
 }
 
@@ -275,7 +332,7 @@ bool take_trainer(std::string_view value, RowFilter& filter, std::string& proble
     if (const auto number = parse_count_option(value); number && *number >= 0 && *number < trainer_count)
         trainer = *number;
     for (int i = 0; i < trainer_count && trainer < 0; ++i)
-        if (is_named(value, TrainerTable[i])) trainer = i;
+        if (names(value, TrainerTable[i])) trainer = i;
     if (trainer < 0) {
         problem = "unknown trainer '" + std::string(value) + "': a name as the dome list writes it, or 0 to 51";
         return false;
@@ -289,25 +346,34 @@ bool take_trainer(std::string_view value, RowFilter& filter, std::string& proble
 }
 
 bool take_limit(std::string_view value, RowFilter& filter, std::string& problem) {
-    std::int64_t limit = 0;
-    const char* end = value.data() + value.size();
-    const auto [at, error] = std::from_chars(value.data() + (value.substr(0, 1) == "+" ? 1 : 0), end, limit);
-    if (value.empty() || error != std::errc() || at != end || limit < 1) {
-        problem = "--limit needs a whole number of rows, 1 or more, not '" + std::string(value) + "'";
+    const auto limit = parse_whole_number<std::int64_t>(value);
+    if (!limit || *limit < 1) {
+        const std::string most = std::to_string(std::numeric_limits<std::int64_t>::max());
+        problem = is_whole_number(value) ? "--limit takes 1 to " + most + " rows, not " + std::string(value)
+                                         : "--limit needs a whole number of rows, not '" + std::string(value) + "'";
         return false;
     }
-    filter.limit = limit;
+    filter.limit = *limit;
     return true;
 }
 
 constexpr std::string_view valued_filters[] = {"--nature", "--slot",    "--min",     "--max",   "--gender",
                                                "--ability", "--inherit", "--lineup", "--limit"};
 
-bool take_valued_filter(std::string_view name, std::string_view value, RowFilter& filter, std::string& problem) {
+// A filter given again replaces what it said before, as every option does.
+bool take_valued_filter(std::string_view name, std::string_view value, SlotNames& slot_names,
+                        RowFilter& filter, std::string& problem) {
+    const RowFilter unset;
+    if (name == "--nature") filter.natures = unset.natures;
+    if (name == "--slot") filter.slots = unset.slots;
+    if (name == "--ability") filter.abilities = unset.abilities;
+    if (name == "--inherit") filter.inherited_count = 0;
+    if (name == "--lineup") filter.lineup_length = 0;
     if (name == "--nature")
         return take_each(value, problem, [&](std::string_view v, std::string& p) { return take_nature(v, filter, p); });
     if (name == "--slot")
-        return take_each(value, problem, [&](std::string_view v, std::string& p) { return take_slot(v, filter, p); });
+        return take_each(value, problem,
+                         [&](std::string_view v, std::string& p) { return take_slot(v, slot_names, filter, p); });
     if (name == "--ability")
         return take_each(value, problem, [&](std::string_view v, std::string& p) { return take_ability(v, filter, p); });
     if (name == "--inherit")
@@ -323,7 +389,7 @@ bool take_valued_filter(std::string_view name, std::string_view value, RowFilter
     return filter.gender != EggGender::any;
 }
 
-Taken take_filter(std::string_view arg, FindOptions& find, std::string& problem) {
+Taken take_filter(std::string_view arg, SlotNames& slot_names, FindOptions& find, std::string& problem) {
     if (arg == "--star" || arg == "--sync") {
         (arg == "--star" ? find.filter.star : find.filter.sync) = true;
         find.given.emplace_back(arg);
@@ -335,7 +401,7 @@ Taken take_filter(std::string_view arg, FindOptions& find, std::string& problem)
             problem = "option " + std::string(name) + " needs a value: " + std::string(name) + "=...";
             return Taken::error;
         }
-        if (!take_valued_filter(name, arg.substr(name.size() + 1), find.filter, problem)) return Taken::error;
+        if (!take_valued_filter(name, arg.substr(name.size() + 1), slot_names, find.filter, problem)) return Taken::error;
         find.given.emplace_back(name);
         return Taken::yes;
     }
@@ -373,6 +439,32 @@ std::optional<std::string> misplaced_filter(const FindOptions& find, std::string
         return std::string(only_max ? "--max" : use.option) + " applies to " + use.lists + ", not to " + std::string(list) +
                (shows_it ? " without --final-only" : "");
     }
+    return std::nullopt;
+}
+
+// A filter that no row of the list can pass, said as why; the search would find nothing.
+std::optional<std::string> impossible_filter(const RowFilter& filter, std::string_view list, const ListRequest& request) {
+    constexpr std::string_view letters = "HABCDS";
+    for (int stat = 0; stat < stat_count; ++stat)
+        if (filter.min_stats[stat] > filter.max_stats[stat])
+            return "--min and --max never match: " + std::string(1, letters[stat]) + " cannot be at least " +
+                   std::to_string(filter.min_stats[stat]) + " and at most " + std::to_string(filter.max_stats[stat]);
+    for (int i = 0; i < filter.inherited_count; ++i)
+        for (int j = 0; j < i; ++j)
+            if (filter.inherited[i].stat == filter.inherited[j].stat &&
+                filter.inherited[i].parent != InheritParent::either && filter.inherited[j].parent != InheritParent::either &&
+                filter.inherited[i].parent != filter.inherited[j].parent)
+                return "--inherit never matches: " + std::string(1, letters[filter.inherited[i].stat]) +
+                       " comes from one parent, not from both";
+    for (int i = 0; i < filter.lineup_length; ++i)
+        for (int j = 0; j < i; ++j)
+            if (filter.lineup[i] == filter.lineup[j])
+                return "--lineup never matches: a line-up has six different trainers, and " +
+                       cp932_to_utf8(TrainerTable[filter.lineup[i]]) + " is given twice";
+    if (list == "egg" && filter.natures == std::uint32_t{1} << kawarazu_nature_bit && !request.with_kawarazu)
+        return "--nature never matches: kawarazu shows only with --kawarazu, the box of the parent that passes its nature on";
+    if (list == "egg" && filter.abilities == ability_dream_bit && request.with_metamon)
+        return "--ability=dream never matches with --metamon: with that parent no egg has the dream ability";
     return std::nullopt;
 }
 
@@ -427,6 +519,7 @@ int main(int argc, char** argv) {
     std::optional<std::string> output;
     ListEncoding encoding = ListEncoding::cp932;
     FindOptions find;
+    SlotNames slot_names;
     std::optional<std::string_view> form_range_option;  // --first or --last, which find does not take
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -445,6 +538,8 @@ int main(int argc, char** argv) {
             std::string value;
             if (!take_value(arg, text_option->name, argc, argv, i, value))
                 return usage_error("option " + std::string(arg) + " needs a value");
+            if (const std::size_t digits = seed_digits(value); text_option->edit_id == seed_edit_id && digits > seed_digit_chars)
+                return usage_error("--seed takes at most 16 hexadecimal digits, not " + std::to_string(digits));
             form.set_control_text(text_option->edit_id, value.c_str());
             if (text_option->edit_id == first_edit_id || text_option->edit_id == last_edit_id)
                 form_range_option = form_range_option.value_or(text_option->name);
@@ -468,13 +563,16 @@ int main(int argc, char** argv) {
             std::string value;
             if (!take_value(arg, name, argc, argv, i, value)) return usage_error("option " + std::string(name) + " needs a value");
             const auto count = parse_count_option(value);
+            if (!count && is_whole_number(value))
+                return usage_error(std::string(name) + " takes " + std::to_string(std::numeric_limits<std::int32_t>::min()) +
+                                   " to " + std::to_string(std::numeric_limits<std::int32_t>::max()) + ", not " + value);
             if (!count) return usage_error(std::string(name) + " needs a whole number, not '" + value + "'");
             (name == "--from" ? find.from : find.to) = *count;
             find.given.emplace_back(name);
             continue;
         }
         std::string problem;
-        const Taken filter = take_filter(arg, find, problem);
+        const Taken filter = take_filter(arg, slot_names, find, problem);
         if (filter == Taken::error) return usage_error(problem);
         if (filter == Taken::yes) continue;
         if (take_box(arg, form)) continue;
@@ -495,6 +593,7 @@ int main(int argc, char** argv) {
     if (find.find) {
         if (form_range_option) return usage_error("find takes --from and --to, not " + std::string(*form_range_option));
         if (const auto problem = misplaced_filter(find, kind->name, request)) return usage_error(*problem);
+        if (const auto problem = impossible_filter(find.filter, kind->name, request)) return usage_error(*problem);
         request.first = find.from.value_or(0);
         request.last = find.to.value_or(max_last_count);
         if (request.first > request.last)
@@ -505,12 +604,11 @@ int main(int argc, char** argv) {
     }
 
     const char* path = output ? output->c_str() : kind->file_name;
-    SlotNameTable slot_names;
     SearchProgress progress;
     catch_interrupts(progress);
     const auto write = [&] {
         interrupts_reach_this_thread();
-        return write_list_command(*kind, request, slot_names, path, find.find ? &find.filter : nullptr,
+        return write_list_command(*kind, request, slot_names.table, path, find.find ? &find.filter : nullptr,
                                   encoding, &progress);
     };
     const ListResult result =

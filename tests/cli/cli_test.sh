@@ -21,7 +21,7 @@ while IFS='|' read -r name a b; do
   check "$name" same_list "$a" "$b"
 done <<'CASES'
 seed with prefix keeps 16 digits|fixed --seed=0x0123456789ABCDEF|fixed --seed=0123456789ABCDEF
-seed of 20 digits|delivery --seed=0123456789ABCDEF0123|delivery --seed=0123456789ABCDEF
+seed of 16 digits behind a sign and 0x|delivery --seed=-0x0123456789ABCDEF|delivery --seed=-0123456789ABCDEF
 seed stops at a non-digit|fixed --seed=12g4|fixed --seed=12
 minus one as a separate value|dome --seed -1 --last=2|dome --seed=FFFFFFFFFFFFFFFF --last=2
 empty seed is 0|delivery --seed= --last=2|delivery --seed=0 --last=2
@@ -122,6 +122,54 @@ check "a nature keeps only its rows" bash -c "'$cli' find fixed --nature=3 --out
 kawarazu_utf8=$(printf '変わらず')
 check "the egg list knows kawarazu" test "$("$cli" find egg --kawarazu "--nature=$kawarazu_utf8" --output=- | wc -l)" -gt 400
 
+# Names as the list writes them, with their full-width filling, or as typed without it.
+while IFS='|' read -r name list typed plain; do
+  [[ -z $name || $name == \#* ]] && continue
+  check "$name (UTF-8)" cmp -s <(list find $list "--nature=$typed") <(list find $list "--nature=$plain")
+  check "$name (CP932)" cmp -s <(list find $list "--nature=$(printf '%s' "$typed" | iconv -f UTF-8 -t CP932)") \
+    <(list find $list "--nature=$plain")
+done <<'CASES'
+a nature with its filling|fixed --to=3000|ひかえめ　|15
+a nature with two fillings|wild --to=3000|すなお　　|6
+a nature with more filling than the list's|delivery --to=3000|まじめ　　　　|12
+a full name needs no filling|fixed --to=3000|がんばりや|0
+kawarazu with its filling|egg --kawarazu --to=3000|変わらず　|変わらず
+CASES
+check "a half-width space is no filling" usage_error "unknown nature 'ひかえめ ': a name as the list writes it, or 0 to 24" \
+  find fixed "--nature=ひかえめ "
+
+# Slots by the names yasei.txt gives them; a name on two lines is both slots, a number is
+# always the line's number.
+printf '枠01\n枠02\n枠03\n枠04\n枠05\n枠06\n枠07\n枠08\n枠09\n7\n枠11\n枠01\n' | iconv -f UTF-8 -t CP932 >yasei.txt
+check "a slot by its name" cmp -s <(list find wild --slot=枠03 --to=3000) <(list find wild --slot=3 --to=3000)
+check "a slot named in CP932" cmp -s <(list find wild "--slot=$(printf '枠11' | iconv -f UTF-8 -t CP932)" --to=3000) \
+  <(list find wild --slot=11 --to=3000)
+check "a name on two lines is both slots" cmp -s <(list find wild --slot=枠01 --to=3000) <(list find wild --slot=1,12 --to=3000)
+check "that name keeps the rows of both" bash -c "'$cli' find wild --slot=枠01 --to=3000 --output=- | iconv -f CP932 -t UTF-8 | tail -n +2 | cut -d, -f2 | sort -u | tr '\n' ' ' | grep -qx '枠01 '"
+check "a number is the line's number, not a name" cmp -s <(list find wild --slot=7 --to=3000) <(list find wild --slot=枠07 --to=3000)
+check "names and numbers together" cmp -s <(list find wild --slot=2,枠04 --to=3000) <(list find wild --slot=4,2 --to=3000)
+rm yasei.txt
+
+# A filter given twice: the last one counts, for every filter. Each case's two values
+# keep different rows, so adding them up or keeping the first would show.
+while IFS='|' read -r name list first second; do
+  [[ -z $name || $name == \#* ]] && continue
+  check "$name given twice: the last counts" same_list "find $list $first $second" "find $list $second"
+  check "$name: its two values keep different rows" bash -c "! cmp -s <('$cli' find $list $first --output=- 2>/dev/null) <('$cli' find $list $second --output=- 2>/dev/null)"
+done <<'CASES'
+nature|fixed --to=3000|--nature=1|--nature=2,3
+slot|wild --to=3000|--slot=1,2|--slot=3
+lineup|dome --to=300000|--lineup=0|--lineup=1
+min|delivery --to=30000|--min=30,0,0,0,0,0|--min=0,30,0,0,0,0
+max|delivery --to=30000|--max=0,31,31,31,31,31|--max=31,0,31,31,31,31
+gender|egg --final-only --to=3000|--gender=male|--gender=female
+ability|egg --final-only --to=3000|--ability=1|--ability=2,dream
+inherit|egg --final-only --to=30000|--inherit=H,A,B|--inherit=C
+limit|fixed --to=3000|--limit=3|--limit=5
+from|dome --to=30|--from=3|--from=7
+to|dome --from=2|--to=30|--to=9
+CASES
+
 # --encoding=utf-8: the same list as the CP932 one converted by iconv, CR LF kept.
 for args in "fixed --id-correction --omote-id=1 --last=3000" "egg --final-only --kawarazu" "delivery" "dome --first=-5" \
   "find egg --star --to=200000" "find delivery --min=30,0,30,0,30,0 --to=300000"; do
@@ -153,7 +201,27 @@ range without find|--from is an option of find: quillmarsh-cli find fixed --from
 first with find|find takes --from and --to, not --first|find fixed --first=3
 from after to|--from 5 is after --to 4|find fixed --from=5 --to=4
 from not a number|--from needs a whole number, not '1e3'|find fixed --from=1e3
-to beyond the counts|--to needs a whole number, not '2147483648'|find fixed --to=2147483648
+to beyond the counts|--to takes -2147483648 to 2147483647, not 2147483648|find fixed --to=2147483648
+to far beyond the counts|--to takes -2147483648 to 2147483647, not 99999999999|find fixed --to=99999999999
+from below the counts|--from takes -2147483648 to 2147483647, not -2147483649|find fixed --from=-2147483649
+from with two signs|--from needs a whole number, not '+-5'|find fixed --from=+-5
+to with a sign alone|--to needs a whole number, not '-'|find fixed --to=-
+nature with two signs|unknown nature '+-0': a name as the list writes it, or 0 to 24|find fixed --nature=+-0
+min with two signs|--min needs six stats H,A,B,C,D,S of 0 to 31, not '+-0,0,0,0,0,0'|find delivery --min=+-0,0,0,0,0,0
+lineup with two signs|unknown trainer '+-0': a name as the dome list writes it, or 0 to 51|find dome --lineup=+-0
+slot with two signs|unknown slot '-+1': 1 to 12 as the lines of yasei.txt, or a name of its lines|find wild --slot=-+1
+limit with two signs|--limit needs a whole number of rows, not '+-3'|find fixed --limit=+-3
+limit beyond its type|--limit takes 1 to 9223372036854775807 rows, not 9223372036854775808|find fixed --limit=9223372036854775808
+seed of 17 digits|--seed takes at most 16 hexadecimal digits, not 17|fixed --seed=0123456789ABCDEF0
+seed of 20 digits|--seed takes at most 16 hexadecimal digits, not 20|find dome --seed=0123456789ABCDEF0123
+seed of 17 digits behind 0x|--seed takes at most 16 hexadecimal digits, not 17|dome --seed=0x0123456789ABCDEF0
+seed of 17 digits as a separate value|--seed takes at most 16 hexadecimal digits, not 17|dome --seed -0123456789ABCDEF0
+a stat from both parents|--inherit never matches: H comes from one parent, not from both|find egg --final-only --inherit=H-先,H-後
+a stat from both parents, apart|--inherit never matches: S comes from one parent, not from both|find egg --final-only --inherit=S-後,A,S-先
+a trainer twice|--lineup never matches: a line-up has six different trainers, and OLのアツコ is given twice|find dome --lineup=0,3,OLのアツコ
+min above max|--min and --max never match: D cannot be at least 20 and at most 19|find delivery --min=0,0,0,0,20,0 --max=31,31,31,31,19,31
+kawarazu without its box|--nature never matches: kawarazu shows only with --kawarazu, the box of the parent that passes its nature on|find egg --nature=変わらず
+dream with metamon|--ability=dream never matches with --metamon: with that parent no egg has the dream ability|find egg --final-only --metamon --ability=dream
 unknown nature|unknown nature 'abc': a name as the list writes it, or 0 to 24|find fixed --nature=abc
 nature 25|unknown nature '25': a name as the list writes it, or 0 to 24|find fixed --nature=25
 min of five|--min needs six stats H,A,B,C,D,S of 0 to 31, not '1,2,3,4,5'|find delivery --min=1,2,3,4,5
@@ -164,8 +232,9 @@ bad encoding|--encoding is cp932 or utf-8, not 'latin1'|dome --encoding=latin1
 find without a list|a list name is needed: fixed, egg, wild, delivery or dome|find --star
 nature without a value|option --nature needs a value: --nature=...|find fixed --nature
 slot on fixed|--slot applies to the wild list, not to fixed|find fixed --slot=12
-slot 0|unknown slot '0': 1 to 12, as the lines of yasei.txt|find wild --slot=0
-slot 13|unknown slot '13': 1 to 12, as the lines of yasei.txt|find wild --slot=1,13
+slot 0|unknown slot '0': 1 to 12 as the lines of yasei.txt, or a name of its lines|find wild --slot=0
+slot 13|unknown slot '13': 1 to 12 as the lines of yasei.txt, or a name of its lines|find wild --slot=1,13
+slot name without yasei.txt|unknown slot '枠01': 1 to 12 as the lines of yasei.txt, or a name of its lines|find wild --slot=枠01
 lineup on egg|--lineup applies to the dome list, not to egg|find egg --lineup=1
 unknown trainer|unknown trainer 'nobody': a name as the dome list writes it, or 0 to 51|find dome --lineup=nobody
 trainer 52|unknown trainer '52': a name as the dome list writes it, or 0 to 51|find dome --lineup=52
@@ -177,8 +246,8 @@ inherit per step|--inherit applies to the egg list's final view (egg --final-onl
 unknown stat|unknown inherited stat 'X': H, A, B, C, D or S, alone or with -先 or -後|find egg --final-only --inherit=X
 unknown parent|unknown inherited stat 'H-x': H, A, B, C, D or S, alone or with -先 or -後|find egg --final-only --inherit=H-x
 four inherited|--inherit takes at most three stats: an egg inherits three|find egg --final-only --inherit=H,A,B,C
-limit 0|--limit needs a whole number of rows, 1 or more, not '0'|find fixed --limit=0
-limit of letters|--limit needs a whole number of rows, 1 or more, not 'ten'|find fixed --limit=ten
+limit 0|--limit takes 1 to 9223372036854775807 rows, not 0|find fixed --limit=0
+limit of letters|--limit needs a whole number of rows, not 'ten'|find fixed --limit=ten
 limit without find|--limit is an option of find: quillmarsh-cli find fixed --limit|fixed --limit=3
 CASES
 

@@ -56,7 +56,9 @@ if ($mode eq 'config') {
     my ($path, $cli, @args) = @ARGV;
     my @reads = file_reads($path, 5);
     my @options;
-    push @options, '--seed=' . text_of($reads[0]) if @reads > 0;
+    # The form reads 16 digits of the seed; the command line refuses a 17th.
+    (my $seed = @reads > 0 ? text_of($reads[0]) : '') =~ s/^([ \t\n\x0B\f\r]*[+-]?(?:0[xX])?[0-9A-Fa-f]{16}).*/$1/s;
+    push @options, '--seed=' . $seed if @reads > 0;
     push @options, '--offset=' . text_of($reads[1]) if @reads > 1;
     push @options, '--metamon' if @reads > 2 && reads_one($reads[2]);
     push @options, '--kawarazu' if @reads > 3 && reads_one($reads[3]);

@@ -46,7 +46,7 @@ guides=(README.md README.ja.md)
 for guide in "${guides[@]}"; do
   # Every `folder/file` of the tree it names, and LICENSE.
   for path in $(grep -o '`[A-Za-z_.-]*/[A-Za-z_./-]*`' "$guide" | tr -d '`' | sort -u) LICENSE BENCHMARKS.md; do
-    case $path in build*|*/) continue ;; esac
+    case $path in build*|*/|./*) continue ;; esac
     check "$guide's $path exists" test -e "$path"
   done
   # Every picture and page it links to; pictures are PNG.
@@ -61,7 +61,7 @@ for guide in "${guides[@]}"; do
   # The packages it tells you to install are Debian's.
   while read -r packages; do
     check "$guide's apt-get install $packages resolves" bash -c "apt-get -s -qq install $packages >/dev/null"
-  done < <(sed -n -E 's/^    sudo apt-get install (.*)$/\1/p' "$guide")
+  done < <(sed -n -E 's/^    (sudo )?apt-get install (.*)$/\2/p' "$guide")
 done
 check "README.md links to the guide in its first lines" bash -c "head -n 5 README.md | grep -qF '(README.ja.md)'"
 
@@ -77,6 +77,206 @@ for guide in "${guides[@]}"; do
 } >/dev/null"
   done
 done
+
+# Both guides state the same facts: they name the same options, files and numbers (of 100
+# and more, which the Japanese one writes as 1,000), beside the placeholders --x and --no-x.
+facts() {
+  {
+    grep -o -- '--[a-z][a-z-]*' "$1" | grep -vx -e '--x' -e '--no-x'
+    grep -oE '[A-Za-z_.-]+\.(txt|png|sh|md|exe|zip|gz|h|cpp)' "$1" | grep -vx -e README.md -e README.ja.md
+    sed -E ':a; s/([0-9]),([0-9]{3})/\1\2/; ta' "$1" | grep -oE -- '-?[0-9]+' | awk '$1 >= 100 || $1 <= -100'
+  } | sort -u
+}
+same_facts() {
+  local differ
+  differ=$(diff <(facts README.md) <(facts README.ja.md) | grep '^[<>]')
+  [[ -z $differ ]] || { echo "  named by one guide only (< README.md, > README.ja.md):" $differ; return 1; }
+}
+check "README.md and README.ja.md name the same options, files and numbers" same_facts
+
+# ---- What the guides say of their examples, checked on the rows they give ----
+
+# Every find example of either guide is one of these; its rows (run where the packaged
+# yasei.txt names the slots) must all pass the awk test, which is what both guides say of
+# it, in the words each guide uses. ROWS: how many rows, when the guide says.
+cli=$repo/build/quillmarsh-cli
+mkdir "$work/stated"
+cp packaging/yasei.txt "$work/stated/"
+slot12=$(iconv -f CP932 -t UTF-8 packaging/yasei.txt 2>/dev/null | tr -d '\r' | sed -n 12p)
+[[ -n $slot12 ]] || slot12=$(tr -d '\r' <packaging/yasei.txt | sed -n 12p)
+# Each guide as units of text: a table row alone, a paragraph with its lines joined.
+units() { awk '/^\|/ { if (p != "") print p; p = ""; print; next } /^$/ { if (p != "") print p; p = ""; next }
+  { p = p == "" ? $0 : p " " $0 } END { if (p != "") print p }' "$1" | tr -s ' '; }
+# (grep reads to the end: with pipefail, a grep -q that leaves early fails the pipe.)
+says() { units "$1" | grep -F -- "$2" >/dev/null; }
+every_row() {  # every_row AWK-TEST ROWS
+  local against
+  against=$(awk -F, "!($1)" <<<"$2" | head -n 3)
+  [[ -z $against ]] || { echo "  rows against it: $against"; return 1; }
+}
+rows_of() {  # the example's list as UTF-8 rows, header lines off
+  local heads=1
+  [[ $1 == *"find egg"* ]] && heads=2
+  (cd "$work/stated" && bash -c "${1/quillmarsh-cli/$cli} --output=- --encoding=utf-8" 2>/dev/null) |
+    tr -d '\r' | tail -n +$((heads + 1))
+}
+stated=$(cat <<CASES
+--star --seed=0x0123456789ABCDEF --omote-id=12345 --ura-id=54321 --from=5000 --to=10000000|\$10 == "★" && \$1 >= 5000||colour-variant egg after count 5000|5,000以降の色違いのタマゴ
+--star --limit=1 --seed|\$10 == "★" && \$1 == 10714|1|egglist.txt: 1 row (the limit, at count 10714)|egglist.txt: 1 row (the limit, at count 10714)
+--sync --nature=ひかえめ,おだやか|\$4 == "○" && (index(\$3, "ひかえめ") == 1) + (index(\$3, "おだやか") == 1) == 1||synchronisation and a calm nature|シンクロが効いて、ひかえめかおだやか
+--slot=12 --nature=15|\$2 == "$slot12" && \$3 ~ /^ひかえめ/||the rare 1 % slot with a modest nature|1%の出現枠（12番目）で、性格がひかえめ
+--min=31,31,31,31,31,0 --seed|\$3 == 31 && \$4 == 31 && \$5 == 31 && \$6 == 31 && \$7 == 31||first five stats are all 31|H・A・B・C・Dの個体値が31
+--min=25,0,25,25,25,25 --max=31,0,31,31,31,31|\$4 == 0 && \$3 >= 25 && \$5 >= 25 && \$6 >= 25 && \$7 >= 25 && \$8 >= 25||A 0, every other stat 25 or more|Aが0で、ほかの5つが25以上
+--lineup=OLのアツコ,ウエーターのヒサシ|\$2 == "OLのアツコ" && \$3 == "ウエーターのヒサシ"||begins with two trainers|OLのアツコ、ウエーターのヒサシの順に始まる
+--ability=1,2 --inherit=C,S-先 --nature=ひかえめ|\$2 ~ /^ひかえめ/ && \$7 != "夢特性" && index("," \$3 "," \$4 "," \$5, ",C-") && index(\$3 "," \$4 "," \$5 ",", "S-先,")|10|ten modest eggs without the dream ability that inherit C and S from the first parent|夢特性ではなく、Cと「先」の親からのSが遺伝する、ひかえめのタマゴを10個
+CASES
+)
+check "the packaged yasei.txt names slot 12" test -n "$slot12"
+for guide in "${guides[@]}"; do
+  mapfile -t finds < <(sed -n -E 's/^    (quillmarsh-cli find [a-z].*)$/\1/p' "$guide" | grep -v -e ' LIST' -e '\[')
+  check "$guide has find examples" test "${#finds[@]}" -ge 5
+  for example in "${finds[@]}"; do
+    matched=0
+    while IFS='|' read -r key test rows english japanese; do
+      [[ $example == *"$key"* ]] || continue
+      matched=$((matched + 1))
+      said=$english
+      [[ $guide == README.ja.md ]] && said=$japanese
+      check "$guide says of '$key': $said" says "$guide" "$said"
+      kept=$(rows_of "$example")
+      check "$guide's '$key' keeps rows" test -n "$kept"
+      check "$guide's '$key': every row as it says" every_row "$test" "$kept"
+      [[ -z $rows ]] || check "$guide's '$key' keeps $rows rows" test "$(wc -l <<<"$kept")" -eq "$rows"
+    done <<<"$stated"
+    check "$guide's find example says what it finds, and the test knows it: $example" test "$matched" -eq 1
+  done
+  # The line the limit example prints, as the guide quotes it.
+  limit_example=$(printf '%s\n' "${finds[@]}" | grep -e '--star --limit=1' | head -n 1)
+  quoted=$(grep -o 'egglist.txt: 1 row (the limit, at count [0-9]*)' "$guide" | head -n 1)
+  check "$guide quotes what its limit example prints ($quoted)" \
+    test "$(cd "$work/stated" && bash -c "${limit_example/quillmarsh-cli/$cli}" 2>&1)" = "$quoted"
+done
+
+# ---- Every default and range the guides state is the program's ----
+
+"$cli" --help >"$work/help.txt"
+# The program's defaults, from the form's description and from what find writes.
+described() { build/tests/form_description | grep -a "^$1 $2 " | cut -d' ' -f3- | iconv -f CP932 -t UTF-8; }
+first=$(described text 103) last=$(described text 104)
+from=$(described search_text 401) to=$(described search_text 402) limit=$(described search_text 403)
+(cd "$work/stated" && "$cli" find dome --output=- | tr -d '\r' | tail -n +2 | cut -d, -f1) >"$work/find-counts"
+find_from=$(head -n 1 "$work/find-counts") find_to=$(tail -n 1 "$work/find-counts")
+max_last=$(cd "$work/stated" && "$cli" dome --first=9000 --last=99999 --output=- | tr -d '\r' | tail -n 1 | cut -d, -f1)
+for value in first last from to limit find_from find_to max_last; do
+  check "the program's $value is a number (${!value})" bash -c "[[ '${!value}' =~ ^-?[0-9]+\$ ]]"
+done
+
+# The ranges the command line checks: each bound taken, one beyond it refused (exit 2).
+takes() {  # takes OPTION-TEMPLATE LOW HIGH LIST [FIXED-ARGUMENT...]: %s in the template is the number
+  local template=$1 low=$2 high=$3 list=$4 n
+  shift 4
+  for n in "$low" "$high"; do
+    (cd "$work/stated" && "$cli" find "$list" "${template//%s/$n}" "$@" --output=- >/dev/null 2>&1) ||
+      { echo "  $template refuses $n"; return 1; }
+  done
+  for n in $((low - 1)) $((high + 1)); do
+    (cd "$work/stated" && "$cli" find "$list" "${template//%s/$n}" "$@" --output=- >/dev/null 2>&1)
+    [[ $? -eq 2 ]] || { echo "  $template takes $n"; return 1; }
+  done
+}
+count_low=-2147483648 count_high=2147483647
+# (--limit=1: the first row ends the search, wherever the range ends.)
+check "--from takes $count_low to $count_high" takes "--from=%s" "$count_low" "$count_high" dome --to="$count_high" --limit=1
+check "--to takes $count_low to $count_high" takes "--to=%s" "$count_low" "$count_high" dome --from="$count_low" --limit=1
+check "--nature takes 0 to 24" takes "--nature=%s" 0 24 fixed
+check "--slot takes 1 to 12" takes "--slot=%s" 1 12 wild
+check "--min takes 0 to 31" takes "--min=0,0,0,%s,0,0" 0 31 delivery
+check "--max takes 0 to 31" takes "--max=31,31,31,31,%s,31" 0 31 delivery
+check "--lineup takes 0 to 51" takes "--lineup=%s" 0 51 dome
+refuses() { (cd "$work/stated" && "$cli" "$@" --output=/dev/null >/dev/null 2>&1); [[ $? -eq 2 ]]; }
+check "--limit takes 1" bash -c "cd '$work/stated' && '$cli' find fixed --limit=1 --output=/dev/null >/dev/null"
+check "--limit refuses 0" refuses find fixed --limit=0
+check "--seed takes 16 digits" bash -c "cd '$work/stated' && '$cli' dome --seed=FFFFFFFFFFFFFFFF --output=/dev/null >/dev/null"
+check "--seed refuses 17" refuses dome --seed=1FFFFFFFFFFFFFFFF
+# What the guides say find does not share with the window's form.
+check "find refuses --first" refuses find fixed --first=5
+check "find refuses --last" refuses find fixed --last=5
+check "README.md says find refuses them" says README.md "replace \`--first\` and \`--last\` (which \`find\` refuses)"
+check "README.ja.md says find refuses them" says README.ja.md "\`find\` に \`--first\` や \`--last\` を付けるとエラーになります"
+
+# Japanese numbers: 1,000 and 10,000,000 (what the guide writes; the screen shows 1000).
+ja() { sed -E ':a; s/([0-9])([0-9]{3})($|[^0-9])/\1,\2\3/; ta' <<<"$1"; }
+states() {  # states GUIDE KEY VALUE: a unit of the guide holds both
+  units "$1" | grep -F -- "$2" | grep -F -- "$3" >/dev/null || { echo "  $1: nothing that holds '$2' says '$3'"; return 1; }
+}
+filled() {  # the program's numbers in place of @first@ and the like
+  local text=$1
+  text=${text//@first@/$first} text=${text//@last@/$last}
+  text=${text//@from@/$from} text=${text//@to@/$to} text=${text//@limit@/$limit}
+  text=${text//@find_from@/$find_from} text=${text//@find_to@/$find_to} text=${text//@max_last@/$max_last}
+  text=${text//@ja_last@/$(ja "$last")} text=${text//@ja_to@/$(ja "$to")} text=${text//@ja_limit@/$(ja "$limit")}
+  text=${text//@ja_find_to@/$(ja "$find_to")} text=${text//@ja_max_last@/$(ja "$max_last")}
+  text=${text//@low@/$count_low} text=${text//@high@/$count_high}
+  text=${text//@ja_low@/$(ja "$count_low")} text=${text//@ja_high@/$(ja "$count_high")}
+  printf '%s' "$text"
+}
+while IFS='^' read -r guide key value; do
+  [[ -z $guide || $guide == \#* ]] && continue
+  key=$(filled "$key") value=$(filled "$value")
+  file=$guide
+  [[ $guide == --help ]] && file=$work/help.txt
+  check "$guide states '$value' ($key)" states "$file" "$key" "$value"
+done <<'CASES'
+README.md^the last is cut to^(the last is cut to @max_last@)
+README.md^| 消費数 | @first@ to^| 消費数 | @first@ to @last@ |
+README.md^A missing line (or file)^counts @first@ to @last@
+README.md^| 消費数 | the first and last count^whole numbers from @low@ to @high@ | @from@ to @to@ |
+README.md^| 最大件数 |^| @limit@ |
+README.md^`--from` and `--to` replace^whole numbers from @low@ to @high@ (default @find_from@ and @find_to@;
+README.md^| `--nature=N[,N…]` |^by number 0 to 24
+README.md^| `--slot=N[,N…]` |^numbered 1 to 12
+README.md^| `--min=H,A,B,C,D,S` |^(0 to 31)
+README.md^| `--max=H,A,B,C,D,S` |^(0 to 31)
+README.md^| `--lineup=T[,T…]` |^by number 0 to 51
+README.md^`--limit=N` (N of^`--limit=N` (N of 1 or more)
+README.md^Every TEXT is read as the form reads^at most 16 digits
+README.md^Make the range longer^(the search window starts at @from@ to @to@)
+README.ja.md^| 「消費数:」 | リストにする^最後は@ja_max_last@までで
+README.ja.md^| 「消費数」 | @first@～^| 「消費数」 | @first@～@ja_last@ |
+README.ja.md^行が足りないとき^消費数は@first@～@ja_last@
+README.ja.md^| 「消費数」 | 探す範囲^@ja_low@～@ja_high@の整数を入れます | @from@～@ja_to@ |
+README.ja.md^| 「最大件数」 |^| @ja_limit@ |
+README.ja.md^`--from` と `--to` で探す範囲^@ja_low@～@ja_high@の整数で、省略すると@find_from@と@ja_find_to@です
+README.ja.md^消費数の範囲は9,990に縛られず^@ja_low@～@ja_high@の間で
+README.ja.md^| `--nature=N[,N…]` |^番号0～24
+README.ja.md^| `--slot=N[,N…]` |^番号1～12
+README.ja.md^| `--min=H,A,B,C,D,S` |^（0～31）
+README.ja.md^| `--max=H,A,B,C,D,S` |^（0～31）
+README.ja.md^| `--lineup=T[,T…]` |^番号0～51
+README.ja.md^| `--limit=N` |^（1以上）
+README.ja.md^| `--seed=TEXT` |^16桁までで、17桁以上はエラー
+README.ja.md^範囲が狭すぎないか^初期値は@ja_to@です
+packaging/README.txt^・「消費数:」^初期値は@first@～@ja_last@。最後は@ja_max_last@まで
+packaging/README.txt^消費数の範囲（初期値は^（初期値は@from@～@ja_to@）
+packaging/README.txt^「最大件数」（初期値は^「最大件数」（初期値は@ja_limit@）
+packaging/README-en.txt^The window's 検索… button^(at start @from@ to @to@), 最大件数 (the most rows to keep, at start @limit@)
+--help^--from=COUNT --to=COUNT^whole numbers from @low@ to @high@ (default @find_from@ and @find_to@)
+--help^--last=TEXT^at most @max_last@ (default @last@)
+--help^--seed=TEXT^at most 16 digits
+--help^--nature=N^number 0 to 24
+--help^--slot=N^1 to 12
+--help^--min=H,A,B,C,D,S^0 to 31
+--help^--lineup=T^number 0 to 51
+CASES
+ja_style() { [[ $(ja 10000000) == 10,000,000 && $(ja -2147483648) == -2,147,483,648 && $(ja 9990) == 9,990 && $(ja 31) == 31 ]]; }
+check "numbers in the Japanese style: 10,000,000" ja_style
+
+# The Japanese guide as a Japanese writer writes: no line breaks inside a paragraph, no
+# number set off as in English (10 000, 20 %, 16 桁).
+check "README.ja.md has no line break inside a paragraph" bash -c "! awk '
+  /^(    |\\||#|- |[0-9]+\\. |\\!|\$)/ { prev = 0; next } prev { print FILENAME \": \" FNR \": \" \$0; bad = 1 } { prev = 1 }
+  END { exit !bad }' README.ja.md"
+check "README.ja.md writes 10,000 and 20%" bash -c "! grep -nE '[0-9] [0-9]{3}|[0-9] %|[0-9] (桁|文字|行|件|人|つ|か所|バイト|ビット|回)' README.ja.md | grep -v '^[0-9]*:    '"
 
 # The JOBS lines run as they say: every build of the script gets that many jobs.
 real_cmake=$(command -v cmake)
@@ -184,6 +384,25 @@ for readme in README.txt README-en.txt; do
     bash -c "cmp -s '$in_zip' <(printf '\\xef\\xbb\\xbf'; sed 's/@QUILLMARSH_VERSION@/$version/; s/@QUILLMARSH_LICENSE_FILE@/LICENSE.txt/; s/\$/\\r/' packaging/$readme)"
 done
 check "README.txt is the Japanese one" grep -q "起動のしかた" "$work/unpacked/quillmarsh-$version-linux-x86_64/README.txt"
+# Notepad with a CP932 font shows each CP932 byte as one column: the columns of every
+# indented block (two spaces or more between them) must start at the same bytes.
+# Notepad does not always wrap lines: a line fits 80 columns, an example command aside.
+for readme in README.txt README-en.txt; do
+  check "packaging/$readme has lines of 80 columns at most" bash -c "! iconv -f UTF-8 -t CP932 packaging/$readme |
+    LC_ALL=C awk 'length > 80 && !/^  quillmarsh-cli / { print \"  line \" FNR \": \" length \" columns\"; bad = 1 } END { exit !bad }'"
+done
+for readme in README.txt README-en.txt; do
+  check "packaging/$readme aligns in Notepad" bash -c "iconv -f UTF-8 -t CP932 packaging/$readme | LC_ALL=C awk '
+    function columns(line,   at, gap, found) {
+      found = \"\"; at = 0
+      while (match(substr(line, at + 1), /[^ ]  +[^ ]/)) { at += RSTART + RLENGTH - 1; found = found \" \" at }
+      return found
+    }
+    /^  [^ ]/ { c = columns(\$0); if (c != \"\" && shown != \"\" && c != shown) { print \"  line \" FNR \" starts its columns at\" c \", the line above at\" shown; bad = 1 }
+                if (c != \"\") shown = c; next }
+    { shown = \"\" }
+    END { exit bad }'"
+done
 
 # ---- The run command ----
 

@@ -218,8 +218,9 @@ written=$(cd "$root/typed" && ls | grep -vx yasei.txt | tr '\n' ' ' || true)
 [[ $(cat "$opened_log") == domelist.txt ]] || fail "open requests after Enter, Escape and one list: $(cat "$opened_log")"
 expect_same_list "$root/typed" domelist.txt dome --seed=12
 
-# Every edit filled by clicking into it; the seed is one character too long.
-typed=(--seed=0123456789ABCDEF0 "--offset= 7" --first=3 --last=60 --omote-id=12345 --ura-id=54321)
+# Every edit filled by clicking into it; the seed is one character too long, of which the
+# list reads 16 digits (the command line refuses the 17th).
+typed=(--seed=0123456789ABCDEF "--offset= 7" --first=3 --last=60 --omote-id=12345 --ura-id=54321)
 fill_edit seed_edit_id 0123456789ABCDEF0
 fill_edit offset_edit_id " 7"
 fill_edit first_edit_id 3

@@ -229,7 +229,7 @@ expect_same_list "$run1" koteilist.txt fixed
 
 # The whole form through Tab order: the six edits and four boxes, buttons skipped.
 # The seed and 裏ID texts are longer than the 16 and 8 characters a list reads: the window
-# cuts them, as the command line's form does.
+# cuts them, as the command line's form does the 裏ID (a 17th seed digit it refuses).
 printf '%s' "$yasei_names" | iconv -f UTF-8 -t CP932 >"$run1/yasei.txt"
 click seed_edit_id
 xdotool type --delay 20 1A2B3C4D5E6F708192
@@ -239,7 +239,7 @@ xdotool key Tab && xdotool type --delay 20 40
 xdotool key Tab space Tab space Tab Tab space
 xdotool key Tab && xdotool type --delay 20 12345
 xdotool key Tab && xdotool type --delay 20 987654321
-form=(--seed=1A2B3C4D5E6F708192 --offset=3 --first=5 --last=40 --omote-id=12345 --ura-id=987654321
+form=(--seed=1A2B3C4D5E6F7081 --offset=3 --first=5 --last=40 --omote-id=12345 --ura-id=987654321
   --metamon --kawarazu --id-correction)
 rm "$run1/koteilist.txt"
 
