@@ -70,8 +70,8 @@ constexpr const char* usage =
     "  --max=H,A,B,C,D,S    each stat at most this, 0 to 31 (delivery)\n"
     "  --lineup=T[,T...]    the line-up begins with these trainers in this order, by name\n"
     "                       or number 0 to 51 (dome)\n"
-    "  --gender=male|female            (egg, with --final-only)\n"
-    "  --ability=A[,A...]   the ability is one of 1, 2, dream (egg, with --final-only)\n"
+    "  --gender=male|female            (egg)\n"
+    "  --ability=A[,A...]   the ability is one of 1, 2, dream (egg; dream with --final-only)\n"
     "  --inherit=X[,X...]   the inherited stats include each X: H, A, B, C, D or S, alone or\n"
     "                       with the parent as the list writes it (egg, with --final-only)\n"
     "  --limit=N            keep the first N rows that pass, and stop there\n"
@@ -421,8 +421,9 @@ constexpr FieldOption field_options[] = {
     {FilterField::kawarazu_nature, "--nature", "the egg list"},
     {FilterField::slot, "--slot", "the wild list"},
     {FilterField::stats, "--min", "the delivery list"},  // or --max: see misplaced_filter
-    {FilterField::gender, "--gender", "the egg list's final view (egg --final-only)"},
-    {FilterField::ability, "--ability", "the egg list's final view (egg --final-only)"},
+    {FilterField::gender, "--gender", "the egg list"},
+    {FilterField::ability, "--ability", "the egg list"},
+    {FilterField::dream_ability, "--ability=dream", "the egg list's final view (egg --final-only)"},
     {FilterField::inherit, "--inherit", "the egg list's final view (egg --final-only)"},
     {FilterField::lineup, "--lineup", "the dome list"},
 };

@@ -10,24 +10,31 @@ namespace quillmarsh {
 
 namespace {
 
-constexpr std::array<int, trainer_count> full_pool = [] {
-    std::array<int, trainer_count> pool{};
-    for (int i = 0; i < trainer_count; ++i) pool[i] = i;
-    return pool;
-}();
+// The trainers not drawn yet, in ascending order.
+struct TrainerPool {
+    std::array<int, trainer_count> trainers = [] {
+        std::array<int, trainer_count> pool{};
+        for (int i = 0; i < trainer_count; ++i) pool[i] = i;
+        return pool;
+    }();
+    int size = trainer_count;
+
+    // The rest close up in order, so the pool stays ascending.
+    int take(int place) {
+        const int trainer = trainers[place];
+        --size;
+        std::memmove(&trainers[place], &trainers[place + 1], static_cast<std::size_t>(size - place) * sizeof(int));
+        return trainer;
+    }
+};
 
 }  // namespace
 
 DomeLineup draw_dome_lineup(const std::uint32_t* values) {
-    std::array<int, trainer_count> trainer_pool = full_pool;
+    TrainerPool pool;
     DomeLineup lineup;
-    for (int j = 0; j < 6; ++j) {
-        const int n = trainer_count - j;
-        const int r = static_cast<int>(scale_to(values[j], static_cast<std::uint32_t>(n)));
-        lineup[j] = trainer_pool[r];
-        // The rest close up in order, so the pool stays ascending.
-        std::memmove(&trainer_pool[r], &trainer_pool[r + 1], static_cast<std::size_t>(n - 1 - r) * sizeof(int));
-    }
+    for (int j = 0; j < 6; ++j)
+        lineup[j] = pool.take(static_cast<int>(scale_to(values[j], static_cast<std::uint32_t>(pool.size))));
     return lineup;
 }
 
@@ -38,22 +45,61 @@ void write_header(const ListContext&, ListOutput& out) {
     out.line_end();
 }
 
+void write_row(const ListRequest& request, std::int64_t p, const DomeLineup& lineup, ListOutput& out) {
+    out.count(p - request.offset);
+    for (int trainer : lineup) {
+        out.comma();
+        out.text(TrainerTable[trainer]);  // straight from the table: the names are the list's bulk
+    }
+    out.line_end();
+}
+
 bool keeps(const RowFilter& filter, const DomeLineup& lineup) {
     return std::equal(filter.lineup.begin(), filter.lineup.begin() + filter.lineup_length, lineup.begin());
 }
 
+// The places of the pool that the filter's trainers are drawn from, draw by draw: a row
+// shows them exactly when its j-th value draws place j of 52 - j. False when no row can
+// (a trainer twice).
+bool lineup_places(const RowFilter& filter, DomeLineup& places) {
+    TrainerPool pool;
+    for (int j = 0; j < filter.lineup_length; ++j) {
+        const int* at = std::find(pool.trainers.begin(), pool.trainers.begin() + pool.size, filter.lineup[j]);
+        places[j] = static_cast<int>(at - pool.trainers.begin());
+        if (places[j] == pool.size) return false;
+        pool.take(places[j]);
+    }
+    return true;
+}
+
 void write_rows(const ListContext& context, ListOutput& out) {
-    const ListRequest& request = context.request;
-    for_each_row(context, 5, [&](const TableBlock& t, std::int64_t p) {
-        const DomeLineup lineup = draw_dome_lineup(&t.values[p - t.start]);
-        if (context.filter != nullptr && !keeps(*context.filter, lineup)) return;
-        out.count(p - request.offset);
-        for (int trainer : lineup) {
-            out.comma();
-            out.text(TrainerTable[trainer]);  // straight from the table: the names are the list's bulk
-        }
-        out.line_end();
-    });
+    const ListRequest request = context.request;
+    if (context.filter == nullptr || context.filter->lineup_length == 0) {
+        for_each_row(context, 5, [&](const TableBlock& t, std::int64_t p) {
+            write_row(request, p, draw_dome_lineup(&t.values[p - t.start]), out);
+        });
+        return;
+    }
+    const RowFilter filter = *context.filter;
+    DomeLineup places{};
+    const bool possible = lineup_places(filter, places);
+    const auto draws_place = [](std::uint32_t value, int draw, int place) {
+        return scale_to(value, static_cast<std::uint32_t>(trainer_count - draw)) == static_cast<std::uint32_t>(place);
+    };
+    for_each_marked_row(
+        context, 5,
+        // The first trainer comes from one value: 51 of 52 positions end here.
+        [&](const std::uint32_t* v, std::int32_t count, std::uint8_t* marks) {
+            const int first_place = possible ? places[0] : trainer_count;  // no value draws place 52
+            for (std::int32_t k = 0; k < count; ++k) marks[k] = draws_place(v[k], 0, first_place);
+        },
+        [&](const TableBlock& t, std::int64_t p) {
+            const std::uint32_t* v = &t.values[p - t.start];
+            for (int j = 1; j < filter.lineup_length; ++j)
+                if (!draws_place(v[j], j, places[j])) return;
+            const DomeLineup lineup = draw_dome_lineup(v);
+            if (keeps(filter, lineup)) write_row(request, p, lineup, out);
+        });
 }
 
 }  // namespace

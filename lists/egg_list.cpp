@@ -43,17 +43,19 @@ struct EggOpening {
     std::int64_t next;  // the position of the first inheritance draw
 };
 
+// The 性格 column's choice, from the egg's first value and, with 変わらず ticked, the next.
+constexpr int egg_nature_bit(bool with_kawarazu, std::uint32_t nature_value, std::uint32_t kawarazu_value) {
+    return with_kawarazu && kawarazu_test(kawarazu_value) ? kawarazu_nature_bit : nature_index(nature_value);
+}
+
 template <class Value>
 EggOpening open_egg(const ListRequest& request, std::int64_t position, Value&& value) {
     const std::uint32_t nature_value = value(position);
-    EggOpening egg{nature_name(nature_value), nature_index(nature_value), false, false, position + 1};
-    if (request.with_kawarazu) {
-        if (kawarazu_test(value(position + 1))) {
-            egg.nature = kawarazu_name;
-            egg.nature_bit = kawarazu_nature_bit;
-        }
-        egg.next = position + 2;
-    }
+    EggOpening egg{{}, 0, false, false, position + 1};
+    const std::uint32_t kawarazu_value = request.with_kawarazu ? value(position + 1) : 0;
+    egg.nature_bit = egg_nature_bit(request.with_kawarazu, nature_value, kawarazu_value);
+    egg.nature = egg.nature_bit == kawarazu_nature_bit ? kawarazu_name : nature_name(nature_value);
+    if (request.with_kawarazu) egg.next = position + 2;
     if (request.with_metamon) {
         egg.next += 2;
     } else {
@@ -73,10 +75,10 @@ constexpr std::array<std::uint8_t, 64> stats_in_mask = [] {
     return counts;
 }();
 
-// How many pairs from position r it takes.
+// How many pairs from position r it takes; `seen` gets the three stats drawn, one bit each.
 template <class Value>
-std::int64_t inheritance_pairs(Value&& value, std::int64_t r) {
-    unsigned seen = 0;
+std::int64_t inheritance_pairs(Value&& value, std::int64_t r, unsigned& seen) {
+    seen = 0;
     for (std::int64_t j = 0;; ++j) {
         seen |= 1u << stat_index(value(r + 2 * j));
         if (stats_in_mask[seen] == 3) return j + 1;
@@ -98,16 +100,26 @@ std::array<InheritancePick, 3> inheritance_picks(Value&& value, std::int64_t r, 
     return picks;
 }
 
-// A search's test of an egg row. Gender, ability and the inherited stats are asked of the
-// final view only, which the command line and the search window make sure of.
-bool keeps_egg(const RowFilter& filter, const ListRequest& request, const EggOpening& egg, std::uint32_t pv) {
+// The 特性 a row shows, as a bit of RowFilter::abilities: the per-step view writes the
+// ability number alone, also where its 夢遺伝 column shows 夢.
+unsigned ability_bit(std::uint32_t pv, bool dream_ability) {
+    return dream_ability ? ability_dream_bit : ability_number(pv) == 1 ? ability_first_bit : ability_second_bit;
+}
+
+// A search's test of what an egg's personality value shows: 色違い, the gender, and the
+// ability (`ability`, the bit of what the row writes in its 特性 column).
+bool keeps_pv(const RowFilter& filter, const ListRequest& request, std::uint32_t pv, unsigned ability) {
     if (filter.star && !is_colour_variant(pv, request.omote_id, request.ura_id)) return false;
-    if (!filter.keeps_nature(egg.nature_bit)) return false;
     if (filter.gender != EggGender::any && is_female(gender_value(pv)) != (filter.gender == EggGender::female))
         return false;
-    const unsigned ability =
-        egg.dream ? ability_dream_bit : ability_number(pv) == 1 ? ability_first_bit : ability_second_bit;
     return filter.keeps_ability(ability);
+}
+
+// A search's test of an egg row. The inherited stats are asked of the final view only,
+// which the command line and the search window make sure of.
+bool keeps_egg(const RowFilter& filter, const ListRequest& request, const EggOpening& egg, std::uint32_t pv,
+               unsigned ability) {
+    return filter.keeps_nature(egg.nature_bit) && keeps_pv(filter, request, pv, ability);
 }
 
 bool shows_inherited(const InheritedStat& wanted, const std::array<InheritancePick, 3>& picks) {
@@ -115,6 +127,14 @@ bool shows_inherited(const InheritedStat& wanted, const std::array<InheritancePi
         return pick.stat == wanted.stat && (wanted.parent == InheritParent::either ||
                                             (wanted.parent == InheritParent::later) == (pick.parent == 1));
     });
+}
+
+// The stats a filter asks for, from either parent, are among the three drawn: a test of
+// the draws before their parents and order are looked at.
+bool draws_inherited_stats(const RowFilter& filter, unsigned seen) {
+    for (int wanted = 0; wanted < filter.inherited_count; ++wanted)
+        if ((seen >> filter.inherited[wanted].stat & 1) == 0) return false;
+    return true;
 }
 
 bool keeps_inherited(const RowFilter& filter, const std::array<InheritancePick, 3>& picks) {
@@ -135,12 +155,18 @@ constexpr std::int32_t final_view_reach = 64;
 void write_final_row(const ListContext& context, const TableBlock& t, std::int64_t i, ListOutput& out) {
     const ListRequest& request = context.request;
     const auto value = [&](std::int64_t p) { return value_at(t, request, p); };
+    const RowFilter* filter = context.filter;
     const EggOpening egg = open_egg(request, i, value);
-    const std::int64_t pairs = inheritance_pairs(value, egg.next);
+    // The nature comes from the first values, before any draw.
+    if (filter != nullptr && !filter->keeps_nature(egg.nature_bit)) return;
+    unsigned seen = 0;
+    const std::int64_t pairs = inheritance_pairs(value, egg.next, seen);
     const std::uint32_t pv = egg_personality_value(value(egg.next + 2 * pairs));
-    if (context.filter != nullptr && !keeps_egg(*context.filter, request, egg, pv)) return;
+    if (filter != nullptr && !(keeps_egg(*filter, request, egg, pv, ability_bit(pv, egg.dream)) &&
+                               draws_inherited_stats(*filter, seen)))
+        return;
     const std::array<InheritancePick, 3> picks = inheritance_picks(value, egg.next, pairs);
-    if (context.filter != nullptr && !keeps_inherited(*context.filter, picks)) return;
+    if (filter != nullptr && !keeps_inherited(*filter, picks)) return;
     out.count(i - request.offset);
     out.comma();
     write_nature(egg.nature, out);
@@ -200,13 +226,65 @@ void mark_colour_eggs(const ListRequest& request, const std::uint32_t* values, s
     }
 }
 
+// A search by nature first tests every row of a block by its first values alone.
+void mark_egg_natures(const ListRequest& request, const ChoiceRuns& natures, const std::uint32_t* values,
+                      std::int32_t count, std::uint8_t* marks) {
+    const bool with_kawarazu = request.with_kawarazu;
+    mark_held_choices(natures, count, marks, [=](std::int32_t k) {
+        return static_cast<std::uint32_t>(egg_nature_bit(with_kawarazu, values[k], values[k + 1]));
+    });
+}
+
+// The three stats of an egg's first draws (from the value of its first draw on) and the
+// pairs they take, found without a branch over the first pairs looked at; pairs is 0 when
+// the draws go on past them.
+struct FirstDraws {
+    unsigned stats;
+    int pairs;
+};
+
+FirstDraws first_draws(const std::uint32_t* draws) {
+    auto drawn = static_cast<std::uint8_t>(1u << stat_index(draws[0]) | 1u << stat_index(draws[2]));
+    FirstDraws first{0, 0};
+    for (int pair = 3; pair <= pairs_looked_at; ++pair) {
+        drawn = static_cast<std::uint8_t>(drawn | 1u << stat_index(draws[2 * (pair - 1)]));
+        const bool ends_here = first.pairs == 0 && holds_three(drawn) != 0;
+        first.stats = ends_here ? drawn : first.stats;
+        first.pairs = ends_here ? pair : first.pairs;
+    }
+    return first;
+}
+
+// The rows marked so far, tested further by what their first draws give: the inherited
+// stats, and the colour, gender and ability of the value after them. A row whose draws go
+// on past the pairs looked at stays marked, for the full row to tell.
+void mark_eggs_by_draws(const RowFilter& filter, const ListRequest& request, const std::uint32_t* values,
+                        std::int32_t count, std::uint8_t* marks) {
+    const int opening = opening_length(request);
+    for_each_mark(marks, count, [&](std::int32_t k) {
+        const std::uint32_t* egg = values + k;
+        const FirstDraws draws = first_draws(egg + opening);
+        if (draws.pairs == 0) return;
+        const std::uint32_t pv = egg_personality_value(egg[opening + 2 * draws.pairs]);
+        const bool dream = !request.with_metamon && dream_test(egg[opening - 1]);
+        marks[k] = draws_inherited_stats(filter, draws.stats) && keeps_pv(filter, request, pv, ability_bit(pv, dream));
+    });
+}
+
 void write_final_rows(const ListContext& context, ListOutput& out) {
     const auto row = [&](const TableBlock& t, std::int64_t i) { write_final_row(context, t, i, out); };
-    if (context.filter == nullptr || !context.filter->star) return for_each_row(context, final_view_reach, row);
+    const RowFilter* filter = context.filter;
+    const bool by_draws = filter != nullptr && (filter->inherited_count > 0 || filter->gender != EggGender::any ||
+                                                filter->abilities != 0);
+    if (filter == nullptr || (!filter->star && filter->natures == 0 && !by_draws))
+        return for_each_row(context, final_view_reach, row);
+    const ChoiceRuns natures = choice_runs(filter->natures);
     for_each_marked_row(
         context, final_view_reach,
         [&](const std::uint32_t* v, std::int32_t count, std::uint8_t* marks) {
-            mark_colour_eggs(context.request, v, count, marks);
+            if (filter->star) return mark_colour_eggs(context.request, v, count, marks);
+            mark_egg_natures(context.request, natures, v, count, marks);
+            if (by_draws) mark_eggs_by_draws(*filter, context.request, v, count, marks);
         },
         row);
 }
@@ -218,7 +296,7 @@ void write_per_step_row(const ListContext& context, const TableBlock& t, std::in
     const EggOpening egg = open_egg(request, 0, [v](std::int64_t p) { return v[p]; });
     const std::int64_t r = egg.next;
     const std::uint32_t pv = egg_personality_value(v[r + 2]);
-    if (context.filter != nullptr && !keeps_egg(*context.filter, request, egg, pv)) return;
+    if (context.filter != nullptr && !keeps_egg(*context.filter, request, egg, pv, ability_bit(pv, false))) return;
     out.count(s - request.offset);
     out.comma();
     out.hex8(v[0]);
@@ -238,13 +316,26 @@ void write_per_step_rows(const ListContext& context, ListOutput& out) {
     const ListRequest& request = context.request;
     const int pv_offset = opening_length(request) + 2;
     const auto row = [&](const TableBlock& t, std::int64_t s) { write_per_step_row(context, t, s, out); };
-    if (context.filter == nullptr || !context.filter->star) return for_each_row(context, pv_offset, row);
+    const RowFilter* filter = context.filter;
+    const bool by_pv = filter != nullptr && (filter->gender != EggGender::any || filter->abilities != 0);
+    if (filter == nullptr || (!filter->star && filter->natures == 0 && !by_pv))
+        return for_each_row(context, pv_offset, row);
+    const ChoiceRuns natures = choice_runs(filter->natures);
     for_each_marked_row(
         context, pv_offset,
         [&](const std::uint32_t* v, std::int32_t count, std::uint8_t* marks) {
             const std::uint32_t* raw = v + pv_offset;
-            for (std::int32_t k = 0; k < count; ++k)
-                marks[k] = is_colour_variant(egg_personality_value(raw[k]), request.omote_id, request.ura_id);
+            if (filter->star) {
+                for (std::int32_t k = 0; k < count; ++k)
+                    marks[k] = is_colour_variant(egg_personality_value(raw[k]), request.omote_id, request.ura_id);
+                return;
+            }
+            mark_egg_natures(request, natures, v, count, marks);
+            if (!by_pv) return;
+            for_each_mark(marks, count, [&](std::int32_t k) {
+                const std::uint32_t pv = egg_personality_value(raw[k]);
+                marks[k] = keeps_pv(*filter, request, pv, ability_bit(pv, false));
+            });
         },
         row);
 }

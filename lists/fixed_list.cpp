@@ -35,11 +35,15 @@ void write_rows(const ListContext& context, ListOutput& out) {
         const std::uint32_t pv = pv_at(t, p);
         if (keeps_encounter(filter, request, has_bit31(t.value(p)), pv, t.value(p + 2))) write_row(request, t, p, pv, out);
     };
-    if (!filter.star) return for_each_row(context, 2, search_row);
+    if (!asks_encounter_columns(filter)) return for_each_row(context, 2, search_row);
+    const ChoiceRuns natures = choice_runs(filter.natures);
     for_each_marked_row(
         context, 2,
         [&](const std::uint32_t* v, std::int32_t count, std::uint8_t* marks) {
-            mark_colour_encounters(request, 1, v, count, marks);
+            if (filter.star)
+                mark_colour_encounters(request, 1, v, count, marks);
+            else
+                mark_encounter_columns(filter, natures, 2, v, count, marks);
         },
         search_row);
 }

@@ -1,6 +1,7 @@
 // The five lists, one unit each, and the fields their rows share.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "core/natures.h"
@@ -43,6 +44,27 @@ inline void mark_colour_encounters(const ListRequest& request, int pv_offset, co
             encounter_personality_value(raw[k], request.id_correction, request.omote_id, request.ura_id),
             request.omote_id, request.ura_id);
 }
+
+// The part of all rows that a set of choices keeps, to pick the test that rejects most.
+inline double share_kept(const ChoiceRuns& runs, std::uint32_t choices) {
+    return std::min(1.0, static_cast<double>(runs.size()) / choices);
+}
+
+// A search of fixed or wild encounters without ★ first tests every row of a block by the
+// nature, or by the シンクロ mark when that keeps fewer; `nature_at` is where the row's
+// nature value lies, its シンクロ value at the row's own position.
+inline void mark_encounter_columns(const RowFilter& filter, const ChoiceRuns& natures, int nature_at,
+                                   const std::uint32_t* values, std::int32_t count, std::uint8_t* marks) {
+    if (filter.sync && share_kept(natures, 25) > 0.5) {
+        for (std::int32_t k = 0; k < count; ++k) marks[k] = has_bit31(values[k]);
+        return;
+    }
+    const std::uint32_t* nature_values = values + nature_at;
+    mark_held_choices(natures, count, marks,
+                      [=](std::int32_t k) { return static_cast<std::uint32_t>(nature_index(nature_values[k])); });
+}
+
+inline bool asks_encounter_columns(const RowFilter& filter) { return filter.star || filter.sync || filter.natures != 0; }
 
 constexpr int stat_value(std::uint32_t value) {
     return static_cast<int>(value >> 27);

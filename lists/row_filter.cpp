@@ -20,13 +20,40 @@ const FieldUse field_uses[] = {
     {FilterField::kawarazu_nature, {"egg"}, false},
     {FilterField::slot, {"wild"}, false},
     {FilterField::stats, {"delivery"}, false},
-    {FilterField::gender, {"egg"}, true},
-    {FilterField::ability, {"egg"}, true},
+    {FilterField::gender, {"egg"}, false},
+    {FilterField::ability, {"egg"}, false},
+    {FilterField::dream_ability, {"egg"}, true},
     {FilterField::inherit, {"egg"}, true},
     {FilterField::lineup, {"dome"}, false},
 };
 
 }  // namespace
+
+ChoiceRuns choice_runs(std::uint32_t bits) {
+    ChoiceRuns runs;
+    if (bits == 0) {
+        runs.span.fill(UINT32_MAX);
+        runs.count = 1;
+        return runs;
+    }
+    for (std::uint32_t at = 0; at < 32; ++at) {
+        if ((bits >> at & 1) == 0) continue;
+        std::uint32_t end = at;
+        while (end + 1 < 32 && (bits >> (end + 1) & 1) != 0) ++end;
+        if (runs.count < ChoiceRuns::most) {
+            runs.first[runs.count] = at;
+            runs.span[runs.count++] = end - at;
+        } else {  // the last run reaches over the rest
+            runs.span[ChoiceRuns::most - 1] = end - runs.first[ChoiceRuns::most - 1];
+        }
+        at = end;
+    }
+    for (int run = runs.count; run < ChoiceRuns::most; ++run) {
+        runs.first[run] = runs.first[0];
+        runs.span[run] = runs.span[0];
+    }
+    return runs;
+}
 
 bool list_shows(std::string_view list_name, bool final_only, FilterField field) {
     for (const FieldUse& use : field_uses)
@@ -46,6 +73,7 @@ bool first_misplaced_field(const RowFilter& filter, std::string_view list_name, 
         {filter.bounds_stats(), FilterField::stats},
         {filter.gender != EggGender::any, FilterField::gender},
         {filter.abilities != 0, FilterField::ability},
+        {(filter.abilities & ability_dream_bit) != 0, FilterField::dream_ability},
         {filter.inherited_count != 0, FilterField::inherit},
         {filter.lineup_length != 0, FilterField::lineup},
     };

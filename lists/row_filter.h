@@ -59,8 +59,54 @@ struct RowFilter {
     }
 };
 
+// A set of choices (natures, slots, ...) as a few runs of consecutive numbers, for the early
+// test a loop over a block makes without a branch: exact for a set of up to `most` runs;
+// a set of more is held as a larger one, and the row's own test then tells.
+struct ChoiceRuns {
+    static constexpr int most = 4;
+    std::array<std::uint32_t, most> first{};
+    std::array<std::uint32_t, most> span{};  // a run holds first to first + span
+    int count = 0;                            // runs of the set; the others repeat the first
+
+    bool holds(std::uint32_t choice) const {
+        bool held = false;
+        for (int run = 0; run < most; ++run) held |= choice - first[run] <= span[run];
+        return held;
+    }
+    // How many choices the runs hold.
+    std::uint64_t size() const {
+        std::uint64_t held = 0;
+        for (int run = 0; run < count; ++run) held += std::uint64_t{span[run]} + 1;
+        return held;
+    }
+};
+
+// The runs of a set of bits; no bit, as a filter's "every choice", holds every number.
+ChoiceRuns choice_runs(std::uint32_t bits);
+
+// marks[k] = whether the runs hold choice_of(k), for k below count: one loop the compiler
+// spreads over vector lanes, and for a single run (most filters) one comparison.
+template <class ChoiceOf>
+void mark_held_choices(const ChoiceRuns& runs, std::int32_t count, std::uint8_t* marks, const ChoiceOf& choice) {
+    static_assert(ChoiceRuns::most == 4);
+    // Copies in locals, which no store to the marks can change: the loops keep them in registers.
+    const ChoiceOf choice_of = choice;
+    const auto [f0, f1, f2, f3] = runs.first;
+    const auto [s0, s1, s2, s3] = runs.span;
+    if (runs.count == 1) {
+        for (std::int32_t k = 0; k < count; ++k) marks[k] = choice_of(k) - f0 <= s0;
+    } else {
+        for (std::int32_t k = 0; k < count; ++k) {
+            const std::uint32_t c = choice_of(k);
+            marks[k] = static_cast<std::uint8_t>((c - f0 <= s0) | (c - f1 <= s1) | (c - f2 <= s2) | (c - f3 <= s3));
+        }
+    }
+}
+
 // What each filter looks at, to tell whether a list shows it.
-enum class FilterField { star, sync, nature, kawarazu_nature, slot, stats, gender, ability, inherit, lineup };
+// `ability` is the 特性 column's 1 and 2, which both egg views show; `dream_ability` its
+// 夢特性, which only the final view writes.
+enum class FilterField { star, sync, nature, kawarazu_nature, slot, stats, gender, ability, dream_ability, inherit, lineup };
 
 // Whether the list of this name (as in the table of lists) shows the field; `final_only`
 // is the egg list's view.

@@ -67,6 +67,17 @@ void for_each_row(const ListContext& context, std::int32_t reach, Row&& row) {
     });
 }
 
+// Calls at(k) for each k below count whose marks[k] is 1, in order; marks must hold 8 bytes
+// past count, all 0.
+template <class AtMark>
+void for_each_mark(const std::uint8_t* marks, std::int32_t count, AtMark&& at) {
+    for (std::int32_t k = 0; k < count; k += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, marks + k, 8);
+        for (; eight != 0; eight &= eight - 1) at(k + std::countr_zero(eight) / 8);
+    }
+}
+
 // for_each_row for a search whose rows all pass one cheap test first, which `mark_rows`
 // applies to a whole block in loops the compiler can spread over vector lanes:
 // mark_rows(values, count, marks) sets marks[k] to 1 when the row at the block's index k
@@ -76,13 +87,9 @@ template <class MarkRows, class Row>
 void for_each_marked_row(const ListContext& context, std::int32_t reach, MarkRows&& mark_rows, Row&& row) {
     alignas(8) std::uint8_t marks[table_capacity + 8];
     for_each_block(context, reach, [&](const TableBlock& block, std::int32_t count) {
-        mark_rows(static_cast<const std::uint32_t*>(block.values), count, marks);
         std::memset(marks + count, 0, 8);
-        for (std::int32_t k = 0; k < count; k += 8) {
-            std::uint64_t eight;
-            std::memcpy(&eight, marks + k, 8);
-            for (; eight != 0; eight &= eight - 1) row(block, block.start + k + std::countr_zero(eight) / 8);
-        }
+        mark_rows(static_cast<const std::uint32_t*>(block.values), count, marks);
+        for_each_mark(marks, count, [&](std::int32_t k) { row(block, block.start + k); });
     });
 }
 

@@ -39,6 +39,22 @@ void write_row(const ListRequest& request, const SlotNameTable& names, const Tab
     write_colour_end(pv, request, out);
 }
 
+// The filter's slots as runs of steps of the slot scale.
+ChoiceRuns kept_slot_steps(const RowFilter& filter) {
+    ChoiceRuns steps = choice_runs(filter.slots);
+    if (filter.slots == 0) return steps;
+    for (int run = 0; run < ChoiceRuns::most; ++run) {
+        const auto first_slot = static_cast<int>(steps.first[run]);
+        const auto last_slot = static_cast<int>(steps.first[run] + steps.span[run]);
+        std::uint32_t first = 0, last = slot_scale - 1;
+        while (slot_of_scale(first) < first_slot) ++first;
+        while (slot_of_scale(last) > last_slot) --last;
+        steps.first[run] = first;
+        steps.span[run] = last - first;
+    }
+    return steps;
+}
+
 void write_rows(const ListContext& context, ListOutput& out) {
     static const SlotNameTable no_names;
     // Copies, which no write of a row can touch: a search tests millions of rows for each it writes.
@@ -58,11 +74,21 @@ void write_rows(const ListContext& context, ListOutput& out) {
             filter.keeps_slot(appearance_slot(t.value(p + 1))))
             write_row(request, names, t, p, pv, out);
     };
-    if (!filter.star) return for_each_row(context, 4, search_row);
+    if (!asks_encounter_columns(filter) && filter.slots == 0) return for_each_row(context, 4, search_row);
+    const ChoiceRuns natures = choice_runs(filter.natures);
+    const ChoiceRuns slot_steps = kept_slot_steps(filter);
+    const bool by_slot = filter.slots != 0 &&
+                         share_kept(slot_steps, slot_scale) < std::min(share_kept(natures, 25), filter.sync ? 0.5 : 1.0);
     for_each_marked_row(
         context, 4,
         [&](const std::uint32_t* v, std::int32_t count, std::uint8_t* marks) {
-            mark_colour_encounters(request, 3, v, count, marks);
+            if (filter.star) {
+                mark_colour_encounters(request, 3, v, count, marks);
+            } else if (by_slot) {  // the slot comes from one value, the row's second
+                mark_held_choices(slot_steps, count, marks, [=](std::int32_t k) { return scale_to(v[k + 1], slot_scale); });
+            } else {
+                mark_encounter_columns(filter, natures, 4, v, count, marks);
+            }
         },
         search_row);
 }

@@ -2,8 +2,9 @@
 # Whole-process benchmark of quillmarsh-cli: each list at the full range against `cp` of
 # a file of the same bytes, offset 99999999 against offset 0, a request of ten million
 # rows against `cp` of its bytes, searches over 100 million positions (`find`) against a
-# plain one-core loop (on every core, and on one), a search that a limit ends early
-# against a short one, UTF-8 output with and without a name that has no mapping, and the
+# plain one-core loop (on every core, and on one), the searches players ask most against
+# the ★ search on one core and over every count on two cores, a search that a limit ends
+# early against a short one, UTF-8 output with and without a name that has no mapping, and the
 # peak resident memory of every run.
 # Runs of the two programs alternate, so that a change in the machine's load hits both,
 # each after a sync; each figure is the median over the runs. Not part of the tests.
@@ -165,6 +166,30 @@ if ((find_runs > 0)); then
     compare "$find_runs" "one core: find fixed --star vs loop" -- taskset -c "$core" "${find_fixed[@]}" -- \
         taskset -c "$core" "$plain_loop" 0123456789ABCDEF 0 99999999 12345 54321
     summary[find.one-core]=$(cat "$work/last-ratio")
+    # The questions players ask most, each against the ★ search on the same core over the
+    # same counts; then each over every count on two cores, as a small laptop has.
+    asked=("dome --lineup=0,1,2" "egg --final-only --nature=3,10 --inherit=S,A" "wild --slot=12 --nature=3 --sync"
+           "delivery --min=31,0,31,31,31,31")
+    for question in "${asked[@]}"; do
+        read -r -a filter <<<"$question"
+        compare "$find_runs" "one core: ${filter[0]} vs fixed --star" -- \
+            taskset -c "$core" "$cli" find "${filter[@]}" "${request[@]}" "${hundred_million[@]}" --output=found.txt -- \
+            taskset -c "$core" "${find_fixed[@]}"
+        summary[asked.${filter[0]}]=$(cat "$work/last-ratio")
+        summary[asked.${filter[0]}.rows]=$(taskset -c "$core" "$cli" find "${filter[@]}" "${request[@]}" "${hundred_million[@]}" --output=found.txt)
+    done
+    two_cores="$((core - 1)),$core"
+    every_count=(--from=0 --to=2147483647)
+    for question in "fixed --star" "${asked[@]}"; do
+        read -r -a filter <<<"$question"
+        times=()
+        for ((i = 0; i < find_runs; i++)); do
+            sync
+            times+=("$(elapsed_us taskset -c "$two_cores" "$cli" find "${filter[@]}" "${request[@]}" "${every_count[@]}" --output=found.txt)")
+        done
+        summary[whole.${filter[0]}]=$(printf '%s\n' "${times[@]}" | median)
+        summary[whole.${filter[0]}.bytes]=$(stat -c %s found.txt)
+    done
     # The next colour-variant egg: the first lies within the first 100000 counts, so a limit
     # of one over every count must cost about what the first 200000 counts do.
     next_egg=("$cli" find egg --final-only --star --limit=1 "${request[@]}" --from=0 --output=found.txt)
@@ -177,6 +202,18 @@ if ((find_runs > 0)); then
     echo "find fixed --star / plain loop: ${summary[find.fixed]} $(verdict "${summary[find.fixed]}" 0.5) (target <= 0.5)"
     echo "one core, find fixed --star / plain loop: ${summary[find.one-core]} $(verdict "${summary[find.one-core]}" 1.5) (target <= 1.5)"
     echo "--limit=1 over counts 0 to 2147483647 / over 0 to 200000: ${summary[find.limit]} $(verdict "${summary[find.limit]}" 3.0) (target <= 3)"
+    for question in "${asked[@]}"; do
+        read -r -a filter <<<"$question"
+        echo "one core, find $question / find fixed --star: ${summary[asked.${filter[0]}]}" \
+            "$(verdict "${summary[asked.${filter[0]}]}" 1.5) (target <= 1.5, never above 3: $(verdict "${summary[asked.${filter[0]}]}" 3.0));" \
+            "${summary[asked.${filter[0]}.rows]#found.txt: }"
+    done
+    for question in "fixed --star" "${asked[@]}"; do
+        read -r -a filter <<<"$question"
+        echo "two cores, counts 0 to 2147483647, find $question:" \
+            "$(awk -v t="${summary[whole.${filter[0]}]}" 'BEGIN {printf "%.2f s", t / 1e6}')," \
+            "$((summary[whole.${filter[0]}.bytes] / 1048576)) MiB written"
+    done
     for view in final per-step; do
         echo "find egg $view --star / find fixed --star: ${summary[find.egg-$view]} $(verdict "${summary[find.egg-$view]}" 4.0) (target <= 4)," \
             "peak RSS ${summary[find.egg-$view.rss]} KiB"

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/random_table.h"
+#include "lists/dome_list.h"
 #include "lists/list_pieces.h"
 #include "lists/lists.h"
 #include "lists/row_filter.h"
@@ -111,6 +112,18 @@ const FindCase find_cases[] = {
     {"egg --star", List::egg_per_step, star(), [](auto& f) { return is(f, 8, "★"); }},
     {"egg --nature", List::egg_per_step, natures({10, 11}), [](auto& f) { return is_nature(f[2], {10, 11}); }},
     {"egg --nature=kawarazu", List::egg_per_step, natures({kawarazu_nature_bit}), [](auto& f) { return f[2] == "変わらず　"; }},
+    // The per-step view's 性別特性 column: gender and ability number in one field, and the
+    // number also where 夢遺伝 shows 夢.
+    {"egg --gender=female", List::egg_per_step, gender(EggGender::female), [](auto& f) { return f[5].rfind("♀-", 0) == 0; }},
+    {"egg --gender=male", List::egg_per_step, gender(EggGender::male), [](auto& f) { return f[5].rfind("♂-", 0) == 0; }},
+    {"egg --ability=1", List::egg_per_step, abilities(ability_first_bit), [](auto& f) { return f[5].back() == '1'; }},
+    {"egg --ability=2", List::egg_per_step, abilities(ability_second_bit), [](auto& f) { return f[5].back() == '2'; }},
+    {"egg --gender=male --ability=2 --nature", List::egg_per_step,
+     [] { RowFilter f = natures({kawarazu_nature_bit, 7}); f.gender = EggGender::male; f.abilities = ability_second_bit; return f; }(),
+     [](auto& f) { return is(f, 5, "♂-2") && (f[2] == "変わらず　" || is_nature(f[2], {7})); }},
+    {"egg --star --gender=female --ability=1", List::egg_per_step,
+     [] { RowFilter f = star(); f.gender = EggGender::female; f.abilities = ability_first_bit; return f; }(),
+     [](auto& f) { return is(f, 5, "♀-1") && is(f, 8, "★"); }},
     {"egg --final-only --star", List::egg_final, star(), [](auto& f) { return is(f, 9, "★"); }},
     {"egg --final-only --star --nature", List::egg_final, star_and_natures({0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24}),
      [](auto& f) { return is(f, 9, "★") && is_nature(f[1], {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24}); }},
@@ -145,6 +158,42 @@ const FindCase find_cases[] = {
     {"dome --lineup=one", List::dome, lineup({7}), [](auto& f) { return f[1] == testing::reference::trainers[7]; }},
     {"dome --lineup=two", List::dome, lineup({51, 0}),
      [](auto& f) { return f[1] == testing::reference::trainers[51] && f[2] == testing::reference::trainers[0]; }},
+    // Filters together, and sets of choices that are not one run.
+    {"fixed --star --nature", List::fixed, star_and_natures({1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23}),
+     [](auto& f) { return is(f, 4, "★") && is_nature(f[1], {1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23}); }},
+    {"fixed --star --sync", List::fixed, [] { RowFilter f = star(); f.sync = true; return f; }(),
+     [](auto& f) { return is(f, 4, "★") && is(f, 2, "○"); }},
+    {"wild --slot=1", List::wild, slots({0}), [](auto& f) { return is(f, 1, "slot0"); }},
+    {"wild --slot=6,7", List::wild, slots({5, 6}), [](auto& f) { return is(f, 1, "slot5") || is(f, 1, "slot6"); }},
+    {"wild --slot=1,6,12 --nature=0,12,24", List::wild, [] { RowFilter f = natures({0, 12, 24}); f.slots = slots({0, 5, 11}).slots; return f; }(),
+     [](auto& f) { return (is(f, 1, "slot0") || is(f, 1, "slot5") || is(f, 1, "slot11")) && is_nature(f[2], {0, 12, 24}); }},
+    {"wild --slot=12 --nature=3 --sync", List::wild, [] { RowFilter f = sync_and_nature(3); f.slots = 1u << 11; return f; }(),
+     [](auto& f) { return is(f, 1, "slot11") && is_nature(f[2], {3}) && is(f, 3, "○"); }},
+    {"wild --star --slot=1-6", List::wild, [] { RowFilter f = star(); f.slots = 0x3F; return f; }(),
+     [](auto& f) { return is(f, 5, "★") && f[1] <= "slot5" && f[1].size() == 5; }},
+    {"wild --star --sync --nature", List::wild, [] { RowFilter f = star_and_natures({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}); f.sync = true; return f; }(),
+     [](auto& f) { return is(f, 5, "★") && is(f, 3, "○") && is_nature(f[2], {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}); }},
+    {"egg --star --nature", List::egg_per_step, star_and_natures({kawarazu_nature_bit, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}),
+     [](auto& f) { return is(f, 8, "★") && (f[2] == "変わらず　" || is_nature(f[2], {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10})); }},
+    {"egg --final-only --nature=3,10 --inherit=S,A", List::egg_final,
+     [] { RowFilter f = inherited({{5, InheritParent::either}, {1, InheritParent::either}}); f.natures = 1u << 3 | 1u << 10; return f; }(),
+     [](auto& f) {
+         auto shows = [&](char stat) { return f[2][0] == stat || f[3][0] == stat || f[4][0] == stat; };
+         return is_nature(f[1], {3, 10}) && shows('S') && shows('A');
+     }},
+    {"egg --final-only --gender=male --ability=dream --inherit=B-先", List::egg_final,
+     [] { RowFilter f = inherited({{2, InheritParent::first}}); f.gender = EggGender::male; f.abilities = ability_dream_bit; return f; }(),
+     [](auto& f) { return is(f, 5, "♂") && is(f, 6, "夢特性") && (is(f, 2, "B-先") || is(f, 3, "B-先") || is(f, 4, "B-先")); }},
+    {"egg --final-only --star --gender=female --ability=1,dream", List::egg_final,
+     [] { RowFilter f = star(); f.gender = EggGender::female; f.abilities = ability_first_bit | ability_dream_bit; return f; }(),
+     [](auto& f) { return is(f, 9, "★") && is(f, 5, "♀") && !is(f, 6, "特性2"); }},
+    {"delivery --min=31,0,0,0,0,31", List::delivery, min_stats({31, 0, 0, 0, 0, 31}),
+     [](auto& f) { return is(f, 2, "31") && is(f, 7, "31"); }},
+    {"delivery --max=15,15,15,15,15,15", List::delivery, max_stats({15, 15, 15, 15, 15, 15}),
+     [](auto& f) { for (int stat = 2; stat < 8; ++stat) if (std::stoi(f[stat]) > 15) return false; return true; }},
+    {"delivery --min --max --nature", List::delivery,
+     [] { RowFilter f = stat_bounds({25, 0, 0, 0, 0, 0}, {31, 31, 31, 31, 31, 3}); f.natures = 1u << 3 | 1u << 10; return f; }(),
+     [](auto& f) { return std::stoi(f[2]) >= 25 && std::stoi(f[7]) <= 3 && is_nature(f[1], {3, 10}); }},
 };
 
 struct FindRange {
@@ -247,6 +296,192 @@ TEST(Find, SlotsWithoutNamesKeepTheSameRows) {
     expected.replace(0, expected.find('\n') + 1, testing::split_crlf(testing::list_bytes(wild_list, request))[0] + "\r\n");
     EXPECT_GT(testing::split_crlf(expected).size(), 100u);
     EXPECT_SAME_LIST(testing::list_bytes(wild_list, request, &no_names, &rare), expected);
+}
+
+// A set of choices held as runs, the form a block's first test takes: exactly the set for
+// up to four runs, the set and more (never less) beyond; no choice at all holds every one.
+TEST(ChoiceRuns, HoldTheSetExactlyUpToFourRunsAndNeverLessBeyond) {
+    struct RunsCase {
+        std::uint32_t bits;
+        bool exact;
+    };
+    const RunsCase cases[] = {
+        {1u << 0, true}, {1u << 31, true}, {1u << 3 | 1u << 10, true}, {0x0000FF00, true}, {0x80000001, true},
+        {0x55, true}, {0x155, false}, {0xAAAAAAAA, false}, {0xFFFFFFFF, true}, {1u << 25 | 0x1FF, true},
+    };
+    for (const RunsCase& c : cases) {
+        const ChoiceRuns runs = choice_runs(c.bits);
+        std::uint8_t marks[40];
+        std::uint32_t choices[40];
+        for (std::uint32_t choice = 0; choice < 40; ++choice) choices[choice] = choice;
+        mark_held_choices(runs, 40, marks, [&](std::int32_t k) { return choices[k]; });
+        for (std::uint32_t choice = 0; choice < 40; ++choice) {
+            const bool in_set = choice < 32 && (c.bits >> choice & 1) != 0;
+            EXPECT_EQ(marks[choice] != 0, runs.holds(choice)) << std::hex << c.bits << ": choice " << std::dec << choice;
+            if (c.exact) {
+                EXPECT_EQ(runs.holds(choice), in_set) << std::hex << c.bits << ": choice " << std::dec << choice;
+            } else if (in_set) {
+                EXPECT_TRUE(runs.holds(choice)) << std::hex << c.bits << ": choice " << std::dec << choice;
+            }
+        }
+    }
+    const ChoiceRuns every = choice_runs(0);
+    for (const std::uint32_t choice : {0u, 24u, 1599u, UINT32_MAX}) EXPECT_TRUE(every.holds(choice)) << choice;
+}
+
+// The initial seed whose value at `position` is `value`: the generator stepped back.
+std::uint64_t seed_giving(std::uint32_t value, std::int64_t position) {
+    std::uint64_t inverse = seed_multiplier;  // Newton's iteration doubles the correct low bits each time
+    for (int i = 0; i < 6; ++i) inverse *= 2 - seed_multiplier * inverse;
+    std::uint64_t seed = std::uint64_t{value} << 32 | 0x9E3779B9u;
+    for (std::int64_t p = 0; p < position; ++p) seed = (seed - seed_increment) * inverse;
+    return seed;
+}
+
+// A search tests a column from the value it comes from; a value at the very edge of what the
+// filter keeps, and the one just past it, put the test's bounds to the proof.
+TEST(Find, ValuesAtTheEdgeOfWhatAFilterKeeps) {
+    struct EdgeCase {
+        const char* what;
+        List list;
+        RowFilter filter;
+        int value_at;  // which of the row's values, counted from the row's position
+        std::uint32_t inside, outside;
+        std::function<bool(const std::vector<std::string>&)> keep;
+        bool with_kawarazu = true;  // clear: the egg's next value cannot hide its nature
+    };
+    const EdgeCase edges[] = {
+        {"fixed --sync", List::fixed, sync(), 0, 0x80000000, 0x7FFFFFFF, [](auto& f) { return is(f, 2, "○"); }},
+        {"fixed --nature=0", List::fixed, natures({0}), 2, 0x0A3D70A3, 0x0A3D70A4, [](auto& f) { return is_nature(f[1], {0}); }},
+        {"fixed --nature=24", List::fixed, natures({24}), 2, 0xF5C28F5D, 0xF5C28F5C, [](auto& f) { return is_nature(f[1], {24}); }},
+        {"fixed --nature=1,3", List::fixed, natures({1, 3}), 2, 0x0A3D70A4, 0x0A3D70A3, [](auto& f) { return is_nature(f[1], {1, 3}); }},
+        {"wild --slot=1", List::wild, slots({0}), 1, 0x335C28F5, 0x335C28F6, [](auto& f) { return is(f, 1, "slot0"); }},
+        {"wild --slot=2", List::wild, slots({1}), 1, 0x335C28F6, 0x335C28F5, [](auto& f) { return is(f, 1, "slot1"); }},
+        {"wild --slot=6", List::wild, slots({5}), 1, 0xCCF5C28F, 0xCCF5C290, [](auto& f) { return is(f, 1, "slot5"); }},
+        {"wild --slot=11", List::wild, slots({10}), 1, 0xFD999999, 0xFD99999A, [](auto& f) { return is(f, 1, "slot10"); }},
+        {"wild --slot=11 from below", List::wild, slots({10}), 1, 0xFB0A3D71, 0xFB0A3D70, [](auto& f) { return is(f, 1, "slot10"); }},
+        {"wild --slot=12", List::wild, slots({11}), 1, 0xFD99999A, 0xFD999999, [](auto& f) { return is(f, 1, "slot11"); }},
+        {"wild --slot=1,12", List::wild, slots({0, 11}), 1, 0xFFFFFFFF, 0xFD999999, [](auto& f) { return is(f, 1, "slot0") || is(f, 1, "slot11"); }},
+        {"wild --nature=12", List::wild, natures({12}), 4, 0x7AE147AF, 0x7AE147AE, [](auto& f) { return is_nature(f[2], {12}); }},
+        {"wild --sync", List::wild, sync(), 0, 0xFFFFFFFF, 0x7FFFFFFF, [](auto& f) { return is(f, 3, "○"); }},
+        {"delivery --min=0,0,0,0,0,10", List::delivery, min_stats({0, 0, 0, 0, 0, 10}), 5, 0x50000000, 0x4FFFFFFF,
+         [](auto& f) { return std::stoi(f[7]) >= 10; }},
+        {"delivery --max=3,31,31,31,31,31", List::delivery, max_stats({3, 31, 31, 31, 31, 31}), 0, 0x1FFFFFFF, 0x20000000,
+         [](auto& f) { return std::stoi(f[2]) <= 3; }},
+        {"delivery --min=31,...", List::delivery, min_stats({0, 0, 31, 0, 0, 0}), 2, 0xF8000000, 0xF7FFFFFF,
+         [](auto& f) { return is(f, 4, "31"); }},
+        {"delivery --nature=9", List::delivery, natures({9}), 10, 0x5C28F5C3, 0x5C28F5C2, [](auto& f) { return is_nature(f[1], {9}); }},
+        {"dome --lineup=1", List::dome, lineup({1}), 0, 0x04EC4EC5, 0x04EC4EC4, [](auto& f) { return f[1] == testing::reference::trainers[1]; }},
+        {"dome --lineup=51", List::dome, lineup({51}), 0, 0xFB13B13C, 0xFB13B13B, [](auto& f) { return f[1] == testing::reference::trainers[51]; }},
+        {"egg --nature=0", List::egg_per_step, natures({0}), 0, 0x0A3D70A3, 0x0A3D70A4, [](auto& f) { return is_nature(f[2], {0}); }, false},
+        {"egg --nature=kawarazu", List::egg_per_step, natures({kawarazu_nature_bit}), 1, 0x80000000, 0x7FFFFFFF,
+         [](auto& f) { return f[2] == "変わらず　"; }},
+        {"egg --final-only --nature=kawarazu", List::egg_final, natures({kawarazu_nature_bit}), 1, 0x80000000, 0x7FFFFFFF,
+         [](auto& f) { return f[1] == "変わらず　"; }},
+        {"egg --final-only --nature=24", List::egg_final, natures({24}), 0, 0xF5C28F5D, 0xF5C28F5C, [](auto& f) { return is_nature(f[1], {24}); }, false},
+        // The dream test's value with 変わらず ticked: 夢特性 from 0x66666667 on.
+        {"egg --final-only --ability=dream", List::egg_final, abilities(ability_dream_bit), 2, 0x66666667, 0x66666666,
+         [](auto& f) { return is(f, 6, "夢特性"); }},
+        {"egg --final-only --ability=1,2", List::egg_final, abilities(ability_first_bit | ability_second_bit), 2, 0x66666666, 0x66666667,
+         [](auto& f) { return !is(f, 6, "夢特性"); }},
+    };
+    const SlotNameTable names = numbered_slot_names();
+    constexpr std::int64_t row = 4;  // the row whose value is set; its neighbours read it elsewhere
+    for (const EdgeCase& c : edges) {
+        for (const bool inside : {true, false}) {
+            ListRequest request = find_request(c.list, 0, 0, 12);
+            request.with_kawarazu = request.with_kawarazu && c.with_kawarazu;
+            request.initial_seed = seed_giving(inside ? c.inside : c.outside, row + c.value_at);
+            const PlainRows plain = plain_rows(plain_list_of(c.list, request, names));
+            const int header_lines = header_lines_of(c.list);
+            ASSERT_EQ(c.keep(plain.fields.at(header_lines + row)), inside)
+                << c.what << ": the value " << std::hex << (inside ? c.inside : c.outside) << " is not where the case says";
+            EXPECT_SAME_LIST(testing::list_bytes(format_of(c.list), request, &names, &c.filter),
+                             kept_rows(plain, header_lines, c.keep))
+                << c.what << " with " << std::hex << (inside ? c.inside : c.outside);
+        }
+    }
+}
+
+// The smallest value that draws place r of n, counted plainly.
+std::uint32_t first_value_of_place(std::uint32_t r, std::uint32_t n) {
+    return static_cast<std::uint32_t>(((std::uint64_t{r} << 32) + n - 1) / n);
+}
+
+// A line-up filter names the trainers the row shows, not the places they are drawn from:
+// each draw's pool lacks the trainers drawn before it. Line-ups taken from rows of the list,
+// rows that share the first trainers and part after them, draws at the edge of a place, and
+// line-ups no row can show (a trainer twice).
+TEST(Find, DomeLineupsAsTheRowsShowThem) {
+    const ListRequest request = testing::example_request(0x0123456789ABCDEF, 0, 0, 60000);
+    const PlainRows plain = plain_rows(testing::plain_dome_list(request));
+    const auto trainer_index = [](const std::string& name) {
+        for (int i = 0; i < trainer_count; ++i)
+            if (name == testing::reference::trainers[i]) return i;
+        return -1;
+    };
+    const auto lineup_of_row = [&](std::size_t line, int length) {
+        RowFilter f;
+        for (int j = 0; j < length; ++j) f.lineup[f.lineup_length++] = trainer_index(plain.fields.at(line).at(1 + j));
+        return f;
+    };
+    const auto shows = [](const RowFilter& f) {
+        return [f](const std::vector<std::string>& fields) {
+            for (int j = 0; j < f.lineup_length; ++j)
+                if (fields.at(1 + j) != testing::reference::trainers[f.lineup[j]]) return false;
+            return true;
+        };
+    };
+    // Two rows whose first two trainers are the same and whose third differs.
+    std::size_t twin = 0, other = 0;
+    for (std::size_t a = 1; a < plain.lines.size() && twin == 0; ++a)
+        for (std::size_t b = a + 1; b < plain.lines.size() && twin == 0; ++b)
+            if (plain.fields[a][1] == plain.fields[b][1] && plain.fields[a][2] == plain.fields[b][2] &&
+                plain.fields[a][3] != plain.fields[b][3]) {
+                twin = a;
+                other = b;
+            }
+    ASSERT_NE(twin, 0u) << "no two rows share their first two trainers";
+    std::vector<std::pair<std::string, RowFilter>> cases;
+    for (int length = 2; length <= 6; ++length)
+        cases.emplace_back("the first " + std::to_string(length) + " of row " + plain.fields[twin][0], lineup_of_row(twin, length));
+    cases.emplace_back("the whole line-up of row " + plain.fields[other][0], lineup_of_row(other, 6));
+    cases.emplace_back("row 0's last trainers", lineup_of_row(1, 6));
+    for (const auto& [what, filter] : cases) {
+        const std::string expected = kept_rows(plain, 1, shows(filter));
+        ASSERT_GT(testing::split_crlf(expected).size(), 1u) << what;
+        EXPECT_SAME_LIST(testing::list_bytes(dome_list, request, nullptr, &filter), expected) << what;
+    }
+    const std::string header_only = kept_rows(plain, 1, [](auto&) { return false; });
+    for (const RowFilter& twice : {lineup({3, 3}), lineup({0, 5, 0}), lineup({1, 2, 3, 4, 5, 5})})
+        EXPECT_SAME_LIST(testing::list_bytes(dome_list, request, nullptr, &twice), header_only)
+            << "a line-up with a trainer twice, beginning " << twice.lineup[0];
+
+    // Each later draw at the first value of a place and just below it: the filter is the
+    // row's own line-up, so the value just below draws another trainer and is not kept.
+    constexpr std::int64_t row = 3;
+    for (int draw = 1; draw < 6; ++draw) {
+        const std::uint32_t n = static_cast<std::uint32_t>(trainer_count - draw);
+        for (const std::uint32_t place : {1u, n / 2, n - 1}) {
+            const std::uint32_t first = first_value_of_place(place, n);
+            ASSERT_EQ(testing::reference::upper(first, n), place);
+            ASSERT_EQ(testing::reference::upper(first - 1, n), place - 1);
+            ListRequest at_edge = testing::example_request(seed_giving(first, row + draw), 0, 0, 10);
+            const PlainRows edge_rows = plain_rows(testing::plain_dome_list(at_edge));
+            const RowFilter filter = [&] {
+                RowFilter f;
+                for (int j = 0; j <= draw; ++j) f.lineup[f.lineup_length++] = trainer_index(edge_rows.fields.at(1 + row).at(1 + j));
+                return f;
+            }();
+            for (const std::uint32_t value : {first, first - 1}) {
+                at_edge.initial_seed = seed_giving(value, row + draw);
+                const PlainRows rows = plain_rows(testing::plain_dome_list(at_edge));
+                ASSERT_EQ(shows(filter)(rows.fields.at(1 + row)), value == first) << "draw " << draw + 1 << ", place " << place;
+                EXPECT_SAME_LIST(testing::list_bytes(dome_list, at_edge, nullptr, &filter), kept_rows(rows, 1, shows(filter)))
+                    << "draw " << draw + 1 << " at " << std::hex << value;
+            }
+        }
+    }
 }
 
 // The rows of a list format written straight into memory, one call over the whole range:
@@ -366,6 +601,25 @@ TEST(Find, AStarEggThatDrawsManyPairsIsKept) {
                              kept_rows(plain, 2, [](const std::vector<std::string>& f) { return f.back() == "★"; }))
                 << "boxes " << boxes << ", the egg at count " << egg << ", of " << inheritance_pairs(values, request, egg)
                 << " pairs";
+            // The egg's own gender, ability and inherited stats, from its row, over the counts around it.
+            const std::vector<std::string>& own = unmarked.fields.at(2 + egg);
+            RowFilter filter_of_own = inherited({});
+            filter_of_own.gender = own[5] == "♀" ? EggGender::female : EggGender::male;
+            filter_of_own.abilities = own[6] == "夢特性" ? ability_dream_bit : own[6] == "特性1" ? ability_first_bit : ability_second_bit;
+            for (int pick = 0; pick < 3; ++pick)
+                filter_of_own.inherited[filter_of_own.inherited_count++] = {
+                    static_cast<int>(std::string("HABCDS").find(own[2 + pick][0])),
+                    own[2 + pick].substr(2) == "後" ? InheritParent::later : InheritParent::first};
+            ListRequest around = request;
+            around.first = static_cast<std::int32_t>(std::max<std::int64_t>(0, egg - 300));
+            around.last = static_cast<std::int32_t>(egg + 300);
+            const auto shows_own = [&](const std::vector<std::string>& f) {
+                const auto picked = [&](const std::string& pick) { return f[2] == pick || f[3] == pick || f[4] == pick; };
+                return f[5] == own[5] && f[6] == own[6] && picked(own[2]) && picked(own[3]) && picked(own[4]);
+            };
+            EXPECT_SAME_LIST(testing::list_bytes(egg_list, around, nullptr, &filter_of_own),
+                             kept_rows(plain_rows(testing::plain_final_egg_list(around)), 2, shows_own))
+                << "boxes " << boxes << ", the gender, ability and stats of the egg at count " << egg;
         }
     }
 }
@@ -449,21 +703,37 @@ TEST(FindProgress, AnotherThreadFollowsAndStopsASearch) {
     EXPECT_EQ(result.error, ECANCELED);
     EXPECT_LT(progress.done.load(), 2000000000);
 
-    RowFilter rare = star();
-    rare.natures = 1;  // almost nothing is kept: the search is all the work
-    std::string bytes;
-    SearchProgress whole_range;
-    request.first = -10;  // rows exist from position 0 on
-    request.last = 123456;
-    EXPECT_EQ(search_in_memory(egg_list, request, rare, bytes, &whole_range).error, 0);
-    EXPECT_EQ(whole_range.done.load(), 123457);
-    request.final_only = false;
-    SearchProgress per_step;
-    EXPECT_EQ(search_in_memory(egg_list, request, rare, bytes, &per_step).error, 0);
-    EXPECT_EQ(per_step.done.load(), 123457);
-    SearchProgress fixed;
-    EXPECT_EQ(search_in_memory(fixed_list, request, rare, bytes, &fixed).error, 0);
-    EXPECT_EQ(fixed.done.load(), 123457);
+}
+
+// The progress counts the positions searched, however few rows are kept and however early
+// the rows are rejected.
+TEST(FindProgress, CountsEveryPositionSearched) {
+    RowFilter star_and_nature = star_and_natures({0});
+    RowFilter wild_rare = sync_and_nature(3);
+    wild_rare.slots = 1u << 11;
+    RowFilter egg_rare = inherited({{5, InheritParent::either}, {1, InheritParent::either}});
+    egg_rare.natures = 1u << 3 | 1u << 10;
+    egg_rare.gender = EggGender::male;
+    const struct {
+        List list;
+        RowFilter filter;
+    } rare[] = {
+        {List::fixed, star_and_nature},
+        {List::wild, wild_rare},
+        {List::egg_per_step, star_and_nature},
+        {List::egg_final, star_and_nature},
+        {List::egg_final, egg_rare},
+        {List::delivery, min_stats({31, 0, 31, 31, 31, 31})},
+        {List::dome, lineup({0, 1, 2})},
+    };
+    for (const auto& c : rare) {
+        // Rows exist from position 0 on.
+        const ListRequest request = find_request(c.list, 0, -10, 123456);
+        std::string bytes;
+        SearchProgress progress;
+        EXPECT_EQ(search_in_memory(format_of(c.list), request, c.filter, bytes, &progress).error, 0) << name_of(c.list);
+        EXPECT_EQ(progress.done.load(), 123457) << name_of(c.list);
+    }
 }
 
 // Sets a flag the first time the rows reach it, as 中止 or a limit met elsewhere would,
@@ -482,21 +752,39 @@ int set_flag(void* context, const char*, std::size_t) {
 }
 
 // Rows look at the caller's stop, and at a limit's "enough", between blocks of positions:
-// once either is set, at most the block under way is searched, however long the range.
+// once either is set, at most the block under way is searched, however long the range; also
+// where a search first tests whole blocks (a filter that keeps most rows, so that they reach
+// the output soon).
 TEST(FindProgress, AStopOrAMetLimitEndsTheRowsWithinABlock) {
-    for (const List list : {List::fixed, List::wild, List::egg_per_step, List::egg_final, List::delivery, List::dome}) {
+    RowFilter most_natures = natures({});
+    most_natures.natures = (1u << 25) - 1 - (1u << 7);
+    RowFilter wild_most = most_natures;
+    wild_most.slots = 0xFFF - (1u << 3);
+    RowFilter egg_most = most_natures;
+    egg_most.gender = EggGender::male;
+    const struct {
+        List list;
+        RowFilter filter;
+    } loose[] = {
+        {List::fixed, most_natures}, {List::wild, wild_most},         {List::egg_per_step, egg_most},
+        {List::egg_final, egg_most}, {List::delivery, min_stats({1, 0, 0, 0, 0, 0})}, {List::dome, lineup({5})},
+    };
+    for (const auto& c : loose) {
         for (const bool by_stop : {true, false}) {
-            const ListRequest request = find_request(list, 0, 0, 20000000);
-            SearchProgress progress;
-            std::atomic<bool> enough{false};
-            const ListContext context{request, nullptr, nullptr, &progress, &enough};
-            FlagAtFirstFlush sink{by_stop ? &progress.stop : &enough, &progress};
-            const auto out = std::make_unique<ListOutput>(set_flag, &sink);
-            format_of(list).rows(context, *out);
-            const char* what = by_stop ? "a stop" : "enough rows";
-            ASSERT_GE(sink.done_then, 0) << name_of(list) << ": the rows never reached their output";
-            EXPECT_LE(progress.done.load() - sink.done_then, table_capacity)
-                << name_of(list) << ": positions searched after " << what;
+            for (const RowFilter* filter : {static_cast<const RowFilter*>(nullptr), &c.filter}) {
+                const ListRequest request = find_request(c.list, 0, 0, 20000000);
+                SearchProgress progress;
+                std::atomic<bool> enough{false};
+                const ListContext context{request, nullptr, filter, &progress, &enough};
+                FlagAtFirstFlush sink{by_stop ? &progress.stop : &enough, &progress};
+                const auto out = std::make_unique<ListOutput>(set_flag, &sink);
+                format_of(c.list).rows(context, *out);
+                const char* what = by_stop ? "a stop" : "enough rows";
+                const char* how = filter == nullptr ? "" : ", searching";
+                ASSERT_GE(sink.done_then, 0) << name_of(c.list) << how << ": the rows never reached their output";
+                EXPECT_LE(progress.done.load() - sink.done_then, table_capacity)
+                    << name_of(c.list) << how << ": positions searched after " << what;
+            }
         }
     }
 }

@@ -99,8 +99,9 @@ TEST(SearchForm, TheOpeningButtonFitsBesideTheFormsControls) {
     }
 }
 
-// Each list enables what it shows; the egg list's final-view filters follow the main
-// window's 最終結果のみを出力, and its 変わらず nature the main window's 変わらず.
+// Each list enables what it shows; the egg list's final-view filters (夢特性 and the
+// inherited stats) follow the main window's 最終結果のみを出力, and its 変わらず nature the
+// main window's 変わらず.
 TEST(SearchForm, EachListEnablesTheFiltersItShowsAndTheFormAllows) {
     struct Case {
         const char* list;
@@ -125,8 +126,8 @@ TEST(SearchForm, EachListEnablesTheFiltersItShowsAndTheFormAllows) {
     const Case cases[] = {
         {"fixed", true, true, join({{star, sync}, natures})},
         {"wild", false, true, join({{star, sync}, natures, slots})},
-        {"egg", false, true, join({{star, kawarazu}, natures})},
-        {"egg", false, false, join({{star}, natures})},
+        {"egg", false, true, join({{star, kawarazu, gender, search_ability_box_first, search_ability_box_first + 1}, natures})},
+        {"egg", false, false, join({{star, gender, search_ability_box_first, search_ability_box_first + 1}, natures})},
         {"egg", true, true, join({{star, kawarazu, gender}, natures, abilities, inherit})},
         {"egg", true, false, join({{star, gender}, natures, abilities, inherit})},
         {"delivery", false, false, join({natures, stats})},
@@ -201,17 +202,19 @@ const PlanCase plan_cases[] = {
          f.slots = 1u << 10 | 1u << 11;
          f.sync = true;
      }},
-    {"egg per step keeps 変わらず, not the final view's filters", "egg", false,
+    {"egg per step keeps 変わらず, gender and abilities 1 and 2, not 夢特性 or the inherited stats", "egg", false,
      [](SearchSettings& s) {
          s.star = s.sync = true;
          s.natures = 1u << 3 | 1u << kawarazu_nature_bit;
          s.gender = 1;
-         s.abilities = ability_first_bit;
+         s.abilities = ability_first_bit | ability_dream_bit;  // this view writes no 夢特性
          s.inherit = {1, 0, 0};
      },
      [](RowFilter& f) {
          f.star = true;
          f.natures = 1u << 3 | 1u << kawarazu_nature_bit;
+         f.gender = EggGender::male;
+         f.abilities = ability_first_bit;
      },
      true},
     {"egg without the main window's 変わらず: no row shows it, so the box counts for nothing", "egg", false,

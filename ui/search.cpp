@@ -73,7 +73,8 @@ std::string take_filter(const SearchSettings& s, const SearchWindowState& state,
                 return "個体値には 0～31 の数を入れてください。";
     if (shows(FilterField::gender))
         filter.gender = s.gender == 1 ? EggGender::male : s.gender == 2 ? EggGender::female : EggGender::any;
-    if (shows(FilterField::ability)) filter.abilities = s.abilities;
+    if (shows(FilterField::ability))
+        filter.abilities = s.abilities & (shows(FilterField::dream_ability) ? ~0u : ~ability_dream_bit);
     if (shows(FilterField::inherit))
         for (int item : s.inherit)
             if (item > 0)

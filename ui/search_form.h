@@ -154,7 +154,7 @@ constexpr void lay_out(Add&& add) {
     next(K::label, 0, "特性", label_width("特性"), 40, F::ability);
     next(K::check_box, search_ability_box_first + 0, "特性1", box_width("特性1"), 40, F::ability);
     next(K::check_box, search_ability_box_first + 1, "特性2", box_width("特性2"), 40, F::ability);
-    next(K::check_box, search_ability_box_first + 2, "夢特性", box_width("夢特性"), 40, F::ability);
+    next(K::check_box, search_ability_box_first + 2, "夢特性", box_width("夢特性"), 40, F::dream_ability);
 
     put(K::label, 0, "性格", 10, nature_top + 4, label_width("性格"), 20, F::nature);
     for (int n = 0; n < 25; ++n)

@@ -191,8 +191,10 @@ star on dome|--star applies to the fixed, wild and egg lists, not to dome|find d
 sync on egg|--sync applies to the fixed and wild lists, not to egg|find egg --sync
 nature on dome|--nature applies to the fixed, wild, egg and delivery lists, not to dome|find dome --nature=1
 min on fixed|--min applies to the delivery list, not to fixed|find fixed --min=1,1,1,1,1,1
-gender per step|--gender applies to the egg list's final view (egg --final-only), not to egg without --final-only|find egg --gender=male
-ability on wild|--ability applies to the egg list's final view (egg --final-only), not to wild|find wild --ability=1
+gender on fixed|--gender applies to the egg list, not to fixed|find fixed --gender=male
+ability on wild|--ability applies to the egg list, not to wild|find wild --ability=1
+dream ability per step|--ability=dream applies to the egg list's final view (egg --final-only), not to egg without --final-only|find egg --ability=dream
+dream among abilities per step|--ability=dream applies to the egg list's final view (egg --final-only), not to egg without --final-only|find egg --ability=1,dream
 kawarazu on fixed|the nature kawarazu is shown by the egg list only|find fixed --nature=変わらず
 filter without find|--star is an option of find: quillmarsh-cli find fixed --star|fixed --star
 range without find|--from is an option of find: quillmarsh-cli find fixed --from|fixed --from=3
@@ -239,7 +241,6 @@ trainer 52|unknown trainer '52': a name as the dome list writes it, or 0 to 51|f
 seven trainers|--lineup takes at most six trainers: a line-up has six|find dome --lineup=0,1,2,3,4,5,6
 max on wild|--max applies to the delivery list, not to wild|find wild --max=0,0,0,0,0,0
 max of -1|--max needs six stats H,A,B,C,D,S of 0 to 31, not '-1,0,0,0,0,0'|find delivery --max=-1,0,0,0,0,0
-abilities per step|--ability applies to the egg list's final view (egg --final-only), not to egg without --final-only|find egg --ability=1,2
 bad ability in a set|--ability is 1, 2 or dream, not 'x'|find egg --final-only --ability=1,x
 inherit per step|--inherit applies to the egg list's final view (egg --final-only), not to egg without --final-only|find egg --inherit=H
 unknown stat|unknown inherited stat 'X': H, A, B, C, D or S, alone or with -先 or -後|find egg --final-only --inherit=X
@@ -258,6 +259,20 @@ check "a trainer named in CP932" cmp -s <(list find dome "--lineup=$(printf '%s'
 check "a line-up keeps its rows" bash -c "'$cli' find dome --lineup=0,1 --to=300000 --output=- | iconv -f CP932 -t UTF-8 | tail -n +2 | cut -d, -f2,3 | sort -u | grep -qx 'OLのアツコ,ウエーターのヒサシ'"
 check "a parent named in UTF-8" cmp -s <(list find egg --final-only "--inherit=$(printf 'S-後')" --to=30000) \
   <(list find egg --final-only "--inherit=$(printf 'S-後' | iconv -f UTF-8 -t CP932)" --to=30000)
+# The per-step egg view's 性別特性 column (the sixth, the fifth with メタモン): --gender and
+# --ability keep the rows of the plain list that it shows.
+while IFS='|' read -r filters boxes column shown; do
+  read -r -a words <<<"$filters"
+  check "per-step egg $filters $boxes" cmp -s <(list find egg "${words[@]}" $boxes --to=9990 --encoding=utf-8) \
+    <(list egg $boxes --last=9990 --encoding=utf-8 | awk -F, -v c="$column" -v re="$shown" 'NR <= 2 || $c ~ re')
+done <<'CASES'
+--gender=male|--kawarazu|6|^♂-
+--gender=female|--kawarazu|6|^♀-
+--ability=1|--no-kawarazu|6|-1$
+--ability=2 --gender=female|--kawarazu|6|^♀-2$
+--ability=1,2|--metamon|5|-[12]$
+--gender=male --ability=2|--metamon --kawarazu|5|^♂-2$
+CASES
 check "--from equal to --to is one position" test "$("$cli" find delivery --from=77 --to=77 --output=- | wc -l)" -eq 2
 check "the limit keeps the head" cmp -s <(list find fixed --star --to=3000000 --limit=5) <(list find fixed --star --to=3000000 | head -n 6)
 check "the limit says where it ended" bash -c "'$cli' find fixed --star --to=3000000 --limit=2 | grep -Eqx 'koteilist.txt: 2 rows \(the limit, at count [0-9]+\)'"

@@ -336,7 +336,7 @@ eventually search_shows 'enabled 455 0' || fail "変わらず among the natures 
 open_search
 
 # タマゴ again, the box ticked while the search window shows the egg list in the per-step
-# view: the final view's 性別 becomes usable at once, Tab reaches it, and the search keeps ♂.
+# view: the final view's filters follow at once, Tab reaches 性別, and the search keeps ♂.
 close_search_by_escape
 click final_only_box_id
 open_search
@@ -348,6 +348,18 @@ keys Return
 expect_opened egglist.txt
 expect_same_list egglist.txt find egg --final-only --gender=male --ability=1,2 --nature=2,10 --inherit=H,S-後 \
   --from=0 --to=200000 --limit=5000
+
+# タマゴ, per-step view (the main window's box cleared): 性別 and 特性1, 特性2 filter its
+# 性別特性 column as well; from the search before, ♂ becomes ♀.
+close_search_by_escape
+click final_only_box_id
+open_search
+click_search search_limit_edit_id
+keys Tab Tab
+choose 1 2
+keys Return
+expect_opened egglist.txt
+expect_same_list egglist.txt find egg --gender=female --ability=1,2 --nature=2,10 --from=0 --to=200000 --limit=5000
 
 # 配達員: the natures, six stats at least, six at most.
 close_search_by_escape
