@@ -5,7 +5,10 @@
 # usage: layout_test.sh MEASURE-TEXTS
 set -euo pipefail
 measure=$(realpath "$1")
-source "$(dirname "$0")/../xvfb.sh"
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../xvfb.sh"
+# fontconfig keeps its caches until the program ends.
+export LSAN_OPTIONS="suppressions=$here/lsan.supp:${LSAN_OPTIONS:-}"
 command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit 77; }
 log=$(mktemp)
 trap 'stop_xvfb; rm -f "$log"' EXIT
