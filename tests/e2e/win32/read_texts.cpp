@@ -4,6 +4,7 @@
 //   title TEXT       the window's title
 //   text ID TEXT     the text of each child control, by its id, a line break as \n
 //   progress ID POS  the position of each progress bar
+//   choice ID ITEM   the item each choice shows, from 0
 //   enabled ID 0|1   whether each child control takes input
 //   layout ID LEFT TOP RIGHT BOTTOM NEED
 //                    each visible child's rectangle in the window's client area, and the
@@ -99,6 +100,8 @@ BOOL CALLBACK print_child(HWND child, LPARAM) {
     GetClassNameW(child, class_name, 64);
     if (lstrcmpiW(class_name, PROGRESS_CLASSW) == 0)
         std::printf("progress %d %ld\n", GetDlgCtrlID(child), static_cast<long>(SendMessageW(child, PBM_GETPOS, 0, 0)));
+    if (lstrcmpiW(class_name, L"ComboBox") == 0)
+        std::printf("choice %d %ld\n", GetDlgCtrlID(child), static_cast<long>(SendMessageW(child, CB_GETCURSEL, 0, 0)));
     std::printf("enabled %d %d\n", GetDlgCtrlID(child), IsWindowEnabled(child) ? 1 : 0);
     if (IsWindowVisible(child)) {
         RECT rect{};

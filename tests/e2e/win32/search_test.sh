@@ -379,7 +379,21 @@ open_search
 choose 3 4
 keys Tab; typed 0; keys Tab; typed 3000000; keys Tab; typed 5000
 keys Tab
-typed おま  # type-ahead by the first kana: おまわりさんのジェフ
+# Type-ahead by the first kana: おまわりさんのジェフ. xdotool types a kana by lending it a
+# key for a moment, which a loaded machine may read after the loan: the kana are typed
+# again, once the choice has let the first try go (a second's pause), until it shows the name.
+typed_at=0
+kana_picked() {
+  search_shows 'choice 510 8' && return 0
+  local now
+  now=$(date +%s%N)
+  if ((now - typed_at > 1500000000)); then
+    typed おま
+    typed_at=$(date +%s%N)
+  fi
+  return 1
+}
+eventually kana_picked || fail "typing おま in the first trainer's choice picked item $(search_texts | sed -n 's/^choice 510 //p'), not 8"
 keys Tab
 choose 0 1
 keys Tab Tab Tab Tab Tab space
