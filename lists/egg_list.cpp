@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <type_traits>
 
 #include "lists/lists.h"
 #include "lists/table_blocks.h"
@@ -235,6 +236,121 @@ void mark_egg_natures(const ListRequest& request, const ChoiceRuns& natures, con
     });
 }
 
+// The least value that scale_to(value, n) turns into `choice`, as a 64-bit number: for
+// choice n it is 2^32, past every value. Block loops compare values with these instead of
+// scaling them, a multiply of 64 bits and a shift by a lane's own count that SSE2 has not.
+constexpr std::uint64_t least_value_of(std::uint32_t choice, std::uint32_t n) {
+    return ((std::uint64_t{choice} << 32) + n - 1) / n;
+}
+static_assert(scale_to(static_cast<std::uint32_t>(least_value_of(1, 25)), 25) == 1 &&
+              scale_to(static_cast<std::uint32_t>(least_value_of(1, 25) - 1), 25) == 0);
+static_assert(scale_to(static_cast<std::uint32_t>(least_value_of(5, 6)), 6) == 5 &&
+              scale_to(static_cast<std::uint32_t>(least_value_of(5, 6) - 1), 6) == 4);
+
+// 1 << stat_index(value), from five comparisons: 1 + 1 + 2 + ... + 2^(s - 1) is 2^s.
+constexpr std::uint8_t stat_bit_of(std::uint32_t value) {
+    constexpr auto t1 = static_cast<std::uint32_t>(least_value_of(1, 6));
+    constexpr auto t2 = static_cast<std::uint32_t>(least_value_of(2, 6));
+    constexpr auto t3 = static_cast<std::uint32_t>(least_value_of(3, 6));
+    constexpr auto t4 = static_cast<std::uint32_t>(least_value_of(4, 6));
+    constexpr auto t5 = static_cast<std::uint32_t>(least_value_of(5, 6));
+    return static_cast<std::uint8_t>(1 + (value >= t1 ? 1 : 0) + (value >= t2 ? 2 : 0) + (value >= t3 ? 4 : 0) +
+                                     (value >= t4 ? 8 : 0) + (value >= t5 ? 16 : 0));
+}
+static_assert([] {
+    for (std::uint64_t value = 0; value <= UINT32_MAX; value += 0x10000)
+        for (const std::uint32_t near : {0u, 1u, 0xFFFFu})
+            if (stat_bit_of(static_cast<std::uint32_t>(value + near)) !=
+                1u << stat_index(static_cast<std::uint32_t>(value + near)))
+                return false;
+    return true;
+}());
+
+// The natures 0 to 24 a filter keeps as up to four ranges of the values they come from; a
+// set of more runs is held as a larger one, which the full row then tells.
+struct NatureValueRuns {
+    std::array<std::uint32_t, ChoiceRuns::most> first{};
+    std::array<std::uint32_t, ChoiceRuns::most> span{};
+    std::uint32_t any = 0;  // all ones when a nature 0 to 24 is kept at all
+    int count = 1;          // runs that differ; the others repeat the first
+};
+
+NatureValueRuns nature_value_runs(const RowFilter& filter) {
+    constexpr std::uint32_t every_nature = (1u << kawarazu_nature_bit) - 1;
+    const std::uint32_t natures = filter.natures == 0 ? every_nature : filter.natures & every_nature;
+    NatureValueRuns values;
+    if (natures == 0) return values;
+    values.any = ~0u;
+    const ChoiceRuns runs = choice_runs(natures);
+    values.count = runs.count;
+    for (int run = 0; run < ChoiceRuns::most; ++run) {
+        const std::uint64_t low = least_value_of(runs.first[run], 25);
+        const std::uint64_t high = least_value_of(runs.first[run] + runs.span[run] + 1, 25) - 1;
+        values.first[run] = static_cast<std::uint32_t>(low);
+        values.span[run] = static_cast<std::uint32_t>(high - low);
+    }
+    return values;
+}
+
+// A search of the final view by nature and inherited stats tests every row of a block in
+// one pass: its nature, then whether the three stats of its first pairs hold the stats
+// asked for. The stat of every value is made once, as for ★. A row whose draws go on past
+// the pairs looked at stays marked, for the full row to tell.
+void mark_eggs_by_nature_and_stats(const RowFilter& filter, const ListRequest& request, const std::uint32_t* values,
+                                   std::int32_t count, std::uint8_t* marks) {
+    const int opening = opening_length(request);
+    const std::int32_t read = count + opening + 2 * pairs_looked_at;
+    std::uint8_t stat_bit[table_capacity + final_view_reach];
+    for (std::int32_t k = 0; k < read; ++k) stat_bit[k] = stat_bit_of(values[k]);
+    std::uint8_t asked = 0;
+    for (int wanted = 0; wanted < filter.inherited_count; ++wanted)
+        asked = static_cast<std::uint8_t>(asked | 1u << filter.inherited[wanted].stat);
+    const NatureValueRuns runs = nature_value_runs(filter);
+    const std::uint32_t kawarazu_kept = filter.keeps_nature(kawarazu_nature_bit) ? ~0u : 0;
+    const std::uint32_t kawarazu_drawn = request.with_kawarazu ? ~0u : 0;
+    // Locals, which no store to the marks can change: the loop keeps them in registers.
+    const auto mark = [&, values, marks, asked](auto run_count) {
+        const auto [f0, f1, f2, f3] = runs.first;
+        const auto [s0, s1, s2, s3] = runs.span;
+        const std::uint32_t any_nature = runs.any;
+        for (std::int32_t k = 0; k < count; ++k) {
+            const std::uint32_t v = values[k];
+            std::uint32_t held = v - f0 <= s0;
+            if constexpr (run_count.value > 1) held |= v - f1 <= s1;
+            if constexpr (run_count.value > 2) held |= (v - f2 <= s2) | (v - f3 <= s3);
+            const std::uint32_t nature_kept = any_nature & (0 - held);
+            const std::uint32_t kawarazu = kawarazu_drawn & (0 - static_cast<std::uint32_t>(kawarazu_test(values[k + 1])));
+            const std::uint32_t kept = (kawarazu & kawarazu_kept) | (~kawarazu & nature_kept);
+            marks[k] = static_cast<std::uint8_t>(kept & 1);
+        }
+        // Apart from the natures, in bytes alone, 16 rows to a vector lane: no comparison,
+        // which would widen the lanes, but x + 63 >> 6, 1 when a mask x of six bits holds a stat.
+        for (std::int32_t k = 0; k < count; ++k) {
+            const std::uint8_t* bit = stat_bit + k + opening;
+            auto drawn = static_cast<std::uint8_t>(bit[0] | bit[2]);  // two pairs hold two stats at most
+            std::uint8_t had_three = 0;
+            std::uint8_t holds_asked = 0;
+            for (int pair = 3; pair <= pairs_looked_at; ++pair) {
+                drawn = static_cast<std::uint8_t>(drawn | bit[2 * (pair - 1)]);
+                const auto two_left = static_cast<std::uint8_t>(drawn & (drawn - 1));
+                const auto third = static_cast<std::uint8_t>(two_left & (two_left - 1));
+                const auto has_three = static_cast<std::uint8_t>((third + 63) >> 6);
+                const auto missing = static_cast<std::uint8_t>((drawn & asked) ^ asked);
+                const auto none_missing = static_cast<std::uint8_t>(1 ^ ((missing + 63) >> 6));
+                holds_asked = static_cast<std::uint8_t>(holds_asked | (has_three & ~had_three & none_missing));
+                had_three = has_three;
+            }
+            marks[k] = static_cast<std::uint8_t>(marks[k] & (holds_asked | (had_three ^ 1)));
+        }
+    };
+    if (runs.count == 1)
+        mark(std::integral_constant<int, 1>{});
+    else if (runs.count == 2)
+        mark(std::integral_constant<int, 2>{});
+    else
+        mark(std::integral_constant<int, 4>{});
+}
+
 // The three stats of an egg's first draws (from the value of its first draw on) and the
 // pairs they take, found without a branch over the first pairs looked at; pairs is 0 when
 // the draws go on past them.
@@ -274,17 +390,15 @@ void mark_eggs_by_draws(const RowFilter& filter, const ListRequest& request, con
 void write_final_rows(const ListContext& context, ListOutput& out) {
     const auto row = [&](const TableBlock& t, std::int64_t i) { write_final_row(context, t, i, out); };
     const RowFilter* filter = context.filter;
-    const bool by_draws = filter != nullptr && (filter->inherited_count > 0 || filter->gender != EggGender::any ||
-                                                filter->abilities != 0);
-    if (filter == nullptr || (!filter->star && filter->natures == 0 && !by_draws))
+    const bool by_pv = filter != nullptr && (filter->gender != EggGender::any || filter->abilities != 0);
+    if (filter == nullptr || (!filter->star && filter->natures == 0 && filter->inherited_count == 0 && !by_pv))
         return for_each_row(context, final_view_reach, row);
-    const ChoiceRuns natures = choice_runs(filter->natures);
     for_each_marked_row(
         context, final_view_reach,
         [&](const std::uint32_t* v, std::int32_t count, std::uint8_t* marks) {
             if (filter->star) return mark_colour_eggs(context.request, v, count, marks);
-            mark_egg_natures(context.request, natures, v, count, marks);
-            if (by_draws) mark_eggs_by_draws(*filter, context.request, v, count, marks);
+            mark_eggs_by_nature_and_stats(*filter, context.request, v, count, marks);
+            if (by_pv) mark_eggs_by_draws(*filter, context.request, v, count, marks);
         },
         row);
 }
