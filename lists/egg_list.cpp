@@ -293,27 +293,30 @@ NatureValueRuns nature_value_runs(const RowFilter& filter) {
 }
 
 // A search of the final view by nature and inherited stats tests every row of a block in
-// one pass: its nature, then whether the three stats of its first pairs hold the stats
-// asked for. The stat of every value is made once, as for ★. A row whose draws go on past
-// the pairs looked at stays marked, for the full row to tell.
+// two passes. The first makes a byte of each value: its stat's bit, and bit 6 when the
+// row it opens keeps its nature. The second tests, in bytes alone (16 rows to a vector
+// lane), whether the three stats of a row's first pairs hold the stats asked for; a flag
+// is 64 or 0, from x + 63 & 64 for a mask x of six bits, with no comparison, which would
+// widen the lanes. A row whose draws go on past the pairs looked at stays marked, for the
+// full row to tell.
 void mark_eggs_by_nature_and_stats(const RowFilter& filter, const ListRequest& request, const std::uint32_t* values,
                                    std::int32_t count, std::uint8_t* marks) {
+    constexpr std::uint8_t flag = 64;
     const int opening = opening_length(request);
     const std::int32_t read = count + opening + 2 * pairs_looked_at;
-    std::uint8_t stat_bit[table_capacity + final_view_reach];
-    for (std::int32_t k = 0; k < read; ++k) stat_bit[k] = stat_bit_of(values[k]);
+    std::uint8_t value_bits[table_capacity + final_view_reach];
     std::uint8_t asked = 0;
     for (int wanted = 0; wanted < filter.inherited_count; ++wanted)
         asked = static_cast<std::uint8_t>(asked | 1u << filter.inherited[wanted].stat);
     const NatureValueRuns runs = nature_value_runs(filter);
-    const std::uint32_t kawarazu_kept = filter.keeps_nature(kawarazu_nature_bit) ? ~0u : 0;
+    const std::uint32_t kawarazu_kept = filter.keeps_nature(kawarazu_nature_bit) ? flag : 0;
     const std::uint32_t kawarazu_drawn = request.with_kawarazu ? ~0u : 0;
-    // Locals, which no store to the marks can change: the loop keeps them in registers.
+    // Locals, which no store to the marks can change: the loops keep them in registers.
     const auto mark = [&, values, marks, asked](auto run_count) {
         const auto [f0, f1, f2, f3] = runs.first;
         const auto [s0, s1, s2, s3] = runs.span;
-        const std::uint32_t any_nature = runs.any;
-        for (std::int32_t k = 0; k < count; ++k) {
+        const std::uint32_t any_nature = runs.any & flag;
+        for (std::int32_t k = 0; k < read; ++k) {
             const std::uint32_t v = values[k];
             std::uint32_t held = v - f0 <= s0;
             if constexpr (run_count.value > 1) held |= v - f1 <= s1;
@@ -321,26 +324,26 @@ void mark_eggs_by_nature_and_stats(const RowFilter& filter, const ListRequest& r
             const std::uint32_t nature_kept = any_nature & (0 - held);
             const std::uint32_t kawarazu = kawarazu_drawn & (0 - static_cast<std::uint32_t>(kawarazu_test(values[k + 1])));
             const std::uint32_t kept = (kawarazu & kawarazu_kept) | (~kawarazu & nature_kept);
-            marks[k] = static_cast<std::uint8_t>(kept & 1);
+            value_bits[k] = static_cast<std::uint8_t>(stat_bit_of(v) | kept);
         }
-        // Apart from the natures, in bytes alone, 16 rows to a vector lane: no comparison,
-        // which would widen the lanes, but x + 63 >> 6, 1 when a mask x of six bits holds a stat.
         for (std::int32_t k = 0; k < count; ++k) {
-            const std::uint8_t* bit = stat_bit + k + opening;
-            auto drawn = static_cast<std::uint8_t>(bit[0] | bit[2]);  // two pairs hold two stats at most
+            const std::uint8_t* bits = value_bits + k + opening;
+            constexpr std::uint8_t stats = flag - 1;
+            auto drawn = static_cast<std::uint8_t>((bits[0] | bits[2]) & stats);  // two pairs hold two stats at most
             std::uint8_t had_three = 0;
             std::uint8_t holds_asked = 0;
             for (int pair = 3; pair <= pairs_looked_at; ++pair) {
-                drawn = static_cast<std::uint8_t>(drawn | bit[2 * (pair - 1)]);
+                drawn = static_cast<std::uint8_t>(drawn | (bits[2 * (pair - 1)] & stats));
                 const auto two_left = static_cast<std::uint8_t>(drawn & (drawn - 1));
                 const auto third = static_cast<std::uint8_t>(two_left & (two_left - 1));
-                const auto has_three = static_cast<std::uint8_t>((third + 63) >> 6);
+                const auto has_three = static_cast<std::uint8_t>((third + 63) & flag);
                 const auto missing = static_cast<std::uint8_t>((drawn & asked) ^ asked);
-                const auto none_missing = static_cast<std::uint8_t>(1 ^ ((missing + 63) >> 6));
+                const auto none_missing = static_cast<std::uint8_t>(~(missing + 63) & flag);
                 holds_asked = static_cast<std::uint8_t>(holds_asked | (has_three & ~had_three & none_missing));
                 had_three = has_three;
             }
-            marks[k] = static_cast<std::uint8_t>(marks[k] & (holds_asked | (had_three ^ 1)));
+            const auto kept = static_cast<std::uint8_t>(value_bits[k] & (holds_asked | (had_three ^ flag)));
+            marks[k] = static_cast<std::uint8_t>(kept >> 6);
         }
     };
     if (runs.count == 1)
