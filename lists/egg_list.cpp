@@ -7,6 +7,11 @@
 #include "lists/lists.h"
 #include "lists/table_blocks.h"
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define QUILLMARSH_SSE2 1
+#endif
+
 namespace quillmarsh {
 
 namespace {
@@ -76,29 +81,25 @@ constexpr std::array<std::uint8_t, 64> stats_in_mask = [] {
     return counts;
 }();
 
-// How many pairs from position r it takes; `seen` gets the three stats drawn, one bit each.
-template <class Value>
-std::int64_t inheritance_pairs(Value&& value, std::int64_t r, unsigned& seen) {
-    seen = 0;
-    for (std::int64_t j = 0;; ++j) {
-        seen |= 1u << stat_index(value(r + 2 * j));
-        if (stats_in_mask[seen] == 3) return j + 1;
-    }
-}
-
-// The three stats in the order drawn, each with the parent drawn after it.
-template <class Value>
-std::array<InheritancePick, 3> inheritance_picks(Value&& value, std::int64_t r, std::int64_t pairs) {
+// The three stats from position r in the order drawn, each with the parent drawn after it,
+// the stats as bits, and how many pairs they take.
+struct InheritanceDraws {
     std::array<InheritancePick, 3> picks{};
     unsigned seen = 0;
-    int k = 0;
-    for (std::int64_t j = 0; j < pairs; ++j) {
-        const int stat = stat_index(value(r + 2 * j));
-        if ((seen >> stat & 1) != 0) continue;
-        seen |= 1u << stat;
-        picks[k++] = {stat, later_parent(value(r + 2 * j + 1))};
+    std::int64_t pairs = 0;
+};
+
+template <class Value>
+InheritanceDraws inheritance_draws(Value&& value, std::int64_t r) {
+    InheritanceDraws draws;
+    for (int k = 0; k < 3; ++draws.pairs) {
+        const std::int64_t at = r + 2 * draws.pairs;
+        const int stat = stat_index(value(at));
+        if ((draws.seen >> stat & 1) != 0) continue;
+        draws.seen |= 1u << stat;
+        draws.picks[k++] = {stat, later_parent(value(at + 1))};
     }
-    return picks;
+    return draws;
 }
 
 // The 特性 a row shows, as a bit of RowFilter::abilities: the per-step view writes the
@@ -160,20 +161,17 @@ void write_final_row(const ListContext& context, const TableBlock& t, std::int64
     const EggOpening egg = open_egg(request, i, value);
     // The nature comes from the first values, before any draw.
     if (filter != nullptr && !filter->keeps_nature(egg.nature_bit)) return;
-    unsigned seen = 0;
-    const std::int64_t pairs = inheritance_pairs(value, egg.next, seen);
-    const std::uint32_t pv = egg_personality_value(value(egg.next + 2 * pairs));
+    const InheritanceDraws draws = inheritance_draws(value, egg.next);
+    const std::uint32_t pv = egg_personality_value(value(egg.next + 2 * draws.pairs));
     if (filter != nullptr && !(keeps_egg(*filter, request, egg, pv, ability_bit(pv, egg.dream)) &&
-                               draws_inherited_stats(*filter, seen)))
+                               draws_inherited_stats(*filter, draws.seen) && keeps_inherited(*filter, draws.picks)))
         return;
-    const std::array<InheritancePick, 3> picks = inheritance_picks(value, egg.next, pairs);
-    if (filter != nullptr && !keeps_inherited(*filter, picks)) return;
     out.count(i - request.offset);
     out.comma();
     write_nature(egg.nature, out);
     out.comma();
-    for (const InheritancePick& pick : picks) {
-        out.text(StatLabelTable[pick.stat]);
+    for (const InheritancePick& pick : draws.picks) {
+        out.fixed_width<2>(StatLabelTable[pick.stat]);
         out.either(pick.parent == 1, "後,", "先,");
     }
     out.either(is_female(gender_value(pv)), "♀,", "♂,");
@@ -316,7 +314,51 @@ void mark_eggs_by_nature_and_stats(const RowFilter& filter, const ListRequest& r
         const auto [f0, f1, f2, f3] = runs.first;
         const auto [s0, s1, s2, s3] = runs.span;
         const std::uint32_t any_nature = runs.any & flag;
-        for (std::int32_t k = 0; k < read; ++k) {
+        std::int32_t k = 0;
+#ifdef QUILLMARSH_SSE2
+        // The same bytes, 16 at a time: every lane's sum is below 128, so the saturating packs
+        // narrow it exactly, where a compiler's own narrowing shuffles lane by lane.
+        const __m128i sign = _mm_set1_epi32(INT32_MIN);
+        const auto at_least = [&](std::uint64_t least) {  // v >= least as a signed v ^ sign > least - 1 ^ sign
+            return _mm_set1_epi32(static_cast<std::int32_t>(static_cast<std::uint32_t>(least - 1) ^ 0x80000000u));
+        };
+        const __m128i stat_at[5] = {at_least(least_value_of(1, 6)), at_least(least_value_of(2, 6)),
+                                    at_least(least_value_of(3, 6)), at_least(least_value_of(4, 6)),
+                                    at_least(least_value_of(5, 6))};
+        __m128i run_first[ChoiceRuns::most];
+        __m128i run_past[ChoiceRuns::most];  // v - first past span, as a signed comparison
+        for (int run = 0; run < ChoiceRuns::most; ++run) {
+            run_first[run] = _mm_set1_epi32(static_cast<std::int32_t>(runs.first[run]));
+            run_past[run] = _mm_set1_epi32(static_cast<std::int32_t>(runs.span[run] ^ 0x80000000u));
+        }
+        const __m128i one = _mm_set1_epi32(1);
+        const __m128i any = _mm_set1_epi32(static_cast<std::int32_t>(any_nature));
+        const __m128i kawarazu_flag = _mm_set1_epi32(static_cast<std::int32_t>(kawarazu_kept));
+        const __m128i drawn_mask = _mm_set1_epi32(static_cast<std::int32_t>(kawarazu_drawn));
+        const auto four_bytes = [&](std::int32_t at) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + at));
+            const __m128i signed_v = _mm_xor_si128(v, sign);
+            __m128i sum = one;
+            for (int stat = 0; stat < 5; ++stat)
+                sum = _mm_add_epi32(sum, _mm_and_si128(_mm_cmpgt_epi32(signed_v, stat_at[stat]), _mm_slli_epi32(one, stat)));
+            __m128i outside = _mm_cmpgt_epi32(_mm_xor_si128(_mm_sub_epi32(v, run_first[0]), sign), run_past[0]);
+            for (int run = 1; run < ChoiceRuns::most; ++run)
+                outside = _mm_and_si128(
+                    outside, _mm_cmpgt_epi32(_mm_xor_si128(_mm_sub_epi32(v, run_first[run]), sign), run_past[run]));
+            const __m128i nature_kept = _mm_andnot_si128(outside, any);
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + at + 1));
+            const __m128i kawarazu = _mm_and_si128(_mm_srai_epi32(next, 31), drawn_mask);
+            const __m128i kept =
+                _mm_or_si128(_mm_and_si128(kawarazu, kawarazu_flag), _mm_andnot_si128(kawarazu, nature_kept));
+            return _mm_add_epi32(sum, kept);
+        };
+        for (; k + 16 <= read; k += 16) {
+            const __m128i low = _mm_packs_epi32(four_bytes(k), four_bytes(k + 4));
+            const __m128i high = _mm_packs_epi32(four_bytes(k + 8), four_bytes(k + 12));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(value_bits + k), _mm_packus_epi16(low, high));
+        }
+#endif
+        for (; k < read; ++k) {
             const std::uint32_t v = values[k];
             std::uint32_t held = v - f0 <= s0;
             if constexpr (run_count.value > 1) held |= v - f1 <= s1;
@@ -421,7 +463,7 @@ void write_per_step_row(const ListContext& context, const TableBlock& t, std::in
     write_nature(egg.nature, out);
     out.comma();
     if (egg.dream_drawn) out.either(egg.dream, "夢,", "×,");
-    out.text(StatLabelTable[stat_index(v[r])]);
+    out.fixed_width<2>(StatLabelTable[stat_index(v[r])]);
     out.either(later_parent(v[r + 1]) == 1, "後,", "先,");
     out.either(is_female(gender_value(pv)), "♀-", "♂-");
     out.decimal(ability_number(pv));
