@@ -308,9 +308,8 @@ void mark_eggs_by_nature_and_stats(const RowFilter& filter, const ListRequest& r
         asked = static_cast<std::uint8_t>(asked | 1u << filter.inherited[wanted].stat);
     const NatureValueRuns runs = nature_value_runs(filter);
     const std::uint32_t kawarazu_kept = filter.keeps_nature(kawarazu_nature_bit) ? flag : 0;
-    const std::uint32_t kawarazu_drawn = request.with_kawarazu ? ~0u : 0;
     // Locals, which no store to the marks can change: the loops keep them in registers.
-    const auto mark = [&, values, marks, asked](auto run_count) {
+    const auto mark = [&, values, marks, asked](auto run_count, auto with_kawarazu) {
         const auto [f0, f1, f2, f3] = runs.first;
         const auto [s0, s1, s2, s3] = runs.span;
         const std::uint32_t any_nature = runs.any & flag;
@@ -327,14 +326,13 @@ void mark_eggs_by_nature_and_stats(const RowFilter& filter, const ListRequest& r
                                     at_least(least_value_of(5, 6))};
         __m128i run_first[ChoiceRuns::most];
         __m128i run_past[ChoiceRuns::most];  // v - first past span, as a signed comparison
-        for (int run = 0; run < ChoiceRuns::most; ++run) {
+        for (int run = 0; run < run_count.value; ++run) {
             run_first[run] = _mm_set1_epi32(static_cast<std::int32_t>(runs.first[run]));
             run_past[run] = _mm_set1_epi32(static_cast<std::int32_t>(runs.span[run] ^ 0x80000000u));
         }
         const __m128i one = _mm_set1_epi32(1);
         const __m128i any = _mm_set1_epi32(static_cast<std::int32_t>(any_nature));
         const __m128i kawarazu_flag = _mm_set1_epi32(static_cast<std::int32_t>(kawarazu_kept));
-        const __m128i drawn_mask = _mm_set1_epi32(static_cast<std::int32_t>(kawarazu_drawn));
         const auto four_bytes = [&](std::int32_t at) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + at));
             const __m128i signed_v = _mm_xor_si128(v, sign);
@@ -342,12 +340,13 @@ void mark_eggs_by_nature_and_stats(const RowFilter& filter, const ListRequest& r
             for (int stat = 0; stat < 5; ++stat)
                 sum = _mm_add_epi32(sum, _mm_and_si128(_mm_cmpgt_epi32(signed_v, stat_at[stat]), _mm_slli_epi32(one, stat)));
             __m128i outside = _mm_cmpgt_epi32(_mm_xor_si128(_mm_sub_epi32(v, run_first[0]), sign), run_past[0]);
-            for (int run = 1; run < ChoiceRuns::most; ++run)
+            for (int run = 1; run < run_count.value; ++run)
                 outside = _mm_and_si128(
                     outside, _mm_cmpgt_epi32(_mm_xor_si128(_mm_sub_epi32(v, run_first[run]), sign), run_past[run]));
             const __m128i nature_kept = _mm_andnot_si128(outside, any);
+            if constexpr (!with_kawarazu.value) return _mm_add_epi32(sum, nature_kept);
             const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + at + 1));
-            const __m128i kawarazu = _mm_and_si128(_mm_srai_epi32(next, 31), drawn_mask);
+            const __m128i kawarazu = _mm_srai_epi32(next, 31);
             const __m128i kept =
                 _mm_or_si128(_mm_and_si128(kawarazu, kawarazu_flag), _mm_andnot_si128(kawarazu, nature_kept));
             return _mm_add_epi32(sum, kept);
@@ -364,7 +363,8 @@ void mark_eggs_by_nature_and_stats(const RowFilter& filter, const ListRequest& r
             if constexpr (run_count.value > 1) held |= v - f1 <= s1;
             if constexpr (run_count.value > 2) held |= (v - f2 <= s2) | (v - f3 <= s3);
             const std::uint32_t nature_kept = any_nature & (0 - held);
-            const std::uint32_t kawarazu = kawarazu_drawn & (0 - static_cast<std::uint32_t>(kawarazu_test(values[k + 1])));
+            const std::uint32_t kawarazu =
+                with_kawarazu.value ? 0 - static_cast<std::uint32_t>(kawarazu_test(values[k + 1])) : 0;
             const std::uint32_t kept = (kawarazu & kawarazu_kept) | (~kawarazu & nature_kept);
             value_bits[k] = static_cast<std::uint8_t>(stat_bit_of(v) | kept);
         }
@@ -388,12 +388,18 @@ void mark_eggs_by_nature_and_stats(const RowFilter& filter, const ListRequest& r
             marks[k] = static_cast<std::uint8_t>(kept >> 6);
         }
     };
-    if (runs.count == 1)
-        mark(std::integral_constant<int, 1>{});
-    else if (runs.count == 2)
-        mark(std::integral_constant<int, 2>{});
+    const auto with_runs = [&](auto with_kawarazu) {
+        if (runs.count == 1)
+            mark(std::integral_constant<int, 1>{}, with_kawarazu);
+        else if (runs.count == 2)
+            mark(std::integral_constant<int, 2>{}, with_kawarazu);
+        else
+            mark(std::integral_constant<int, 4>{}, with_kawarazu);
+    };
+    if (request.with_kawarazu)
+        with_runs(std::true_type{});
     else
-        mark(std::integral_constant<int, 4>{});
+        with_runs(std::false_type{});
 }
 
 // The three stats of an egg's first draws (from the value of its first draw on) and the
