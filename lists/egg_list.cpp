@@ -154,6 +154,13 @@ int opening_length(const ListRequest& request) {
 // last row, and a row that goes further (after dozens of repeated stats) asks the generator.
 constexpr std::int32_t final_view_reach = 64;
 
+// Marks of one width, chosen without a branch: a row's parents and gender are as random as
+// its values.
+constexpr std::size_t parent_mark_bytes = sizeof "後," - 1;
+static_assert(sizeof "先," - 1 == parent_mark_bytes);
+constexpr std::size_t gender_mark_bytes = sizeof "♀," - 1;
+static_assert(sizeof "♂," - 1 == gender_mark_bytes);
+
 void write_final_row(const ListContext& context, const TableBlock& t, std::int64_t i, ListOutput& out) {
     const ListRequest& request = context.request;
     const auto value = [&](std::int64_t p) { return value_at(t, request, p); };
@@ -172,9 +179,9 @@ void write_final_row(const ListContext& context, const TableBlock& t, std::int64
     out.comma();
     for (const InheritancePick& pick : draws.picks) {
         out.fixed_width<2>(StatLabelTable[pick.stat]);
-        out.either(pick.parent == 1, "後,", "先,");
+        out.fixed_width<parent_mark_bytes>(pick.parent == 1 ? "後," : "先,");
     }
-    out.either(is_female(gender_value(pv)), "♀,", "♂,");
+    out.fixed_width<gender_mark_bytes>(is_female(gender_value(pv)) ? "♀," : "♂,");
     if (egg.dream) {
         out.literal("夢特性,");
     } else {
