@@ -73,16 +73,9 @@ EggOpening open_egg(const ListRequest& request, std::int64_t position, Value&& v
 }
 
 // The inheritance draws after the opening: pairs of values, a stat and its parent, until
-// three different stats are drawn; a stat drawn again is passed over.
-constexpr std::array<std::uint8_t, 64> stats_in_mask = [] {
-    std::array<std::uint8_t, 64> counts{};
-    for (unsigned mask = 0; mask < 64; ++mask)
-        for (unsigned bits = mask; bits != 0; bits &= bits - 1) ++counts[mask];
-    return counts;
-}();
-
-// The three stats from position r in the order drawn, each with the parent drawn after it,
-// the stats as bits, and how many pairs they take.
+// three different stats are drawn; a stat drawn again is passed over. The three stats from
+// position r in the order drawn, each with the parent drawn after it, the stats as bits,
+// and how many pairs they take.
 struct InheritanceDraws {
     std::array<InheritancePick, 3> picks{};
     unsigned seen = 0;
