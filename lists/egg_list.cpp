@@ -255,13 +255,14 @@ constexpr std::uint8_t stat_bit_of(std::uint32_t value) {
     return static_cast<std::uint8_t>(1 + (value >= t1 ? 1 : 0) + (value >= t2 ? 2 : 0) + (value >= t3 ? 4 : 0) +
                                      (value >= t4 ? 8 : 0) + (value >= t5 ? 16 : 0));
 }
+// Each stat's first value and the one before it, and the ends of the range.
 static_assert([] {
-    for (std::uint64_t value = 0; value <= UINT32_MAX; value += 0x10000)
-        for (const std::uint32_t near : {0u, 1u, 0xFFFFu})
-            if (stat_bit_of(static_cast<std::uint32_t>(value + near)) !=
-                1u << stat_index(static_cast<std::uint32_t>(value + near)))
-                return false;
-    return true;
+    for (std::uint32_t stat = 1; stat < 6; ++stat) {
+        const auto least = static_cast<std::uint32_t>(least_value_of(stat, 6));
+        for (const std::uint32_t value : {least - 1, least})
+            if (stat_bit_of(value) != 1u << stat_index(value)) return false;
+    }
+    return stat_bit_of(0) == 1 && stat_bit_of(UINT32_MAX) == 32;
 }());
 
 // The natures 0 to 24 a filter keeps as up to four ranges of the values they come from; a
