@@ -2,9 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <type_traits>
 
 #include "lists/lists.h"
 #include "lists/table_blocks.h"
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define QUILLMARSH_SSE2 1
+#endif
 
 namespace quillmarsh {
 
@@ -67,37 +73,26 @@ EggOpening open_egg(const ListRequest& request, std::int64_t position, Value&& v
 }
 
 // The inheritance draws after the opening: pairs of values, a stat and its parent, until
-// three different stats are drawn; a stat drawn again is passed over.
-constexpr std::array<std::uint8_t, 64> stats_in_mask = [] {
-    std::array<std::uint8_t, 64> counts{};
-    for (unsigned mask = 0; mask < 64; ++mask)
-        for (unsigned bits = mask; bits != 0; bits &= bits - 1) ++counts[mask];
-    return counts;
-}();
-
-// How many pairs from position r it takes; `seen` gets the three stats drawn, one bit each.
-template <class Value>
-std::int64_t inheritance_pairs(Value&& value, std::int64_t r, unsigned& seen) {
-    seen = 0;
-    for (std::int64_t j = 0;; ++j) {
-        seen |= 1u << stat_index(value(r + 2 * j));
-        if (stats_in_mask[seen] == 3) return j + 1;
-    }
-}
-
-// The three stats in the order drawn, each with the parent drawn after it.
-template <class Value>
-std::array<InheritancePick, 3> inheritance_picks(Value&& value, std::int64_t r, std::int64_t pairs) {
+// three different stats are drawn; a stat drawn again is passed over. The three stats from
+// position r in the order drawn, each with the parent drawn after it, the stats as bits,
+// and how many pairs they take.
+struct InheritanceDraws {
     std::array<InheritancePick, 3> picks{};
     unsigned seen = 0;
-    int k = 0;
-    for (std::int64_t j = 0; j < pairs; ++j) {
-        const int stat = stat_index(value(r + 2 * j));
-        if ((seen >> stat & 1) != 0) continue;
-        seen |= 1u << stat;
-        picks[k++] = {stat, later_parent(value(r + 2 * j + 1))};
+    std::int64_t pairs = 0;
+};
+
+template <class Value>
+InheritanceDraws inheritance_draws(Value&& value, std::int64_t r) {
+    InheritanceDraws draws;
+    for (int k = 0; k < 3; ++draws.pairs) {
+        const std::int64_t at = r + 2 * draws.pairs;
+        const int stat = stat_index(value(at));
+        if ((draws.seen >> stat & 1) != 0) continue;
+        draws.seen |= 1u << stat;
+        draws.picks[k++] = {stat, later_parent(value(at + 1))};
     }
-    return picks;
+    return draws;
 }
 
 // The 特性 a row shows, as a bit of RowFilter::abilities: the per-step view writes the
@@ -152,6 +147,13 @@ int opening_length(const ListRequest& request) {
 // last row, and a row that goes further (after dozens of repeated stats) asks the generator.
 constexpr std::int32_t final_view_reach = 64;
 
+// Marks of one width, chosen without a branch: a row's parents and gender are as random as
+// its values.
+constexpr std::size_t parent_mark_bytes = sizeof "後," - 1;
+static_assert(sizeof "先," - 1 == parent_mark_bytes);
+constexpr std::size_t gender_mark_bytes = sizeof "♀," - 1;
+static_assert(sizeof "♂," - 1 == gender_mark_bytes);
+
 void write_final_row(const ListContext& context, const TableBlock& t, std::int64_t i, ListOutput& out) {
     const ListRequest& request = context.request;
     const auto value = [&](std::int64_t p) { return value_at(t, request, p); };
@@ -159,23 +161,20 @@ void write_final_row(const ListContext& context, const TableBlock& t, std::int64
     const EggOpening egg = open_egg(request, i, value);
     // The nature comes from the first values, before any draw.
     if (filter != nullptr && !filter->keeps_nature(egg.nature_bit)) return;
-    unsigned seen = 0;
-    const std::int64_t pairs = inheritance_pairs(value, egg.next, seen);
-    const std::uint32_t pv = egg_personality_value(value(egg.next + 2 * pairs));
+    const InheritanceDraws draws = inheritance_draws(value, egg.next);
+    const std::uint32_t pv = egg_personality_value(value(egg.next + 2 * draws.pairs));
     if (filter != nullptr && !(keeps_egg(*filter, request, egg, pv, ability_bit(pv, egg.dream)) &&
-                               draws_inherited_stats(*filter, seen)))
+                               draws_inherited_stats(*filter, draws.seen) && keeps_inherited(*filter, draws.picks)))
         return;
-    const std::array<InheritancePick, 3> picks = inheritance_picks(value, egg.next, pairs);
-    if (filter != nullptr && !keeps_inherited(*filter, picks)) return;
     out.count(i - request.offset);
     out.comma();
     write_nature(egg.nature, out);
     out.comma();
-    for (const InheritancePick& pick : picks) {
-        out.text(StatLabelTable[pick.stat]);
-        out.either(pick.parent == 1, "後,", "先,");
+    for (const InheritancePick& pick : draws.picks) {
+        out.fixed_width<2>(StatLabelTable[pick.stat]);
+        out.fixed_width<parent_mark_bytes>(pick.parent == 1 ? "後," : "先,");
     }
-    out.either(is_female(gender_value(pv)), "♀,", "♂,");
+    out.fixed_width<gender_mark_bytes>(is_female(gender_value(pv)) ? "♀," : "♂,");
     if (egg.dream) {
         out.literal("夢特性,");
     } else {
@@ -235,6 +234,175 @@ void mark_egg_natures(const ListRequest& request, const ChoiceRuns& natures, con
     });
 }
 
+// The least value that scale_to(value, n) turns into `choice`, as a 64-bit number: for
+// choice n it is 2^32, past every value. Block loops compare values with these instead of
+// scaling them, a multiply of 64 bits and a shift by a lane's own count that SSE2 has not.
+constexpr std::uint64_t least_value_of(std::uint32_t choice, std::uint32_t n) {
+    return ((std::uint64_t{choice} << 32) + n - 1) / n;
+}
+static_assert(scale_to(static_cast<std::uint32_t>(least_value_of(1, 25)), 25) == 1 &&
+              scale_to(static_cast<std::uint32_t>(least_value_of(1, 25) - 1), 25) == 0);
+static_assert(scale_to(static_cast<std::uint32_t>(least_value_of(5, 6)), 6) == 5 &&
+              scale_to(static_cast<std::uint32_t>(least_value_of(5, 6) - 1), 6) == 4);
+
+// 1 << stat_index(value), from five comparisons: 1 + 1 + 2 + ... + 2^(s - 1) is 2^s.
+constexpr std::uint8_t stat_bit_of(std::uint32_t value) {
+    constexpr auto t1 = static_cast<std::uint32_t>(least_value_of(1, 6));
+    constexpr auto t2 = static_cast<std::uint32_t>(least_value_of(2, 6));
+    constexpr auto t3 = static_cast<std::uint32_t>(least_value_of(3, 6));
+    constexpr auto t4 = static_cast<std::uint32_t>(least_value_of(4, 6));
+    constexpr auto t5 = static_cast<std::uint32_t>(least_value_of(5, 6));
+    return static_cast<std::uint8_t>(1 + (value >= t1 ? 1 : 0) + (value >= t2 ? 2 : 0) + (value >= t3 ? 4 : 0) +
+                                     (value >= t4 ? 8 : 0) + (value >= t5 ? 16 : 0));
+}
+// Each stat's first value and the one before it, and the ends of the range.
+static_assert([] {
+    for (std::uint32_t stat = 1; stat < 6; ++stat) {
+        const auto least = static_cast<std::uint32_t>(least_value_of(stat, 6));
+        for (const std::uint32_t value : {least - 1, least})
+            if (stat_bit_of(value) != 1u << stat_index(value)) return false;
+    }
+    return stat_bit_of(0) == 1 && stat_bit_of(UINT32_MAX) == 32;
+}());
+
+// The natures 0 to 24 a filter keeps as up to four ranges of the values they come from; a
+// set of more runs is held as a larger one, which the full row then tells.
+struct NatureValueRuns {
+    std::array<std::uint32_t, ChoiceRuns::most> first{};
+    std::array<std::uint32_t, ChoiceRuns::most> span{};
+    std::uint32_t any = 0;  // all ones when a nature 0 to 24 is kept at all
+    int count = 1;          // runs that differ; the others repeat the first
+};
+
+NatureValueRuns nature_value_runs(const RowFilter& filter) {
+    constexpr std::uint32_t every_nature = (1u << kawarazu_nature_bit) - 1;
+    const std::uint32_t natures = filter.natures == 0 ? every_nature : filter.natures & every_nature;
+    NatureValueRuns values;
+    if (natures == 0) return values;
+    values.any = ~0u;
+    const ChoiceRuns runs = choice_runs(natures);
+    values.count = runs.count;
+    for (int run = 0; run < ChoiceRuns::most; ++run) {
+        const std::uint64_t low = least_value_of(runs.first[run], 25);
+        const std::uint64_t high = least_value_of(runs.first[run] + runs.span[run] + 1, 25) - 1;
+        values.first[run] = static_cast<std::uint32_t>(low);
+        values.span[run] = static_cast<std::uint32_t>(high - low);
+    }
+    return values;
+}
+
+// A search of the final view by nature and inherited stats tests every row of a block in
+// two passes. The first makes a byte of each value: its stat's bit, and bit 6 when the
+// row it opens keeps its nature. The second tests, in bytes alone (16 rows to a vector
+// lane), whether the three stats of a row's first pairs hold the stats asked for; a flag
+// is 64 or 0, from x + 63 & 64 for a mask x of six bits, with no comparison, which would
+// widen the lanes. A row whose draws go on past the pairs looked at stays marked, for the
+// full row to tell.
+void mark_eggs_by_nature_and_stats(const RowFilter& filter, const ListRequest& request, const std::uint32_t* values,
+                                   std::int32_t count, std::uint8_t* marks) {
+    constexpr std::uint8_t flag = 64;
+    const int opening = opening_length(request);
+    const std::int32_t read = count + opening + 2 * pairs_looked_at;
+    std::uint8_t value_bits[table_capacity + final_view_reach];
+    std::uint8_t asked = 0;
+    for (int wanted = 0; wanted < filter.inherited_count; ++wanted)
+        asked = static_cast<std::uint8_t>(asked | 1u << filter.inherited[wanted].stat);
+    const NatureValueRuns runs = nature_value_runs(filter);
+    const std::uint32_t kawarazu_kept = filter.keeps_nature(kawarazu_nature_bit) ? flag : 0;
+    // Locals, which no store to the marks can change: the loops keep them in registers.
+    const auto mark = [&, values, marks, asked](auto run_count, auto with_kawarazu) {
+        const auto [f0, f1, f2, f3] = runs.first;
+        const auto [s0, s1, s2, s3] = runs.span;
+        const std::uint32_t any_nature = runs.any & flag;
+        std::int32_t k = 0;
+#ifdef QUILLMARSH_SSE2
+        // The same bytes, 16 at a time: every lane's sum is below 128, so the saturating packs
+        // narrow it exactly, where a compiler's own narrowing shuffles lane by lane.
+        const __m128i sign = _mm_set1_epi32(INT32_MIN);
+        const auto at_least = [&](std::uint64_t least) {  // v >= least as a signed v ^ sign > least - 1 ^ sign
+            return _mm_set1_epi32(static_cast<std::int32_t>(static_cast<std::uint32_t>(least - 1) ^ 0x80000000u));
+        };
+        const __m128i stat_at[5] = {at_least(least_value_of(1, 6)), at_least(least_value_of(2, 6)),
+                                    at_least(least_value_of(3, 6)), at_least(least_value_of(4, 6)),
+                                    at_least(least_value_of(5, 6))};
+        __m128i run_first[ChoiceRuns::most];
+        __m128i run_past[ChoiceRuns::most];  // v - first past span, as a signed comparison
+        for (int run = 0; run < run_count.value; ++run) {
+            run_first[run] = _mm_set1_epi32(static_cast<std::int32_t>(runs.first[run]));
+            run_past[run] = _mm_set1_epi32(static_cast<std::int32_t>(runs.span[run] ^ 0x80000000u));
+        }
+        const __m128i one = _mm_set1_epi32(1);
+        const __m128i any = _mm_set1_epi32(static_cast<std::int32_t>(any_nature));
+        const __m128i kawarazu_flag = _mm_set1_epi32(static_cast<std::int32_t>(kawarazu_kept));
+        const auto four_bytes = [&](std::int32_t at) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + at));
+            const __m128i signed_v = _mm_xor_si128(v, sign);
+            __m128i sum = one;
+            for (int stat = 0; stat < 5; ++stat)
+                sum = _mm_add_epi32(sum, _mm_and_si128(_mm_cmpgt_epi32(signed_v, stat_at[stat]), _mm_slli_epi32(one, stat)));
+            __m128i outside = _mm_cmpgt_epi32(_mm_xor_si128(_mm_sub_epi32(v, run_first[0]), sign), run_past[0]);
+            for (int run = 1; run < run_count.value; ++run)
+                outside = _mm_and_si128(
+                    outside, _mm_cmpgt_epi32(_mm_xor_si128(_mm_sub_epi32(v, run_first[run]), sign), run_past[run]));
+            const __m128i nature_kept = _mm_andnot_si128(outside, any);
+            if constexpr (!with_kawarazu.value) return _mm_add_epi32(sum, nature_kept);
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + at + 1));
+            const __m128i kawarazu = _mm_srai_epi32(next, 31);
+            const __m128i kept =
+                _mm_or_si128(_mm_and_si128(kawarazu, kawarazu_flag), _mm_andnot_si128(kawarazu, nature_kept));
+            return _mm_add_epi32(sum, kept);
+        };
+        for (; k + 16 <= read; k += 16) {
+            const __m128i low = _mm_packs_epi32(four_bytes(k), four_bytes(k + 4));
+            const __m128i high = _mm_packs_epi32(four_bytes(k + 8), four_bytes(k + 12));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(value_bits + k), _mm_packus_epi16(low, high));
+        }
+#endif
+        for (; k < read; ++k) {
+            const std::uint32_t v = values[k];
+            std::uint32_t held = v - f0 <= s0;
+            if constexpr (run_count.value > 1) held |= v - f1 <= s1;
+            if constexpr (run_count.value > 2) held |= (v - f2 <= s2) | (v - f3 <= s3);
+            const std::uint32_t nature_kept = any_nature & (0 - held);
+            const std::uint32_t kawarazu =
+                with_kawarazu.value ? 0 - static_cast<std::uint32_t>(kawarazu_test(values[k + 1])) : 0;
+            const std::uint32_t kept = (kawarazu & kawarazu_kept) | (~kawarazu & nature_kept);
+            value_bits[k] = static_cast<std::uint8_t>(stat_bit_of(v) | kept);
+        }
+        for (std::int32_t k = 0; k < count; ++k) {
+            const std::uint8_t* bits = value_bits + k + opening;
+            constexpr std::uint8_t stats = flag - 1;
+            auto drawn = static_cast<std::uint8_t>((bits[0] | bits[2]) & stats);  // two pairs hold two stats at most
+            std::uint8_t had_three = 0;
+            std::uint8_t holds_asked = 0;
+            for (int pair = 3; pair <= pairs_looked_at; ++pair) {
+                drawn = static_cast<std::uint8_t>(drawn | (bits[2 * (pair - 1)] & stats));
+                const auto two_left = static_cast<std::uint8_t>(drawn & (drawn - 1));
+                const auto third = static_cast<std::uint8_t>(two_left & (two_left - 1));
+                const auto has_three = static_cast<std::uint8_t>((third + 63) & flag);
+                const auto missing = static_cast<std::uint8_t>((drawn & asked) ^ asked);
+                const auto none_missing = static_cast<std::uint8_t>(~(missing + 63) & flag);
+                holds_asked = static_cast<std::uint8_t>(holds_asked | (has_three & ~had_three & none_missing));
+                had_three = has_three;
+            }
+            const auto kept = static_cast<std::uint8_t>(value_bits[k] & (holds_asked | (had_three ^ flag)));
+            marks[k] = static_cast<std::uint8_t>(kept >> 6);
+        }
+    };
+    const auto with_runs = [&](auto with_kawarazu) {
+        if (runs.count == 1)
+            mark(std::integral_constant<int, 1>{}, with_kawarazu);
+        else if (runs.count == 2)
+            mark(std::integral_constant<int, 2>{}, with_kawarazu);
+        else
+            mark(std::integral_constant<int, 4>{}, with_kawarazu);
+    };
+    if (request.with_kawarazu)
+        with_runs(std::true_type{});
+    else
+        with_runs(std::false_type{});
+}
+
 // The three stats of an egg's first draws (from the value of its first draw on) and the
 // pairs they take, found without a branch over the first pairs looked at; pairs is 0 when
 // the draws go on past them.
@@ -274,17 +442,15 @@ void mark_eggs_by_draws(const RowFilter& filter, const ListRequest& request, con
 void write_final_rows(const ListContext& context, ListOutput& out) {
     const auto row = [&](const TableBlock& t, std::int64_t i) { write_final_row(context, t, i, out); };
     const RowFilter* filter = context.filter;
-    const bool by_draws = filter != nullptr && (filter->inherited_count > 0 || filter->gender != EggGender::any ||
-                                                filter->abilities != 0);
-    if (filter == nullptr || (!filter->star && filter->natures == 0 && !by_draws))
+    const bool by_pv = filter != nullptr && (filter->gender != EggGender::any || filter->abilities != 0);
+    if (filter == nullptr || (!filter->star && filter->natures == 0 && filter->inherited_count == 0 && !by_pv))
         return for_each_row(context, final_view_reach, row);
-    const ChoiceRuns natures = choice_runs(filter->natures);
     for_each_marked_row(
         context, final_view_reach,
         [&](const std::uint32_t* v, std::int32_t count, std::uint8_t* marks) {
             if (filter->star) return mark_colour_eggs(context.request, v, count, marks);
-            mark_egg_natures(context.request, natures, v, count, marks);
-            if (by_draws) mark_eggs_by_draws(*filter, context.request, v, count, marks);
+            mark_eggs_by_nature_and_stats(*filter, context.request, v, count, marks);
+            if (by_pv) mark_eggs_by_draws(*filter, context.request, v, count, marks);
         },
         row);
 }
@@ -304,7 +470,7 @@ void write_per_step_row(const ListContext& context, const TableBlock& t, std::in
     write_nature(egg.nature, out);
     out.comma();
     if (egg.dream_drawn) out.either(egg.dream, "夢,", "×,");
-    out.text(StatLabelTable[stat_index(v[r])]);
+    out.fixed_width<2>(StatLabelTable[stat_index(v[r])]);
     out.either(later_parent(v[r + 1]) == 1, "後,", "先,");
     out.either(is_female(gender_value(pv)), "♀-", "♂-");
     out.decimal(ability_number(pv));

@@ -181,6 +181,12 @@ const FindCase find_cases[] = {
          auto shows = [&](char stat) { return f[2][0] == stat || f[3][0] == stat || f[4][0] == stat; };
          return is_nature(f[1], {3, 10}) && shows('S') && shows('A');
      }},
+    {"egg --final-only --nature of more runs than a block's test holds --inherit=C", List::egg_final,
+     [] { RowFilter f = inherited({{3, InheritParent::either}}); f.natures = natures({0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, kawarazu_nature_bit}).natures; return f; }(),
+     [](auto& f) {
+         return (f[2][0] == 'C' || f[3][0] == 'C' || f[4][0] == 'C') &&
+                (f[1] == "変わらず　" || is_nature(f[1], {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24}));
+     }},
     {"egg --final-only --gender=male --ability=dream --inherit=B-先", List::egg_final,
      [] { RowFilter f = inherited({{2, InheritParent::first}}); f.gender = EggGender::male; f.abilities = ability_dream_bit; return f; }(),
      [](auto& f) { return is(f, 5, "♂") && is(f, 6, "夢特性") && (is(f, 2, "B-先") || is(f, 3, "B-先") || is(f, 4, "B-先")); }},
