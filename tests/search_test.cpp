@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -25,16 +26,16 @@ namespace {
 
 // Every field of a filter, so that a difference says which.
 std::string describe(const RowFilter& f) {
-    std::string text = "star " + std::to_string(f.star) + " sync " + std::to_string(f.sync) + " natures " +
-                       std::to_string(f.natures) + " slots " + std::to_string(f.slots) + " stats";
-    for (int s = 0; s < stat_count; ++s) text += " " + std::to_string(f.min_stats[s]) + "-" + std::to_string(f.max_stats[s]);
-    text += " gender " + std::to_string(static_cast<int>(f.gender)) + " abilities " + std::to_string(f.abilities) +
-            " inherited";
+    std::ostringstream text;
+    text << "star " << f.star << " sync " << f.sync << " natures " << f.natures << " slots " << f.slots << " stats";
+    for (int s = 0; s < stat_count; ++s) text << ' ' << f.min_stats[s] << '-' << f.max_stats[s];
+    text << " gender " << static_cast<int>(f.gender) << " abilities " << f.abilities << " inherited";
     for (int i = 0; i < f.inherited_count; ++i)
-        text += " " + std::to_string(f.inherited[i].stat) + "/" + std::to_string(static_cast<int>(f.inherited[i].parent));
-    text += " lineup";
-    for (int i = 0; i < f.lineup_length; ++i) text += " " + std::to_string(f.lineup[i]);
-    return text + " limit " + std::to_string(f.limit);
+        text << ' ' << f.inherited[i].stat << '/' << static_cast<int>(f.inherited[i].parent);
+    text << " lineup";
+    for (int i = 0; i < f.lineup_length; ++i) text << ' ' << f.lineup[i];
+    text << " limit " << f.limit;
+    return text.str();
 }
 
 int list_item(std::string_view list_name) {
