@@ -75,7 +75,7 @@ yaseilist.txt
 haitatulist.txt
 domelist.txt
 $(japanese_number "$rows")件を found.txt に書き込みました。
-quillmarsh-cli: --to には-2,147,483,648～2,147,483,647の整数を指定してください。99999999999は範囲の外です。
+quillmarsh-cli: --to には-2,147,483,648～2,147,483,647の整数を指定してください。99999999999は範囲外です。
 使い方は「quillmarsh-cli --help」で確かめてください。
 quillmarsh-cli: --seed には値を指定してください。
 使い方は「quillmarsh-cli --help」で確かめてください。
