@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,11 +37,63 @@ std::vector<std::string> ascii_words(std::string_view cp932) {
 // The sentence without its gaps, which hold names and numbers, not words.
 std::string without_gaps(std::string_view text) {
     std::string left;
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        if (text[at] == '{') at = text.find('}', at);
-        else left += text[at];
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t open = next_gap(text, at);
+        left.append(text.substr(at, open - at));
+        if (open == std::string_view::npos) break;
+        at = text.find('}', open) + 1;
     }
     return left;
+}
+
+// The texts between 「 and 」, in the order they come.
+std::vector<std::string_view> bracketed(std::string_view text) {
+    constexpr std::string_view open = "「", close = "」";
+    std::vector<std::string_view> words;
+    for (std::size_t at = 0; at + 1 < text.size();) {
+        if (text.substr(at, open.size()) == open) {
+            const std::size_t end = text.find(close, at + open.size());
+            if (end == std::string_view::npos) break;
+            words.push_back(text.substr(at + open.size(), end - at - open.size()));
+            at = end + close.size();
+        } else {
+            at += is_lead_byte(static_cast<unsigned char>(text[at])) ? 2 : 1;
+        }
+    }
+    return words;
+}
+
+// The texts the windows show on their controls and painted labels, without the colon a
+// painted label ends in.
+std::vector<std::string_view> screen_texts() {
+    std::vector<std::string_view> texts;
+    for (const ControlDescription& control : form_controls)
+        if (*control.initial_text != '\0') texts.push_back(control.initial_text);
+    texts.push_back(open_search_button.initial_text);
+    for (const PaintedItem& item : painted_items)
+        if (item.text != nullptr) {
+            std::string_view text = item.text;
+            if (text.ends_with(":")) text.remove_suffix(1);
+            texts.push_back(text);
+        }
+    for (const SearchControl& control : search_controls)
+        if (!control.text.empty()) texts.push_back(control.text);
+    return texts;
+}
+
+std::vector<std::string_view> button_texts() {
+    std::vector<std::string_view> texts{open_search_button.initial_text};
+    for (const ControlDescription& control : form_controls)
+        if (control.kind == ControlKind::push_button) texts.push_back(control.initial_text);
+    for (const SearchControl& control : search_controls)
+        if (control.kind == SearchControlKind::push_button) texts.push_back(control.text);
+    return texts;
+}
+
+bool is_gap(std::string_view word) { return word.size() > 2 && word.front() == '{' && word.back() == '}'; }
+
+bool holds(const std::vector<std::string_view>& words, std::string_view word) {
+    return std::find(words.begin(), words.end(), word) != words.end();
 }
 
 bool is_allowed_name(std::string_view word) {
@@ -77,19 +130,22 @@ TEST(Words, SentencesEndInAFullStop) {
     }
 }
 
-// 「固定 ボタン」: a space between two Japanese characters is a gap in the text, not Japanese.
-TEST(Words, SetNoSpaceBetweenJapaneseCharacters) {
+// 「固定 ボタン」「10 000」「20 %」: Japanese text sets no space beside a Japanese character,
+// nor around the numbers and names that fill its gaps.
+TEST(Words, SetNoSpaceBesideJapaneseCharacters) {
     for (const WordsText& words : words_table) {
         const std::string_view text = words.text;
+        bool after_japanese = false;
         for (std::size_t i = 0; i < text.size(); ++i) {
-            const unsigned char c = static_cast<unsigned char>(text[i]);
-            if (is_lead_byte(c)) {
-                const bool space_then_japanese =
-                    i + 3 < text.size() && text[i + 2] == ' ' && is_lead_byte(static_cast<unsigned char>(text[i + 3]));
-                EXPECT_FALSE(space_then_japanese) << cp932_to_utf8(words.text);
-                ++i;
-            }
+            const bool japanese = is_lead_byte(static_cast<unsigned char>(text[i]));
+            const bool space_after = text[i] == ' ' && after_japanese;
+            const bool space_before = japanese && i > 0 && text[i - 1] == ' ';
+            EXPECT_FALSE(space_after || space_before) << cp932_to_utf8(text);
+            after_japanese = japanese;
+            if (japanese) ++i;
         }
+        EXPECT_EQ(text.find(" {"), std::string_view::npos) << cp932_to_utf8(text);
+        EXPECT_EQ(text.find("} "), std::string_view::npos) << cp932_to_utf8(text);
     }
 }
 
@@ -116,6 +172,37 @@ TEST(Words, NameTheScreensWordsInBrackets) {
     }
 }
 
+// What a sentence sets in 「」 is on the screen as it says (a label renamed, 上限 to 最大件数,
+// leaves no sentence behind), or a gap that a file or button name fills, or xdg-open; and
+// what it asks to press is a button of the windows.
+TEST(Words, BracketOnlyWhatTheWindowsShow) {
+    const std::vector<std::string_view> on_screen = screen_texts();
+    const std::vector<std::string_view> buttons = button_texts();
+    ASSERT_TRUE(holds(on_screen, "最大件数"));
+    ASSERT_TRUE(holds(buttons, "中止"));
+    ASSERT_FALSE(holds(buttons, "変わらず"));
+    constexpr std::string_view press = "」を押して";
+    for (const WordsText& words : words_table) {
+        const std::string_view text = words.text;
+        for (std::string_view word : bracketed(text))
+            EXPECT_TRUE(holds(on_screen, word) || is_gap(word) || word == "xdg-open")
+                << cp932_to_utf8(word) << " in " << cp932_to_utf8(text);
+        for (std::size_t at = text.find(press); at != std::string_view::npos; at = text.find(press, at + 1)) {
+            const std::size_t open = text.rfind("「", at);
+            ASSERT_NE(open, std::string_view::npos) << cp932_to_utf8(text);
+            const std::string_view button = text.substr(open + 2, at - open - 2);
+            EXPECT_TRUE(holds(buttons, button) || button == "{button}")
+                << cp932_to_utf8(button) << " in " << cp932_to_utf8(text);
+        }
+    }
+}
+
+// The labels stay labels: a sentence in the tables of controls belongs in this one.
+TEST(Words, NoSentenceAmongTheLabels) {
+    for (std::string_view text : screen_texts()) EXPECT_FALSE(text.ends_with("。")) << cp932_to_utf8(text);
+    EXPECT_FALSE(std::string_view(message_close_label).ends_with("。"));
+}
+
 // The literals here are CP932, as the table's are; a failure shows them as UTF-8.
 void expect_said(const std::string& said, std::string_view expected) {
     EXPECT_EQ(said, expected) << cp932_to_utf8(said) << " instead of " << cp932_to_utf8(expected);
@@ -123,10 +210,28 @@ void expect_said(const std::string& said, std::string_view expected) {
 
 TEST(Say, FillsEveryGapItIsGiven) {
     expect_said(say(Words::search_finished, {{"rows", "1,000"}, {"file", "egglist.txt"}, {"from", "0"}, {"to", "10,000,000"}}),
-                "1,000件を egglist.txt に書き込みました（消費数0～10,000,000）。");
-    expect_said(say(Words::searching, {{"rows", "12"}, {"percent", "42"}}), "検索中… 42%（12件）");
+                "1,000件を「egglist.txt」に書き込みました（消費数0～10,000,000）。");
+    expect_said(say(Words::searching, {{"rows", "12"}, {"percent", "42"}}), "検索中…42%（12件）");
     // A gap nobody fills shows, rather than vanishing from the sentence.
-    expect_said(say(Words::searching, {{"rows", "12"}}), "検索中… {percent}%（12件）");
+    expect_said(say(Words::searching, {{"rows", "12"}}), "検索中…{percent}%（12件）");
+}
+
+// A character whose second byte is that of { or } is a character, not a gap's end.
+TEST(Say, ReadsTheTextACharacterAtATime) {
+    struct Case {
+        const char* text;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"「ボ」{file}", "「ボ」egglist.txt"},      // ボ is 83 7B
+        {"ボ{file}ボ", "ボegglist.txtボ"},
+        {"{file}ボタン}", "egglist.txtボタン}"},
+        {"{", "{"},
+        {"ボ", "ボ"},
+        {"{file}{file}", "egglist.txtegglist.txt"},
+    };
+    ASSERT_EQ(std::string_view("ボ").substr(1), "{");
+    for (const Case& c : cases) expect_said(fill_gaps(c.text, {{"file", "egglist.txt"}}), c.said);
 }
 
 TEST(JapaneseNumber, GroupsByThousands) {
@@ -146,6 +251,24 @@ TEST(ReasonLines, GlueOnlyWordsInTheUsersLanguage) {
     expect_said(reason_lines(28, "デバイスに空き領域がありません"), "理由：デバイスに空き領域がありません");
     expect_said(reason_lines(28, "No space left on device"), "理由：エラー番号28\nNo space left on device");
     expect_said(reason_lines(5, ""), "理由：エラー番号5");
+    expect_said(reason_lines(112, "ディスクに十分な空き領域がありません。"), "理由：ディスクに十分な空き領域がありません。");
+}
+
+// Inside a sentence (the status line) the reason is its words without their full stop, or
+// the error number where they are English or missing.
+TEST(ReasonInSentence, IsTheUsersWordsOrTheNumber) {
+    struct Case {
+        std::int64_t number;
+        const char* words;
+        const char* said;
+    };
+    const Case cases[] = {
+        {28, "デバイスに空き領域がありません", "デバイスに空き領域がありません"},
+        {112, "ディスクに十分な空き領域がありません。", "ディスクに十分な空き領域がありません"},
+        {28, "No space left on device", "エラー番号28"},
+        {1223, "", "エラー番号1223"},
+    };
+    for (const Case& c : cases) expect_said(reason_in_sentence(c.number, c.words), c.said);
 }
 
 }  // namespace
