@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -270,6 +274,92 @@ TEST(ReasonInSentence, IsTheUsersWordsOrTheNumber) {
     };
     for (const Case& c : cases) expect_said(reason_in_sentence(c.number, c.words), c.said);
 }
+
+// ---- No sentence outside the table ----
+
+// The string literals of C++ source, as written between their quotes: comments, character
+// literals and digit separators (1'000) are passed over; raw strings are read to their end.
+std::vector<std::string_view> string_literals(std::string_view source) {
+    std::vector<std::string_view> literals;
+    const auto is_name_character = [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    };
+    for (std::size_t at = 0; at < source.size();) {
+        const std::string_view rest = source.substr(at);
+        if (rest.starts_with("//")) {
+            at = source.find('\n', at);
+        } else if (rest.starts_with("/*")) {
+            at = source.find("*/", at + 2);
+            if (at != std::string_view::npos) at += 2;
+        } else if (rest.starts_with("R\"") && (at == 0 || !is_name_character(source[at - 1]) ||
+                                              source[at - 1] == '8' || source[at - 1] == 'L' || source[at - 1] == 'u' ||
+                                              source[at - 1] == 'U')) {
+            const std::size_t open = source.find('(', at);
+            if (open == std::string_view::npos) break;
+            std::string end(1, ')');
+            end.append(source.substr(at + 2, open - at - 2)).push_back('"');
+            const std::size_t close = source.find(end, open);
+            if (close == std::string_view::npos) break;
+            literals.push_back(source.substr(open + 1, close - open - 1));
+            at = close + end.size();
+        } else if (rest.front() == '"' || (rest.front() == '\'' && (at == 0 || !is_name_character(source[at - 1])))) {
+            const char quote = rest.front();
+            std::size_t end = at + 1;
+            while (end < source.size() && source[end] != quote && source[end] != '\n') end += source[end] == '\\' ? 2 : 1;
+            if (quote == '"') literals.push_back(source.substr(at + 1, end - at - 1));
+            at = end + 1;
+        } else {
+            ++at;
+        }
+        if (at == std::string_view::npos) break;
+    }
+    return literals;
+}
+
+TEST(StringLiterals, AreFoundOutsideCommentsAndCharacters) {
+    struct Case {
+        const char* source;
+        std::vector<std::string_view> literals;
+    };
+    const Case cases[] = {
+        {"f(\"a\"); // \"not\"\ng(\"b\");", {"a", "b"}},
+        {"/* \"not\" */ x = \"c\\\"d\";", {"c\\\"d"}},
+        {"char q = '\"'; s = \"e\";", {"e"}},
+        {"int n = 1'000'000; s = \"f\";", {"f"}},
+        {"s = R\"x(a \"quote\" )x\"; t = u8\"g\"; r = u8R\"(h)\";", {"a \"quote\" ", "g", "h"}},
+        {"// 日本語のコメント\nreturn \"日本語の文。\";", {"日本語の文。"}},
+        {"#include \"ui/form.h\"\n", {"ui/form.h"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(string_literals(c.source), c.literals) << c.source;
+}
+
+#ifdef QUILLMARSH_SOURCE_DIR
+bool has_non_ascii(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+// Every Japanese text of the windows is a sentence of this table or a label of the tables
+// of controls, so that a reviewer reads them all in one place: a window's source that
+// spells one of its own fails here.
+TEST(Words, NoJapaneseTextOutsideTheTables) {
+    namespace fs = std::filesystem;
+    const fs::path ui = fs::path(QUILLMARSH_SOURCE_DIR) / "ui";
+    const std::set<fs::path> tables{ui / "messages.h", ui / "form.h", ui / "search_form.h"};
+    std::size_t sources = 0;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(ui)) {
+        const fs::path& path = entry.path();
+        if (!entry.is_regular_file() || (path.extension() != ".cpp" && path.extension() != ".h")) continue;
+        ++sources;
+        if (tables.contains(path)) continue;
+        std::ifstream file(path, std::ios::binary);
+        const std::string source{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        for (std::string_view literal : string_literals(source))
+            EXPECT_FALSE(has_non_ascii(literal)) << path.lexically_relative(ui.parent_path()).string() << ": \""
+                                                 << literal << "\" belongs in ui/messages.h or a table of labels";
+    }
+    EXPECT_GE(sources, 10u) << "the sources were not found under " << ui;
+}
+#endif
 
 }  // namespace
 }  // namespace quillmarsh
