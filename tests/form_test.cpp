@@ -211,7 +211,7 @@ TEST(FailureMessage, SaysWhatBecameOfTheListAndWhichButtonToPress) {
          "「domelist.txt」は作成されていません。\n原因を取り除いてから、もう一度「ドームリスト」を押してください。"},
         {result("haitatulist.txt", EPIPE, 0, false, true, nullptr), delivery_button_id,
          "「haitatulist.txt」を書き込めませんでした。\n理由：エラー番号32\nBroken pipe\n"
-         "「haitatulist.txt」への書き込みは途中で止まりました。\n"
+         "「haitatulist.txt」は途中で切れています。\n"
          "原因を取り除いてから、もう一度「配達員リスト」を押してください。"},
         {result("egglist.txt", ENOSPC, 32, true, false, ".egglist.txt.new"), egg_button_id,
          "「egglist.txt」を書き込めませんでした。\n理由：別のプロセスが使用中です。\n「egglist.txt」は前の内容のままです。\n"

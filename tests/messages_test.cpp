@@ -258,23 +258,6 @@ TEST(ReasonLines, GlueOnlyWordsInTheUsersLanguage) {
     expect_said(reason_lines(112, "ディスクに十分な空き領域がありません。"), "理由：ディスクに十分な空き領域がありません。");
 }
 
-// Inside a sentence (the status line) the reason is its words without their full stop, or
-// the error number where they are English or missing.
-TEST(ReasonInSentence, IsTheUsersWordsOrTheNumber) {
-    struct Case {
-        std::int64_t number;
-        const char* words;
-        const char* said;
-    };
-    const Case cases[] = {
-        {28, "デバイスに空き領域がありません", "デバイスに空き領域がありません"},
-        {112, "ディスクに十分な空き領域がありません。", "ディスクに十分な空き領域がありません"},
-        {28, "No space left on device", "エラー番号28"},
-        {1223, "", "エラー番号1223"},
-    };
-    for (const Case& c : cases) expect_said(reason_in_sentence(c.number, c.words), c.said);
-}
-
 // ---- No sentence outside the table ----
 
 // The string literals of C++ source, as written between their quotes: comments, character

@@ -468,31 +468,22 @@ TEST(SearchStatus, SaysWhatWasKeptOverWhichCounts) {
     const Case cases[] = {
         {result("koteilist.txt", 0, 12), "12件を「koteilist.txt」に書き込みました（消費数-5～10,000,000）。",
          SearchEnding::open, 1.0},
-        {result("egglist.txt", 0, 1000, 5123),
-         "「最大件数」の1,000件に達したので、消費数5,123で検索を止めました。「egglist.txt」に書き込みました。",
+        {result("egglist.txt", 0, 1000, 5123), "「最大件数」の1,000件を「egglist.txt」に書き込みました（消費数-5～5,123）。",
          SearchEnding::open, 1.0},
-        {result("domelist.txt", 0, 0),
-         "条件に合う行はありませんでした（消費数-5～10,000,000）。「domelist.txt」は見出しだけです。"
-         "範囲を広げるか、条件をゆるめてください。",
+        {result("domelist.txt", 0, 0), "見つかりませんでした（消費数-5～10,000,000）。「domelist.txt」は見出しだけです。",
          SearchEnding::status_only, 1.0},
         {result("yaseilist.txt", ECANCELED, 40, 0, true), "検索を中止しました。「yaseilist.txt」は前の内容のままです。",
          SearchEnding::status_only, 0.0},
         {result("yaseilist.txt", ECANCELED, 40), "検索を中止しました。「yaseilist.txt」は作成されていません。",
          SearchEnding::status_only, 0.0},
         {result("haitatulist.txt", ENOSPC, 0, 0, true),
-         "「haitatulist.txt」を書き込めませんでした（ディスクに十分な空き領域がありません）。"
-         "「haitatulist.txt」は前の内容のままです。",
+         "「haitatulist.txt」を書き込めませんでした。「haitatulist.txt」は前の内容のままです。",
          SearchEnding::failure_message, 0.0},
-        // English words, as under C.UTF-8, are not glued into the sentence: their number is.
-        {result("egglist.txt", EACCES, 0),
-         "「egglist.txt」を書き込めませんでした（エラー番号13）。「egglist.txt」は作成されていません。",
+        {result("egglist.txt", EACCES, 0), "「egglist.txt」を書き込めませんでした。「egglist.txt」は作成されていません。",
          SearchEnding::failure_message, 0.0},
-    };
-    const SystemReason reason = [](int error, std::uint32_t) {
-        return SystemWords{error, error == ENOSPC ? "ディスクに十分な空き領域がありません。" : "Permission denied"};
     };
     for (const Case& c : cases) {
-        const std::string status = ended_status(plan, c.result, reason);
+        const std::string status = ended_status(plan, c.result);
         EXPECT_EQ(status, c.status) << cp932_to_utf8(status);
         EXPECT_EQ(search_ending(c.result), c.ending) << cp932_to_utf8(c.status);
         EXPECT_EQ(ended_fraction(c.result), c.bar) << cp932_to_utf8(c.status);
@@ -500,6 +491,38 @@ TEST(SearchStatus, SaysWhatWasKeptOverWhichCounts) {
     EXPECT_EQ(running_status(0.0, 0), "検索中…0%（0件）");
     EXPECT_EQ(running_status(0.379, 12), "検索中…37%（12件）");
     EXPECT_EQ(running_status(1.0, 1234567), "検索中…100%（1,234,567件）");
+}
+
+// The status line is one line: what it says at its end fits it whole, with the longest
+// list name, the form's first range and 最大件数, and so does the note under it and beside
+// 変わらず, at the width the layout gives a text.
+TEST(SearchStatus, EverySentenceFitsItsLine) {
+    const auto width_of = [](int id) {
+        for (const SearchControl& c : search_controls)
+            if (c.id == id) return c.width;
+        return 0;
+    };
+    SearchPlan plan;
+    plan.request.first = -1000;
+    plan.request.last = 10000000;
+    ListResult ended{"haitatulist.txt", 0, 1000, true, 9999999};
+    ListResult failed{"haitatulist.txt", EACCES};
+    failed.written_through = true;
+    ListResult stopped{"haitatulist.txt", ECANCELED};
+    stopped.written_through = true;
+    ListResult empty{"haitatulist.txt"};
+    ListResult found{"haitatulist.txt", 0, 1000};
+    const std::string lines[] = {
+        ended_status(plan, ended), ended_status(plan, failed),        ended_status(plan, stopped),
+        ended_status(plan, empty), ended_status(plan, found),         running_status(0.99, 9999999),
+        std::string(words_of(Words::stat_not_in_range)),            std::string(words_of(Words::lineup_with_gap)),
+        std::string(words_of(Words::count_not_whole)),              std::string(words_of(Words::counts_reversed)),
+        std::string(words_of(Words::limit_not_whole)),              std::string(search_busy_note),
+    };
+    for (const std::string& line : lines)
+        EXPECT_LE(search_layout::label_width(line), width_of(search_status_id)) << cp932_to_utf8(line);
+    const SearchWindowState egg_without_kawarazu{"egg", false, false, false};
+    EXPECT_LE(search_layout::label_width(kawarazu_note(egg_without_kawarazu)), width_of(search_kawarazu_note_id));
 }
 
 // ---- Type-ahead in a choice ----
@@ -700,7 +723,7 @@ TEST_F(SearchJobTest, StoppedFromAnotherThreadItEndsAndLeavesThePreviousList) {
     EXPECT_LT(job.fraction(), 1.0);
     EXPECT_SAME_LIST(testing::read_file("domelist.txt"), testing::older_list);
     EXPECT_EQ(testing::folder_names(), std::set<std::string>{"domelist.txt"});
-    EXPECT_EQ(ended_status(job.plan(), result, [](int, std::uint32_t) { return SystemWords{}; }),
+    EXPECT_EQ(ended_status(job.plan(), result),
               "検索を中止しました。「domelist.txt」は前の内容のままです。");
 
     // The job is free again: the next search starts afresh.

@@ -73,17 +73,17 @@ inline constexpr WordsText words_table[] = {
     {Words::searching, WordsKind::piece, "検索中…{percent}%（{rows}件）"},
     {Words::search_finished, WordsKind::sentence, "{rows}件を「{file}」に書き込みました（消費数{from}～{to}）。"},
     {Words::search_found_nothing, WordsKind::sentence,
-     "条件に合う行はありませんでした（消費数{from}～{to}）。「{file}」は見出しだけです。範囲を広げるか、条件をゆるめてください。"},
+     "見つかりませんでした（消費数{from}～{to}）。「{file}」は見出しだけです。"},
     {Words::search_stopped_at_limit, WordsKind::sentence,
-     "「最大件数」の{rows}件に達したので、消費数{at}で検索を止めました。「{file}」に書き込みました。"},
+     "「最大件数」の{rows}件を「{file}」に書き込みました（消費数{from}～{at}）。"},
     {Words::search_stopped, WordsKind::sentence, "検索を中止しました。{list}"},
-    {Words::search_failed, WordsKind::sentence, "「{file}」を書き込めませんでした（{reason}）。{list}"},
+    {Words::search_failed, WordsKind::sentence, "「{file}」を書き込めませんでした。{list}"},
     {Words::busy_while_searching, WordsKind::sentence,
-     "検索中は、リストのボタンと「検索」は使えません。終わるまで待つか、「中止」を押してください。"},
+     "検索中はリストのボタンと「検索」を使えません。「中止」で止められます。"},
     {Words::kawarazu_needs_its_box, WordsKind::sentence, "メイン画面の「変わらず」にチェックを入れると選べます。"},
     {Words::list_unchanged, WordsKind::sentence, "「{file}」は前の内容のままです。"},
     {Words::list_not_made, WordsKind::sentence, "「{file}」は作成されていません。"},
-    {Words::list_partly_written, WordsKind::sentence, "「{file}」への書き込みは途中で止まりました。"},
+    {Words::list_partly_written, WordsKind::sentence, "「{file}」は途中で切れています。"},
     {Words::list_not_written, WordsKind::sentence, "「{file}」を書き込めませんでした。"},
     {Words::leftover_not_removed, WordsKind::sentence,
      "作りかけのファイル「{leftover}」を削除できませんでした。次に同じリストを作るときに上書きされます。"},
@@ -158,21 +158,12 @@ inline bool in_users_language(std::string_view system_words) {
     return false;
 }
 
-// The system's reason inside a sentence, as the status line gives it: its words without
-// their full stop, or else the error number.
-inline std::string reason_in_sentence(std::int64_t error_number, std::string_view system_words) {
-    constexpr std::string_view full_stop = "。";
-    if (!in_users_language(system_words))
-        return say(Words::error_number, {{"number", std::to_string(error_number)}});
-    if (system_words.ends_with(full_stop)) system_words.remove_suffix(full_stop.size());
-    return std::string(system_words);
-}
-
 // The system's reason for an error, as lines of a message: its words follow 理由：, or the
 // error number does and English words stand on a line of their own.
 inline std::string reason_lines(std::int64_t error_number, std::string_view system_words) {
     if (in_users_language(system_words)) return say(Words::reason, {{"reason", system_words}});
-    std::string lines = say(Words::reason, {{"reason", reason_in_sentence(error_number, system_words)}});
+    const std::string number = say(Words::error_number, {{"number", std::to_string(error_number)}});
+    std::string lines = say(Words::reason, {{"reason", number}});
     if (!system_words.empty()) lines.append("\n").append(system_words);
     return lines;
 }

@@ -316,23 +316,17 @@ std::string running_status(double fraction, std::int64_t rows) {
                {{"percent", std::to_string(static_cast<int>(fraction * 100))}, {"rows", japanese_number(rows)}});
 }
 
-std::string ended_status(const SearchPlan& plan, const ListResult& result, SystemReason reason) {
+std::string ended_status(const SearchPlan& plan, const ListResult& result) {
     const std::string_view file = result.file_name;
     const std::string rows = japanese_number(result.rows);
     const std::string from = japanese_number(plan.request.first);
     if (result.error == ECANCELED) return say(Words::search_stopped, {{"list", what_became_of(result)}});
-    if (!result.ok()) {
-        const SystemWords why = reason(result.error, result.windows_error);
-        return say(Words::search_failed, {{"file", file},
-                                          {"reason", reason_in_sentence(why.number, why.words)},
-                                          {"list", what_became_of(result)}});
-    }
+    if (!result.ok()) return say(Words::search_failed, {{"file", file}, {"list", what_became_of(result)}});
     if (result.limit_reached)
         return say(Words::search_stopped_at_limit,
-                   {{"rows", rows}, {"at", japanese_number(result.limit_count)}, {"file", file}});
-    const std::string to = japanese_number(plan.request.last);
+                   {{"rows", rows}, {"file", file}, {"from", from}, {"at", japanese_number(result.limit_count)}});
     const Words words = result.rows == 0 ? Words::search_found_nothing : Words::search_finished;
-    return say(words, {{"rows", rows}, {"file", file}, {"from", from}, {"to", to}});
+    return say(words, {{"rows", rows}, {"file", file}, {"from", from}, {"to", japanese_number(plan.request.last)}});
 }
 
 double ended_fraction(const ListResult& result) { return result.ok() ? 1.0 : 0.0; }

@@ -128,10 +128,10 @@ ScreenRect form_buttons_area();
 std::string_view search_button_label(int id);
 
 // What the status line says while a search runs, and once it ended: finished with its
-// rows, stopped at 最大件数, stopped by 中止 (and what became of the list), or failed
-// with the system's reason.
+// rows, stopped at 最大件数, stopped by 中止, or failed, and then what became of the list.
+// A failure's reason is its message box's: the line has no room for the system's words.
 std::string running_status(double fraction, std::int64_t rows);
-std::string ended_status(const SearchPlan& plan, const ListResult& result, SystemReason reason);
+std::string ended_status(const SearchPlan& plan, const ListResult& result);
 // Where the bar stands at the end: full for a search that ended with its list, empty
 // for one that was stopped or failed.
 double ended_fraction(const ListResult& result);

@@ -752,7 +752,7 @@ private:
             return;
         }
         const ListResult result = form.search_.collect();
-        form.search_panel_->show_status(ended_status(form.search_.plan(), result, list_failure_reason));
+        form.search_panel_->show_status(ended_status(form.search_.plan(), result));
         form.search_panel_->show_progress(ended_fraction(result));
         form.update_search_panel();
         const SearchEnding ending = search_ending(result);

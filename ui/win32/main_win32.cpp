@@ -402,7 +402,7 @@ public:
         }
         KillTimer(search_, search_timer_id);
         const ListResult result = job_.collect();
-        show_search_progress(ended_status(job_.plan(), result, list_failure_reason), ended_fraction(result));
+        show_search_progress(ended_status(job_.plan(), result), ended_fraction(result));
         update_search_window();
         const SearchEnding ending = search_ending(result);
         if (ending == SearchEnding::open) open_in_shell(result.file_name);
