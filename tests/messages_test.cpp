@@ -316,15 +316,13 @@ TEST(StringLiterals, AreFoundOutsideCommentsAndCharacters) {
     for (const Case& c : cases) EXPECT_EQ(string_literals(c.source), c.literals) << c.source;
 }
 
-#ifdef QUILLMARSH_SOURCE_DIR
-bool has_non_ascii(std::string_view text) {
-    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-}
-
 // Every Japanese text of the windows is a sentence of this table or a label of the tables
 // of controls, so that a reviewer reads them all in one place: a window's source that
 // spells one of its own fails here.
 TEST(Words, NoJapaneseTextOutsideTheTables) {
+#ifndef QUILLMARSH_SOURCE_DIR
+    GTEST_SKIP() << "the sources are read where they are built";
+#else
     namespace fs = std::filesystem;
     const fs::path ui = fs::path(QUILLMARSH_SOURCE_DIR) / "ui";
     const std::set<fs::path> tables{ui / "messages.h", ui / "form.h", ui / "search_form.h"};
@@ -337,12 +335,12 @@ TEST(Words, NoJapaneseTextOutsideTheTables) {
         std::ifstream file(path, std::ios::binary);
         const std::string source{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
         for (std::string_view literal : string_literals(source))
-            EXPECT_FALSE(has_non_ascii(literal)) << path.lexically_relative(ui.parent_path()).string() << ": \""
+            EXPECT_FALSE(in_users_language(literal)) << path.lexically_relative(ui.parent_path()).string() << ": \""
                                                  << literal << "\" belongs in ui/messages.h or a table of labels";
     }
     EXPECT_GE(sources, 10u) << "the sources were not found under " << ui;
-}
 #endif
+}
 
 }  // namespace
 }  // namespace quillmarsh

@@ -430,7 +430,7 @@ click_search search_start_button_id
 eventually status_is "「消費数」の範囲が逆になっています。左の数を右の数以下にしてください。" || fail "from after to: the status line says '$(status_line)'"
 [[ $(stat -c %Y.%s "$run/domelist.txt") == "$before" ]] || fail "a search that could not start wrote domelist.txt"
 
-# ---- A search that fails: its box, and the status with the system's reason ----
+# ---- A search that fails: its box with the system's reason, and the status with what became of the list ----
 
 # A folder in the way of domelist.txt: the list cannot take its name.
 mv "$run/domelist.txt" "$work/kept-dome"
