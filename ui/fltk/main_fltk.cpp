@@ -757,7 +757,8 @@ private:
         form.update_search_panel();
         const SearchEnding ending = search_ending(result);
         if (ending == SearchEnding::open) form.open_in_shell(result.file_name);
-        if (ending == SearchEnding::failure_message) form.say(failure_message(result, list_failure_reason, search_button_label(search_start_button_id)));
+        if (ending == SearchEnding::failure_message)
+            form.say(failure_message(result, list_failure_reason, search_button_label(search_start_button_id)));
         form.show_messages();
     }
 

@@ -406,7 +406,8 @@ public:
         update_search_window();
         const SearchEnding ending = search_ending(result);
         if (ending == SearchEnding::open) open_in_shell(result.file_name);
-        if (ending == SearchEnding::failure_message) show_message(search_, failure_message(result, list_failure_reason, search_button_label(search_start_button_id)));
+        if (ending == SearchEnding::failure_message)
+            show_message(search_, failure_message(result, list_failure_reason, search_button_label(search_start_button_id)));
     }
 
 private:
