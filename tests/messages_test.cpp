@@ -228,6 +228,7 @@ TEST(Say, ReadsTheTextACharacterAtATime) {
     };
     const Case cases[] = {
         {"「ボ」{file}", "「ボ」egglist.txt"},      // ボ is 83 7B
+        {"ボfile}です", "ボfile}です"},          // read a byte at a time: 「\x83」 and then a gap
         {"ボ{file}ボ", "ボegglist.txtボ"},
         {"{file}ボタン}", "egglist.txtボタン}"},
         {"{", "{"},
