@@ -29,7 +29,7 @@ bool is_cp932_lead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0
 
 // As say() fills a sentence, but in the terminal's bytes; a CP932 character whose second
 // byte is a brace is not a gap.
-std::string fill_gaps(std::string_view text, Gaps values) {
+std::string fill_terminal_gaps(std::string_view text, Gaps values) {
     std::string said;
     for (std::size_t at = 0; at < text.size(); ++at) {
         const unsigned char c = static_cast<unsigned char>(text[at]);
@@ -192,7 +192,7 @@ std::string japanese_text(std::string_view cp932) {
     return japanese_is_cp932 ? std::string(cp932) : cp932_to_utf8(cp932);
 }
 
-std::string japanese(Words id, Gaps values) { return fill_gaps(japanese_text(words_of(id)), values); }
+std::string japanese(Words id, Gaps values) { return fill_terminal_gaps(japanese_text(words_of(id)), values); }
 
 std::string progress_words(const Voice& voice, std::int64_t done, std::int64_t positions) {
     const double part = positions > 0 ? 100.0 * static_cast<double>(done) / static_cast<double>(positions) : 100.0;
