@@ -387,6 +387,9 @@ public:
         }
         for (std::size_t i = 0; i < search_controls.size(); ++i)
             if (!search_control_enabled(search_controls[i], state)) EnableWindow(search_controls_[i], FALSE);
+        // The chosen list's own filters, in the place the four lists' share.
+        for (std::size_t i = 0; i < search_controls.size(); ++i)
+            ShowWindow(search_controls_[i], search_control_shown(search_controls[i], list) ? SW_SHOWNA : SW_HIDE);
         SetWindowTextW(search_control(search_kawarazu_note_id), to_wide(kawarazu_note(state)).c_str());
         SetWindowTextW(search_control(search_note_id), state.running ? to_wide(search_busy_note).c_str() : L"");
     }
