@@ -134,11 +134,14 @@ fill_edit() {  # main window edit, text
 }
 
 # 検索… opens the search window with the list choice in focus. The pointer rests on the
-# window's status line, so that the keys go to it.
+# window's status line, so that the keys go to it: at its left end, left of every choice,
+# where no choice's menu opens over it and takes the keys when it closes.
 open_search() {
     click open_search_button_id
     poll find_search || die "検索… showed no search window"
-    xdotool mousemove --window "$search" $(centre search_status_id)
+    local y
+    read -r _ y <<<"$(centre search_status_id)"
+    xdotool mousemove --window "$search" 20 "$y"
 }
 
 # Escape closes the search window, never the main one.
@@ -192,11 +195,12 @@ expect_same_list() {  # file, cli words...
     fi
 }
 
-# The progress bar's first pixels, filled once the search has done part of its range.
+# The progress bar's first pixels (it is about 200 wide), filled once the search has done
+# part of its range.
 progress_shown() {
     local x y
     read -r x y < <(centre search_progress_id)
-    import -window "$search" -crop "1x1+$((x - 170))+$y" -depth 8 txt:- 2>/dev/null | grep -qi '#00007F'
+    import -window "$search" -crop "1x1+$((x - 90))+$y" -depth 8 txt:- 2>/dev/null | grep -qi '#00007F'
 }
 
 # ---- The form, and the search window's title ----

@@ -140,9 +140,10 @@ open_search() {
   click open_search_button_id
   eventually find_search || die "検索… showed no search window"
   xdotool windowraise "$search"
+  # At the status line's left end, left of every choice, where no dropped list covers it.
   local xy
   read -r -a xy <<<"${centre[search_status_id]}"
-  xdotool mousemove --window "$search" "${xy[0]}" "${xy[1]}"
+  xdotool mousemove --window "$search" 20 "${xy[1]}"
   eventually takes_keys || die "the search window did not take the keys: $(search_texts | grep -E '^(active|focus) ' | tr '\n' ' ')"
 }
 
