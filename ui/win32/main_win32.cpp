@@ -607,6 +607,13 @@ void paint_form(HWND window) {
     EndPaint(window, &paint);
 }
 
+// The main window's background, for a control that asks what to draw its own behind its
+// text on: the class's white brush, and its text on white.
+HBRUSH window_background(HDC dc) {
+    SetBkColor(dc, RGB(255, 255, 255));
+    return static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+}
+
 // WM_DPICHANGED's new DPI and the frame the system suggests for it.
 constexpr UINT dpi_changed_message = 0x02E0;
 UINT changed_dpi(WPARAM wparam) { return LOWORD(wparam); }
@@ -669,6 +676,9 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
         case dpi_changed_message:
             main_window.on_form_dpi_changed(changed_dpi(wparam), suggested_frame(lparam));
             return 0;
+        case WM_CTLCOLORSTATIC:
+            // The check boxes stand on the window's white, not on a dialog's grey.
+            return reinterpret_cast<LRESULT>(window_background(reinterpret_cast<HDC>(wparam)));
     }
     return DefWindowProcW(window, message, wparam, lparam);
 }

@@ -114,7 +114,7 @@ check_each_list() {  # what, read_texts options...
 chosen() {  # list, read_texts options...
   local list=$1
   shift
-  texts_of "$@" "$search_class" | grep -q "^choice 400 $(list_item "$list")\$"
+  [[ $(field 'choice 400' "$(texts_of "$@" "$search_class")") == "$(list_item "$list")" ]]
 }
 list_item() { case $1 in 固定) echo 0 ;; 野生) echo 1 ;; タマゴ) echo 2 ;; 配達員) echo 3 ;; ドーム) echo 4 ;; esac; }
 

@@ -8,6 +8,7 @@
 // programs, so that the window reads it whether or not the system copies it across.
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -33,11 +34,19 @@ int main(int argc, char** argv) {
         std::fputs("send_dpi_change: the window's program cannot be reached\n", stderr);
         return 1;
     }
-    void* here = VirtualAlloc(nullptr, sizeof frame, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-    void* there = here != nullptr ? VirtualAllocEx(process, here, sizeof frame, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE)
-                                  : nullptr;
+    // The first 64 KiB block from 512 MiB up that neither program uses.
+    void* here = nullptr;
+    for (std::uintptr_t block = 0x20000000; here == nullptr && block < 0x40000000; block += 0x10000) {
+        const auto address = reinterpret_cast<void*>(block);
+        if (VirtualAlloc(address, sizeof frame, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE) != address) continue;
+        if (VirtualAllocEx(process, address, sizeof frame, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE) == address)
+            here = address;
+        else
+            VirtualFree(address, 0, MEM_RELEASE);
+    }
+    void* const there = here;
     SIZE_T written = 0;
-    if (there != here || !WriteProcessMemory(process, there, &frame, sizeof frame, &written) ||
+    if (here == nullptr || !WriteProcessMemory(process, there, &frame, sizeof frame, &written) ||
         written != sizeof frame) {
         std::fputs("send_dpi_change: no address free in both programs\n", stderr);
         return 1;
