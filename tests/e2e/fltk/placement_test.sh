@@ -3,6 +3,9 @@
 # screens of 1024 x 768 and 1920 x 1080 at 100 %, and at 150 % on the one that holds both
 # windows at that scale, it lies on the screen and clear of the main window's buttons.
 #
+# With QUILLMARSH_E2E_SCREENSHOTS=DIR it leaves there both windows at 150 %, the search
+# window showing the wild list: linux-window-150.png, linux-search-150.png.
+#
 # usage: placement_test.sh QUILLMARSH FORM-DESCRIPTION
 set -Eeuo pipefail
 trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
@@ -34,6 +37,13 @@ poll() {  # up to 60 s: other tests may be loading the machine
     return 1
 }
 
+shots=${QUILLMARSH_E2E_SCREENSHOTS:-}
+# A form as a player fills it, for the pictures: a seed of 16 digits, the slots' names.
+mkdir -p "$root/run"
+printf '1A2B3C4D5E6F7081\n3\n0\n1\n1\n' >"$root/run/config.txt"
+printf 'そよかぜ\nくさはら\nこいし\nよぞら\nくものす\nあかぼし\nわかば\nはなび\nつぼみ\nほし♀\nほし♂\nみどりいし\n' |
+    iconv -f UTF-8 -t CP932 >"$root/run/yasei.txt"
+
 "$describe" | iconv -f CP932 -t UTF-8 >"$root/form.txt" || die "form_description failed"
 described() { sed -n "s/^$1 //p" "$root/form.txt" | head -n 1; }
 title_pattern="^$(described title | sed 's/[].[\*^$]/\\&/g')\$"
@@ -56,7 +66,6 @@ for case in "1024x768 1" "1920x1080 1" "1920x1080 1.5"; do
     read -r screen scale <<<"$case"
     screen_width=${screen%x*} screen_height=${screen#*x}
     start_xvfb "${screen}x24" "$root/xvfb.log" || die "no X server of $screen"
-    mkdir -p "$root/run"
     (cd "$root/run" && FLTK_SCALING_FACTOR=$scale LSAN_OPTIONS="suppressions=$here/lsan.supp:${LSAN_OPTIONS:-}" \
         ASAN_OPTIONS="verify_asan_link_order=0:${ASAN_OPTIONS:-}" exec "$app") </dev/null >>"$root/app.log" 2>&1 &
     app_pid=$!
@@ -76,6 +85,27 @@ for case in "1024x768 1" "1920x1080 1" "1920x1080 1.5"; do
         fail "$what: over the buttons"
     else
         echo "ok: $what"
+    fi
+    if [[ -n $shots && $scale == 1.5 ]]; then
+        mkdir -p "$shots"
+        import -window "$window" -define png:exclude-chunk=date,time "$shots/linux-window-150.png"
+        # The keys go to the window under the pointer; space opens the list choice's menu.
+        read -r _ status_y <<<"$(described "search_control search_status_id")"
+        xdotool mousemove --window "$search" 20 "$(scaled "$status_y" "$scale")"
+        grab() { import -window "$search" -depth 8 rgb:- 2>/dev/null | md5sum; }
+        before=$(grab)
+        xdotool key --delay 30 space Down Return
+        # Drawn anew, its menu gone: two grabs alike, and unlike the one before.
+        last=$before
+        redrawn() {
+            local now
+            now=$(grab)
+            [[ $now == "$last" && $now != "$before" ]] && return 0
+            last=$now
+            return 1
+        }
+        poll redrawn || fail "the search window did not show the wild list for the picture"
+        import -window "$search" -define png:exclude-chunk=date,time "$shots/linux-search-150.png"
     fi
     kill "$app_pid"
     wait "$app_pid" 2>/dev/null || true

@@ -521,8 +521,6 @@ for scale in 1.5 2; do
     poll find_search || die "at scale $scale 検索… showed no search window"
     [[ $(window_size "$search") == "$(times "$search_at_1" "$scale")" ]] ||
         fail "at scale $scale the search window is $(window_size "$search"), not $(times "$search_at_1" "$scale")"
-    # The two windows at 150 %, for the README.
-    [[ -z $shots || $scale != 1.5 ]] || import -window root "$shots/linux-150.png"
     "$send_close" "$window" || die "the close request could not be sent"
     poll app_gone || die "at scale $scale the program did not end when its window was closed"
     wait "$app_pid" || fail "at scale $scale closing the window ended the program with $?"

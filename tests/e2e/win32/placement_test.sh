@@ -8,9 +8,12 @@
 #   list's controls in the search window apart from one another, every text fitting its
 #   control at the font of that DPI;
 # - told by WM_DPICHANGED that their DPI became 144, both windows take the frame given and
-#   lay themselves out anew at that DPI, every text fitting.
+#   lay themselves out anew at that DPI, every text fitting;
+# - the main window's check boxes on its white, at every DPI.
 # Wine keeps the screen's size from the first program its server runs: this test has its
 # own prefix, and a new server for each screen.
+# With QUILLMARSH_E2E_SCREENSHOTS=DIR it leaves there both windows at 150 %, the search
+# window showing the wild list: windows-window-150.png, windows-search-150.png.
 #
 # usage: placement_test.sh QUILLMARSH_EXE READ_TEXTS_EXE FORM_DESCRIPTION_EXE SEND_DPI_CHANGE_EXE MAKE_PREFIX WORK_DIR
 set -Eeuo pipefail
@@ -25,6 +28,11 @@ mkdir -p "$work/run"
 work=$(realpath "$work")
 export WINEPREFIX=$work/prefix LANG=ja_JP.UTF-8 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree=d;mshtml=d;winemenubuilder.exe=d"
+shots=${QUILLMARSH_E2E_SCREENSHOTS:-}
+# A form as a player fills it, for the pictures: a seed of 16 digits, the slots' names.
+printf '1A2B3C4D5E6F7081\r\n3\r\n0\r\n1\r\n1\r\n' >"$work/run/config.txt"
+printf 'そよかぜ\nくさはら\nこいし\nよぞら\nくものす\nあかぼし\nわかば\nはなび\nつぼみ\nほし♀\nほし♂\nみどりいし\n' |
+  iconv -f UTF-8 -t CP932 >"$work/run/yasei.txt"
 
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
@@ -166,11 +174,26 @@ for case in "1024x768 96" "1920x1080 96" "1920x1080 144" "2560x1600 192"; do
     echo "ok: $what"
   fi
   check_layout "$main_texts" "the main window at $dpi DPI"
+  # The check boxes stand on the window's white: a pixel inside メタモン's box (100 x 30 at
+  # 96 DPI), right of its text, read from the screen.
+  read -r box_x box_y <<<"$(described "control metamon_box_id")"
+  px=$((client_left - main_left + (box_x + 45) * dpi / 96)) py=$((client_top - main_top + (box_y - 12) * dpi / 96))
+  colour=$(import -window "$window" -crop "1x1+$px+$py" -depth 8 txt:- 2>/dev/null | grep -oiE '#[0-9a-f]{6}' | head -n 1)
+  [[ ${colour^^} == "#FFFFFF" ]] || fail "at $dpi DPI the main window shows $colour behind メタモン's text, not its white"
   # The last line, 20 pixels high at 96 DPI, is where the layout has it, scaled.
   read -r _ _ _ note_bottom _ <<<"$(field 'layout 411' "$search_texts")"
   ((note_bottom == (note_y + 10) * dpi / 96)) ||
     fail "at $dpi DPI the search window's last line ends at $note_bottom, not $(((note_y + 10) * dpi / 96))"
   check_each_list "the search window at $dpi DPI"
+  if [[ -n $shots && $case == "1920x1080 144" ]]; then
+    mkdir -p "$shots"
+    import -window "$window" -define png:exclude-chunk=date,time "$shots/windows-window-150.png"
+    keys Down
+    eventually chosen 野生 || fail "the list choice did not come to 野生 for the picture"
+    import -window "$search" -define png:exclude-chunk=date,time "$shots/windows-search-150.png"
+    keys Home
+    eventually chosen 固定 || fail "the list choice did not come back to 固定"
+  fi
 
   if [[ $case == "1920x1080 96" ]]; then
     # WM_DPICHANGED to 144: each window takes the frame suggested, its client area the
