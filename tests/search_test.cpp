@@ -82,6 +82,24 @@ TEST(SearchForm, ControlsHaveDistinctIdsAndStayInsideTheWindowWithoutOverlapping
             }
 }
 
+// The window's own sentences fit the lines that show them, one line each.
+TEST(SearchForm, TheNotesFitTheirLines) {
+    const SearchWindowState egg{"egg", false, false, false};
+    ASSERT_FALSE(kawarazu_note(egg).empty());
+    int checked = 0;
+    for (const SearchControl& c : search_controls) {
+        if (c.id == search_kawarazu_note_id) {
+            EXPECT_GE(c.width, search_layout::label_width(kawarazu_note(egg)));
+            ++checked;
+        }
+        if (c.id == search_note_id) {
+            EXPECT_GE(c.width, search_layout::label_width(search_busy_note));
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 2);
+}
+
 // A list's own filters show only while it is chosen, and every filter a list uses shows
 // with it; what no one list owns shows always.
 TEST(SearchForm, EachListShowsItsOwnFiltersAndHidesTheOthers) {

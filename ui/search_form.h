@@ -183,9 +183,8 @@ constexpr void lay_out(Add&& add) {
         height, F::kawarazu_nature);
 
     panel = "egg";
-    // Its text is kawarazu_note()'s, set as the main window's boxes change.
-    constexpr std::string_view widest_note = "メインの画面で「変わらず」にチェックすると選べます。";
-    put(K::label, search_kawarazu_note_id, "", 10, panel_top + 4, label_width(widest_note), 20);
+    // Its text is kawarazu_note()'s, set as the main window's boxes change; its width is set below.
+    put(K::label, search_kawarazu_note_id, "", 10, panel_top + 4, 0, 20);
     put(K::label, 0, "遺伝", 10, panel_top + row + 4, label_width("遺伝"), 20, F::inherit);
     for (int i = 0; i < search_inherit_choices; ++i)
         put(K::choice, search_inherit_choice_first + i, "", indent + i * inherit_column, panel_top + row,
@@ -239,7 +238,7 @@ constexpr std::size_t count() {
 
 }  // namespace search_layout
 
-// The bar and the status lines take the whole width the other controls need.
+// The bar and the lines of sentences take the whole width the other controls need.
 inline constexpr auto search_controls = [] {
     std::array<SearchControl, search_layout::count()> controls{};
     std::size_t n = 0;
@@ -247,7 +246,9 @@ inline constexpr auto search_controls = [] {
     int right = 0;
     for (const SearchControl& c : controls) right = std::max(right, c.x + c.width);
     for (SearchControl& c : controls)
-        if (c.id == search_status_id || c.id == search_note_id || c.id == search_progress_id) c.width = right - c.x;
+        if (c.id == search_status_id || c.id == search_note_id || c.id == search_kawarazu_note_id ||
+            c.id == search_progress_id)
+            c.width = right - c.x;
     return controls;
 }();
 
