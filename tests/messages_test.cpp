@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,38 +17,68 @@ namespace {
 
 bool is_lead_byte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
+bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
 // The runs of ASCII letters in CP932 text, with what follows a letter in a name (digits,
-// dots, hyphens), and whether each stands between two double-byte characters.
+// dots, hyphens), the digits before it (0x) and the hyphens of an option (--to, -h).
 std::vector<std::string> ascii_words(std::string_view cp932) {
     std::vector<std::string> words;
     std::string word;
     for (std::size_t i = 0; i < cp932.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(cp932[i]);
-        const bool in_word = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                             (!word.empty() && ((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '_'));
+        const bool starts_option = c == '-' && i + 1 < cp932.size() && (cp932[i + 1] == '-' || is_letter(cp932[i + 1]));
+        const bool in_word = is_letter(static_cast<char>(c)) || (c >= '0' && c <= '9') || starts_option ||
+                             (!word.empty() && (c == '.' || c == '-' || c == '_'));
         if (in_word) word += static_cast<char>(c);
         if (!in_word && !word.empty()) words.push_back(std::exchange(word, {}));
         if (is_lead_byte(c)) ++i;
     }
     if (!word.empty()) words.push_back(word);
+    for (std::string& w : words)  // H-先: the stat, then the parent
+        while (w.size() > 1 && w.back() == '-') w.pop_back();
+    std::erase_if(words, [](const std::string& w) { return std::none_of(w.begin(), w.end(), is_letter); });
     return words;
 }
 
-// The sentence without its gaps, which hold names and numbers, not words.
+// The sentence without its gaps, which hold names and numbers, not words. A brace that is
+// the second byte of a character (ボ is 83 7B) opens no gap.
 std::string without_gaps(std::string_view text) {
     std::string left;
     for (std::size_t at = 0; at < text.size(); ++at) {
-        if (text[at] == '{') at = text.find('}', at);
-        else left += text[at];
+        const std::size_t close = text[at] == '{' ? text.find('}', at) : std::string_view::npos;
+        if (close != std::string_view::npos) {
+            at = close;
+            continue;
+        }
+        left += text[at];
+        if (is_lead_byte(static_cast<unsigned char>(text[at])) && at + 1 < text.size()) left += text[++at];
     }
     return left;
 }
 
-bool is_allowed_name(std::string_view word) {
-    if (word.substr(0, 2) == "--" || word == "xdg-open" || word == "yasei.txt" || word == "config.txt") return true;
-    for (const ListKind& kind : list_kinds)
-        if (word == kind.file_name) return true;
+// The command line's own words (its name, lists, options and their values), the stats as the
+// lists head them, the characters of a line end, and the ASCII of the window's own labels.
+constexpr std::string_view command_line_names[] = {
+    "quillmarsh-cli", "find", "cp932", "utf-8", "UTF-8", "male", "female", "dream", "H", "A", "B", "C", "D", "S",
+    "CR", "LF"};
+
+bool is_in_a_label(std::string_view word) {
+    std::vector<std::string> labels;
+    for (const ControlDescription& control : form_controls) labels.emplace_back(control.initial_text);
+    for (const PaintedItem& item : painted_items)
+        if (item.text != nullptr) labels.emplace_back(item.text);
+    for (const std::string& label : labels)
+        for (const std::string& label_word : ascii_words(label))
+            if (label_word == word) return true;
     return false;
+}
+
+bool is_allowed_name(std::string_view word) {
+    if (word.substr(0, 1) == "-" || word == "xdg-open" || word == "yasei.txt" || word == "config.txt") return true;
+    for (const ListKind& kind : list_kinds)
+        if (word == kind.file_name || word == kind.name) return true;
+    return std::find(std::begin(command_line_names), std::end(command_line_names), word) != std::end(command_line_names) ||
+           is_in_a_label(word);
 }
 
 TEST(Words, TableIsInTheOrderOfItsIds) {
