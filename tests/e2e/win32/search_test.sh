@@ -140,9 +140,10 @@ open_search() {
   click open_search_button_id
   eventually find_search || die "検索… showed no search window"
   xdotool windowraise "$search"
+  # At the status line's left end, left of every choice, where no dropped list covers it.
   local xy
   read -r -a xy <<<"${centre[search_status_id]}"
-  xdotool mousemove --window "$search" "${xy[0]}" "${xy[1]}"
+  xdotool mousemove --window "$search" 20 "${xy[1]}"
   eventually takes_keys || die "the search window did not take the keys: $(search_texts | grep -E '^(active|focus) ' | tr '\n' ' ')"
 }
 
@@ -560,7 +561,7 @@ left_as_before || fail "closing the main window during a search did not leave do
 # no control over another, every text fitting its control at the font of that DPI. The
 # test's screen is 1024 x 768, where a window at 200 % (1280 x 960) does not fit: there
 # the main window's controls are checked, and the search window, whose 検索… lies off the
-# screen, is not opened.
+# screen, is not opened (placement_test.sh opens it at 200 % on a larger screen).
 set_dpi() { wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null; }
 dpi_set=
 cleanup_dpi() { [[ -z $dpi_set ]] || set_dpi 96; }
