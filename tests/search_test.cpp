@@ -515,7 +515,7 @@ TEST(SearchStatus, SaysWhatWasKeptOverWhichCounts) {
          SearchEnding::open, 1.0},
         {result("egglist.txt", 0, 1000, 5123), "「最大件数」の1,000件を「egglist.txt」に書き込みました（消費数-5～5,123）。",
          SearchEnding::open, 1.0},
-        {result("domelist.txt", 0, 0), "見つかりませんでした（消費数-5～10,000,000）。「domelist.txt」は見出しだけです。",
+        {result("domelist.txt", 0, 0), "条件に合う行はありませんでした（消費数-5～10,000,000）。「domelist.txt」は見出しだけです。",
          SearchEnding::status_only, 1.0},
         {result("yaseilist.txt", ECANCELED, 40, 0, true), "検索を中止しました。「yaseilist.txt」は前の内容のままです。",
          SearchEnding::status_only, 0.0},
@@ -538,9 +538,9 @@ TEST(SearchStatus, SaysWhatWasKeptOverWhichCounts) {
     EXPECT_EQ(running_status(1.0, 1234567), "検索中…100%（1,234,567件）");
 }
 
-// The status line is one line: what it says at its end fits it whole, with the longest
-// list name, the form's first range and 最大件数, and so does the note under it and beside
-// 変わらず, at the width the layout gives a text.
+// What the status says fits its lines, with the longest list name, a wide range and
+// 最大件数, and so do the notes under it and beside 変わらず, at the width the layout gives
+// a text.
 TEST(SearchStatus, EverySentenceFitsItsLine) {
     const auto width_of = [](int id) {
         for (const SearchControl& c : search_controls)
@@ -564,10 +564,37 @@ TEST(SearchStatus, EverySentenceFitsItsLine) {
         std::string(words_of(Words::count_not_whole)),              std::string(words_of(Words::counts_reversed)),
         std::string(words_of(Words::limit_not_whole)),              std::string(search_busy_note),
     };
-    for (const std::string& line : lines)
-        EXPECT_LE(search_layout::label_width(line), width_of(search_status_id)) << cp932_to_utf8(line);
+    for (const std::string& status : lines) {
+        const std::string wrapped = wrapped_status(status);
+        EXPECT_LE(std::count(wrapped.begin(), wrapped.end(), '\n'), search_layout::status_lines - 1)
+            << cp932_to_utf8(wrapped);
+        for (std::size_t at = 0, end; at <= wrapped.size(); at = end + 1) {
+            end = std::min(wrapped.find('\n', at), wrapped.size());
+            EXPECT_LE(search_layout::label_width(wrapped.substr(at, end - at)), width_of(search_status_id))
+                << cp932_to_utf8(wrapped);
+        }
+    }
     const SearchWindowState egg_without_kawarazu{"egg", false, false, false};
     EXPECT_LE(search_layout::label_width(kawarazu_note(egg_without_kawarazu)), width_of(search_kawarazu_note_id));
+}
+
+// A line breaks between characters where the next would pass the width, never inside a
+// number or a name, before a closing mark or after an opening one. The width here holds
+// ten bytes: five Japanese characters.
+TEST(SearchStatus, BreaksLinesAsJapaneseBreaks) {
+    const int width = search_layout::label_width("0123456789");
+    const struct {
+        std::string_view text, lines;
+    } cases[] = {
+        {"あいうえおかきくけこさ", "あいうえお\nかきくけこ\nさ"},
+        {"あいう1,000,000えお", "あいう\n1,000,000\nえお"},
+        {"あいうえお。か", "あいうえ\nお。か"},
+        {"あいうえ「か」", "あいうえ\n「か」"},
+        {"あいう\nえおかきくけ", "あいう\nえおかきく\nけ"},
+        {"あいう", "あいう"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(wrapped_text(c.text, width), c.lines) << cp932_to_utf8(c.text) << " as " << cp932_to_utf8(wrapped_text(c.text, width));
 }
 
 // ---- Type-ahead in a choice ----

@@ -485,7 +485,7 @@ public:
             widget(search_slot_box_first + slot)->copy_label(literal_label(slot_label(names, slot)).c_str());
     }
     void show_status(const std::string& cp932) {
-        widget(search_status_id)->copy_label(literal_label(cp932).c_str());
+        widget(search_status_id)->copy_label(literal_label(wrapped_status(cp932)).c_str());
     }
     void show_progress(double fraction) {
         static_cast<Fl_Progress*>(widget(search_progress_id))->value(static_cast<float>(fraction));
@@ -499,9 +499,9 @@ private:
         switch (control.kind) {
             case SearchControlKind::label: {
                 widget = new Fl_Box(x, y, w, h);
-                // A status with a file name and a range wraps at its spaces.
+                // The status comes in its lines, broken as Japanese breaks.
                 const bool status = control.id == search_status_id;
-                widget->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP | (status ? FL_ALIGN_TOP | FL_ALIGN_WRAP : 0));
+                widget->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP | (status ? FL_ALIGN_TOP : 0));
                 break;
             }
             case SearchControlKind::edit: {

@@ -562,7 +562,7 @@ private:
     }
 
     void show_search_status(const std::string& cp932) {
-        SetWindowTextW(search_control(search_status_id), to_wide(cp932).c_str());
+        SetWindowTextW(search_control(search_status_id), to_wide(wrapped_status(cp932)).c_str());
     }
 
     void show_search_progress(const std::string& status, double fraction) {

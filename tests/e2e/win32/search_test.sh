@@ -196,7 +196,8 @@ check_layout() {
     echo "ok: $2: no control overlaps another, and every text fits its control"
   fi
 }
-status_line() { search_texts | sed -n 's/^text 410 //p'; }
+# The status as one text: the window breaks it into lines.
+status_line() { search_texts | sed -n 's/^text 410 //p' | sed 's/\\n//g'; }
 status_is() { [[ $(status_line) == "$1"* ]]; }
 # 1,000 and 3,000,000: numbers as the status line writes them.
 japanese_number() { sed -E ':a; s/([0-9])([0-9]{3})($|,)/\1,\2\3/; ta' <<<"$1"; }
@@ -327,7 +328,7 @@ fi
 
 # 変わらず among the natures takes a tick only while the main window's 変わらず is ticked
 # (no egg shows it otherwise), and the line beside it says so.
-kawarazu_note=メイン画面の「変わらず」にチェックを入れると選べます。
+kawarazu_note=メイン画面で「変わらず」にチェックすると選べます。
 [[ $(search_texts | sed -n 's/^text 412 //p') == "$kawarazu_note" ]] ||
   fail "beside 変わらず the search window says '$(search_texts | sed -n 's/^text 412 //p')'"
 search_shows 'enabled 455 0' || fail "変わらず among the natures takes a tick while the main window's 変わらず is clear"
@@ -418,7 +419,7 @@ eventually status_is "「最大件数」の3件を「domelist.txt」に書き込
 
 replace_text search_to_edit_id 100
 click_search search_start_button_id
-eventually status_is "見つかりませんでした（消費数0～100）。「domelist.txt」は見出しだけです。" ||
+eventually status_is "条件に合う行はありませんでした（消費数0～100）。「domelist.txt」は見出しだけです。" ||
   fail "a search that keeps nothing: the status line says '$(status_line)'"
 expect_same_list domelist.txt find dome --lineup=7,0 --from=0 --to=100 --limit=3
 (($(wc -l <"$run/domelist.txt") == 1)) || fail "a search meant to keep nothing kept rows"
@@ -488,7 +489,7 @@ while read -r _ id on; do
 done < <(grep '^enabled ' <<<"$texts")
 [[ $(sed -n 's/^text 410 //p' <<<"$texts") =~ ^検索中…[0-9]+%（[0-9,]+件）$ ]] ||
   fail "during a search the status line says '$(sed -n 's/^text 410 //p' <<<"$texts")'"
-[[ $(sed -n 's/^text 411 //p' <<<"$texts") == 検索中はリストのボタンと「検索」を使えません。「中止」で止められます。 ]] ||
+[[ $(sed -n 's/^text 411 //p' <<<"$texts") == 検索中はリストを作れません。「中止」で止められます。 ]] ||
   fail "during a search the line under the status says '$(sed -n 's/^text 411 //p' <<<"$texts")'"
 # A click on a greyed button writes nothing and brings no box.
 click delivery_button_id
