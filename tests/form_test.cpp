@@ -228,7 +228,7 @@ TEST(FailureMessage, SaysWhatBecameOfTheListAndWhichButtonToPress) {
 TEST(FailureMessage, OfAListThatDidNotOpenSaysHowToOpenIt) {
     const std::string message = open_failure_message("domelist.txt", "理由：エラー番号1155");
     EXPECT_EQ(message, "「domelist.txt」は保存しましたが、開けませんでした。\n理由：エラー番号1155\n"
-                       "「domelist.txt」は、テキストエディタや表計算ソフトで直接開いてください。")
+                       "テキストエディタなどで開いてください。")
         << cp932_to_utf8(message);
 }
 

@@ -515,7 +515,7 @@ TEST(SearchStatus, SaysWhatWasKeptOverWhichCounts) {
          SearchEnding::open, 1.0},
         {result("egglist.txt", 0, 1000, 5123), "「最大件数」の1,000件を「egglist.txt」に書き込みました（消費数-5～5,123）。",
          SearchEnding::open, 1.0},
-        {result("domelist.txt", 0, 0), "条件に合う行はありませんでした（消費数-5～10,000,000）。「domelist.txt」は見出しだけです。",
+        {result("domelist.txt", 0, 0), "条件に合う行はありませんでした。「domelist.txt」は見出しだけです。",
          SearchEnding::status_only, 1.0},
         {result("yaseilist.txt", ECANCELED, 40, 0, true), "検索を中止しました。「yaseilist.txt」は前の内容のままです。",
          SearchEnding::status_only, 0.0},
@@ -579,10 +579,10 @@ TEST(SearchStatus, EverySentenceFitsItsLine) {
 }
 
 // A line breaks between characters where the next would pass the width, never inside a
-// number or a name, before a closing mark or after an opening one. The width here holds
-// ten bytes: five Japanese characters.
+// number or a name, before a closing mark or after an opening one. A line here holds ten
+// bytes: five Japanese characters.
 TEST(SearchStatus, BreaksLinesAsJapaneseBreaks) {
-    const int width = search_layout::label_width("0123456789");
+    constexpr std::size_t width = 10;
     const struct {
         std::string_view text, lines;
     } cases[] = {
@@ -592,6 +592,9 @@ TEST(SearchStatus, BreaksLinesAsJapaneseBreaks) {
         {"あいうえ「か」", "あいうえ\n「か」"},
         {"あいう\nえおかきくけ", "あいう\nえおかきく\nけ"},
         {"あいう", "あいう"},
+        {"あいう、えおかき", "あいう、\nえおかき"},     // after 、 rather than within a word
+        {"a、いうえおかき", "a、いうえ\nおかき"},       // unless that leaves the line less than a third full
+        {"あいうえおかきくけこさしす", "あいうえお\nかきくけこ\nさしす"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(wrapped_text(c.text, width), c.lines) << cp932_to_utf8(c.text) << " as " << cp932_to_utf8(wrapped_text(c.text, width));

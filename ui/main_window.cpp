@@ -67,7 +67,7 @@ std::string failure_message(const ListResult& result, SystemReason reason, std::
 
 std::string open_failure_message(const char* file_name, std::string_view reason_lines) {
     return say(Words::written_not_opened, {{"file", file_name}}) + "\n" + std::string(reason_lines) + "\n" +
-           say(Words::open_it_yourself, {{"file", file_name}});
+           say(Words::open_it_yourself);
 }
 
 }  // namespace quillmarsh

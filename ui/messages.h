@@ -122,7 +122,7 @@ inline constexpr WordsText words_table[] = {
     {Words::searching, WordsKind::piece, "検索中…{percent}%（{rows}件）"},
     {Words::search_finished, WordsKind::sentence, "{rows}件を「{file}」に書き込みました（消費数{from}～{to}）。"},
     {Words::search_found_nothing, WordsKind::sentence,
-     "条件に合う行はありませんでした（消費数{from}～{to}）。「{file}」は見出しだけです。"},
+     "条件に合う行はありませんでした。「{file}」は見出しだけです。"},
     {Words::search_stopped_at_limit, WordsKind::sentence,
      "「最大件数」の{rows}件を「{file}」に書き込みました（消費数{from}～{at}）。"},
     {Words::search_stopped, WordsKind::sentence, "検索を中止しました。{list}"},
@@ -139,7 +139,7 @@ inline constexpr WordsText words_table[] = {
     {Words::try_again, WordsKind::sentence, "原因を取り除いてから、もう一度「{button}」を押してください。"},
     {Words::written_not_opened, WordsKind::sentence, "「{file}」は保存しましたが、開けませんでした。"},
     {Words::open_it_yourself, WordsKind::sentence,
-     "「{file}」は、テキストエディタや表計算ソフトで直接開いてください。"},
+     "テキストエディタなどで開いてください。"},
     {Words::reason, WordsKind::piece, "理由：{reason}"},
     {Words::error_number, WordsKind::piece, "エラー番号{number}"},
     {Words::opener_not_started, WordsKind::sentence, "「xdg-open」を起動できませんでした。"},
@@ -298,7 +298,7 @@ inline constexpr WordsText words_table[] = {
 };
 
 // The marks a Japanese line neither begins with nor ends with, where a long text breaks.
-inline constexpr std::string_view marks_no_line_begins_with[] = {"。", "、", "）", "」", "』", "…"};
+inline constexpr std::string_view marks_no_line_begins_with[] = {"。", "、", "）", "」", "』", "…", "："};
 inline constexpr std::string_view marks_no_line_ends_with[] = {"「", "（", "『"};
 
 constexpr std::string_view words_of(Words id) { return words_table[static_cast<std::size_t>(id)].text; }

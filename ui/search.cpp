@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "lists/wild_list.h"
 #include "ui/form.h"
@@ -335,12 +336,22 @@ bool may_break_between(std::string_view before, std::string_view after) {
     return !is_one_of(after, marks_no_line_begins_with) && !is_one_of(before, marks_no_line_ends_with);
 }
 
+// After a mark or before an opening one: where a reader expects a line to end.
+bool breaks_well_between(std::string_view before, std::string_view after) {
+    return is_one_of(before, marks_no_line_begins_with) || is_one_of(after, marks_no_line_ends_with);
+}
+
+struct LineBreak {
+    std::size_t at;  // in the lines written so far
+    bool well;
+};
+
 }  // namespace
 
-std::string wrapped_text(std::string_view cp932, int width) {
+std::string wrapped_text(std::string_view cp932, std::size_t line_bytes) {
     std::string lines;
-    std::size_t line_start = 0;  // in lines
-    std::size_t last_break = std::string::npos;
+    std::size_t line_start = 0;
+    std::vector<LineBreak> breaks;  // of the line being written
     std::string_view previous;
     for (std::size_t at = 0; at < cp932.size();) {
         const std::size_t end = unit_end(cp932, at);
@@ -349,25 +360,35 @@ std::string wrapped_text(std::string_view cp932, int width) {
         if (unit == "\n") {
             lines += '\n';
             line_start = lines.size();
-            last_break = std::string::npos;
+            breaks.clear();
             previous = {};
             continue;
         }
-        if (!previous.empty() && may_break_between(previous, unit)) last_break = lines.size();
+        if (!previous.empty() && may_break_between(previous, unit))
+            breaks.push_back({lines.size(), breaks_well_between(previous, unit)});
         lines.append(unit);
         previous = unit;
-        const std::string_view line = std::string_view(lines).substr(line_start);
-        if (search_layout::label_width(line) <= width || last_break == std::string::npos) continue;
-        lines.insert(last_break, 1, '\n');
-        line_start = last_break + 1;
-        last_break = std::string::npos;
+        if (lines.size() - line_start <= line_bytes || breaks.empty()) continue;
+        // The last place that breaks well, unless it leaves the line less than a third full.
+        auto chosen = breaks.end() - 1;
+        for (auto b = breaks.end(); b != breaks.begin();)
+            if ((--b)->well) {
+                if (3 * (b->at - line_start) >= line_bytes) chosen = b;
+                break;
+            }
+        lines.insert(chosen->at, 1, '\n');
+        line_start = chosen->at + 1;
+        breaks.erase(breaks.begin(), chosen + 1);
+        for (LineBreak& b : breaks) ++b.at;
     }
     return lines;
 }
 
 std::string wrapped_status(std::string_view cp932) {
     for (const SearchControl& control : search_controls)
-        if (control.id == search_status_id) return wrapped_text(cp932, control.width);
+        if (control.id == search_status_id)
+            return wrapped_text(cp932, static_cast<std::size_t>(control.width - search_layout::label_width("")) /
+                                           search_layout::text_width("0"));
     return std::string(cp932);
 }
 

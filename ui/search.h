@@ -132,11 +132,10 @@ std::string_view search_button_label(int id);
 // A failure's reason is its message box's: the line has no room for the system's words.
 std::string running_status(double fraction, std::int64_t rows);
 std::string ended_status(const SearchPlan& plan, const ListResult& result);
-// A status as the lines its control shows: broken where the next character would pass
-// `width` (as the layout measures text), between two characters, never inside a number or
-// a name, nor before 。、）」 or after 「（. Both windows show it so, whatever their toolkit
-// would break.
-std::string wrapped_text(std::string_view cp932, int width);
+// A text in lines of at most `line_bytes` CP932 bytes (a Japanese character is two), broken
+// between two characters, never inside a number or a name, nor before 。、）」 or after 「（.
+// The status comes so to both windows, whatever their toolkit would break.
+std::string wrapped_text(std::string_view cp932, std::size_t line_bytes);
 std::string wrapped_status(std::string_view cp932);
 // Where the bar stands at the end: full for a search that ended with its list, empty
 // for one that was stopped or failed.

@@ -57,8 +57,13 @@ std::string from_wide(std::wstring_view wide) {
     return cp932;
 }
 
+// A message box breaks its long lines at its own width, before 」 as readily as anywhere:
+// they come broken as Japanese breaks, at most 22 Japanese characters.
+constexpr std::size_t message_line_bytes = 44;
+
 void show_message(HWND owner, const std::string& cp932) {
-    MessageBoxW(owner, to_wide(cp932).c_str(), to_wide(failure_title).c_str(), MB_OK | MB_ICONERROR);
+    MessageBoxW(owner, to_wide(wrapped_text(cp932, message_line_bytes)).c_str(), to_wide(failure_title).c_str(),
+                MB_OK | MB_ICONERROR);
 }
 
 std::string window_text(HWND control) {

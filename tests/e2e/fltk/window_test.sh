@@ -395,7 +395,7 @@ for locale in C C.UTF-8 ja_JP.UTF-8 en_US.UTF-8; do
     : >"$root/opener-mode"
     expect_alert "a viewer that fails under $locale" "$(printf '%s\n' '「domelist.txt」は保存しましたが、開けませんでした。' \
         '「xdg-open」が終了コード3で終わりました。このファイルを開くアプリが見つかりませんでした。' \
-        '「domelist.txt」は、テキストエディタや表計算ソフトで直接開いてください。')"
+        'テキストエディタなどで開いてください。')"
     close_and_expect_exit_zero
 done
 

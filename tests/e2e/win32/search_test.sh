@@ -419,7 +419,7 @@ eventually status_is "「最大件数」の3件を「domelist.txt」に書き込
 
 replace_text search_to_edit_id 100
 click_search search_start_button_id
-eventually status_is "条件に合う行はありませんでした（消費数0～100）。「domelist.txt」は見出しだけです。" ||
+eventually status_is "条件に合う行はありませんでした。「domelist.txt」は見出しだけです。" ||
   fail "a search that keeps nothing: the status line says '$(status_line)'"
 expect_same_list domelist.txt find dome --lineup=7,0 --from=0 --to=100 --limit=3
 (($(wc -l <"$run/domelist.txt") == 1)) || fail "a search meant to keep nothing kept rows"
