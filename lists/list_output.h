@@ -36,6 +36,18 @@ constexpr std::array<char, 512> hex_pairs = [] {
     return pairs;
 }();
 
+// Each number below 256 as its digits, then their count in the last byte.
+constexpr std::array<std::array<char, 4>, 256> byte_decimals = [] {
+    std::array<std::array<char, 4>, 256> texts{};
+    for (int i = 0; i < 256; ++i) {
+        std::array<char, 4>& text = texts[i];
+        const int digits = i < 10 ? 1 : i < 100 ? 2 : 3;
+        for (int d = digits - 1, rest = i; d >= 0; --d, rest /= 10) text[d] = static_cast<char>('0' + rest % 10);
+        text[3] = static_cast<char>(digits);
+    }
+    return texts;
+}();
+
 }  // namespace format_tables
 
 class ListOutput {
@@ -51,21 +63,36 @@ public:
     void fixed_width(const char* data) { bytes(data, Width); }
     // The consumption count, which opens every row. Rows count up by one, so the last count's digits are kept
     // and stepped rather than converted again.
+    // A search's rows are apart but near: where only the last four digits change, they
+    // alone are written, into the row after its copy of the last count.
     void count(std::int64_t number) {
         ++rows_;
-        if (number == next_count_)
-            step_count();
-        else
-            set_count(number);
-        next_count_ = number + 1;
         char* at = room(sizeof count_text_);
-        std::memcpy(at, count_text_, sizeof count_text_);
+        if (number != next_count_ && shares_high_digits(number)) {
+            std::memcpy(at, count_text_, sizeof count_text_);
+            set_low_digits(at, number);
+        } else {
+            if (number == next_count_)
+                step_count();
+            else
+                set_count(number);
+            std::memcpy(at, count_text_, sizeof count_text_);
+        }
+        next_count_ = number + 1;
         at_ = at + count_length_;
     }
     void bytes(const char* data, std::size_t size) {
         if (size > room_left()) return spill(data, size);
         std::memcpy(at_, data, size);
         at_ += size;
+    }
+    // A field of at most Room bytes whose width is chosen without a branch: Room bytes are
+    // moved from `data`, which holds that many, and the field is the first `size`.
+    template <std::size_t Room>
+    void padded(const char* data, std::size_t size) {
+        char* at = room(Room);
+        std::memcpy(at, data, Room);
+        at_ = at + size;
     }
     template <std::size_t N>
     void literal(const char (&text)[N]) { bytes(text, N - 1); }
@@ -84,6 +111,13 @@ public:
             magnitude = 0 - magnitude;
         }
         at_ = write_unsigned(at, magnitude);
+    }
+
+    // A number below 256 from a table, with no branch on its width: such numbers are as
+    // random as the values they come from.
+    void byte_decimal(std::uint8_t number) {
+        const auto& text = format_tables::byte_decimals[number];
+        padded<sizeof text>(text.data(), static_cast<std::size_t>(text.back()));
     }
 
     void hex8(std::uint32_t value) {
@@ -118,6 +152,21 @@ private:
         return at_;
     }
     void spill(const char* data, std::size_t size);
+    static constexpr std::int64_t low_digits_bound = 10000;
+    bool shares_high_digits(std::int64_t number) const {
+        return next_count_ > low_digits_bound && number >= low_digits_bound &&
+               number / low_digits_bound == (next_count_ - 1) / low_digits_bound;
+    }
+    // The last four digits of `number`, in the row at `row` and in the count kept.
+    void set_low_digits(char* row, std::int64_t number) {
+        const auto low = static_cast<std::uint64_t>(number % low_digits_bound);
+        char* const in_row = row + count_length_ - 4;
+        char* const kept = count_text_ + count_length_ - 4;
+        pair(in_row, low / 100);
+        pair(in_row + 2, low % 100);
+        pair(kept, low / 100);
+        pair(kept + 2, low % 100);
+    }
     void set_count(std::int64_t number);
     void step_count();
 
