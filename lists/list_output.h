@@ -154,8 +154,7 @@ private:
     void spill(const char* data, std::size_t size);
     static constexpr std::int64_t low_digits_bound = 10000;
     bool shares_high_digits(std::int64_t number) const {
-        return next_count_ > low_digits_bound && number >= low_digits_bound &&
-               number / low_digits_bound == (next_count_ - 1) / low_digits_bound;
+        return next_count_ > low_digits_bound && number / low_digits_bound == (next_count_ - 1) / low_digits_bound;
     }
     // The last four digits of `number`, in the row at `row` and in the count kept.
     void set_low_digits(char* row, std::int64_t number) {
