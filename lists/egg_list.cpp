@@ -140,15 +140,6 @@ bool keeps_egg(const RowFilter& filter, const ListRequest& request, const EggOpe
     return filter.keeps_nature(egg.nature_bit) && keeps_pv(filter, request, pv, ability);
 }
 
-// Every pick is looked at, without a branch: which one shows the stat is as random as the draws.
-bool shows_inherited(const InheritedStat& wanted, const std::array<InheritancePick, 3>& picks) {
-    bool shown = false;
-    for (const InheritancePick& pick : picks)
-        shown |= (pick.stat == wanted.stat) & ((wanted.parent == InheritParent::either) |
-                                               ((wanted.parent == InheritParent::later) == (pick.parent == 1)));
-    return shown;
-}
-
 // The stats a filter asks for, from either parent, are among the three drawn: a test of
 // the draws before their parents and order are looked at.
 bool draws_inherited_stats(const RowFilter& filter, unsigned seen) {
@@ -157,9 +148,19 @@ bool draws_inherited_stats(const RowFilter& filter, unsigned seen) {
     return true;
 }
 
+// The picks as the stats each parent passes on, one bit a stat, with no branch on which
+// pick shows which: that is as random as the draws.
 bool keeps_inherited(const RowFilter& filter, const std::array<InheritancePick, 3>& picks) {
-    return std::all_of(filter.inherited.begin(), filter.inherited.begin() + filter.inherited_count,
-                       [&](const InheritedStat& wanted) { return shows_inherited(wanted, picks); });
+    unsigned from[2] = {0, 0};  // 先, 後
+    for (const InheritancePick& pick : picks) from[pick.parent] |= 1u << pick.stat;
+    static_assert(static_cast<int>(InheritParent::either) == 0 && static_cast<int>(InheritParent::first) == 1 &&
+                  static_cast<int>(InheritParent::later) == 2);
+    const unsigned shown[3] = {from[0] | from[1], from[0], from[1]};
+    for (int wanted = 0; wanted < filter.inherited_count; ++wanted) {
+        const InheritedStat& stat = filter.inherited[wanted];
+        if ((shown[static_cast<int>(stat.parent)] >> stat.stat & 1) == 0) return false;
+    }
+    return true;
 }
 
 // Positions an egg reads before its first inheritance draw: the nature, the 変わらず test,
@@ -192,8 +193,8 @@ void write_final_row(const ListContext& context, const TableBlock& t, std::int64
     if (filter != nullptr && !filter->keeps_nature(egg.nature_bit)) return;
     const InheritanceDraws draws = inheritance_draws(value, egg.next);
     const std::uint32_t pv = egg_personality_value(value(egg.next + 2 * draws.pairs));
-    if (filter != nullptr && !(keeps_egg(*filter, request, egg, pv, ability_bit(pv, egg.dream)) &&
-                               draws_inherited_stats(*filter, draws.seen) && keeps_inherited(*filter, draws.picks)))
+    if (filter != nullptr &&
+        !(keeps_egg(*filter, request, egg, pv, ability_bit(pv, egg.dream)) && keeps_inherited(*filter, draws.picks)))
         return;
     out.count(i - request.offset);
     out.comma();

@@ -10,6 +10,10 @@
 #include <cstring>
 #include <string_view>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace quillmarsh {
 
 // Where flushed bytes go; returns 0 or the system's error number.
@@ -68,14 +72,17 @@ public:
     void count(std::int64_t number) {
         ++rows_;
         char* at = room(sizeof count_text_);
-        if (number != next_count_ && shares_high_digits(number)) {
+        const std::uint64_t low = static_cast<std::uint64_t>(number) - static_cast<std::uint64_t>(low_digits_from_);
+        if (number != next_count_ && low < low_digits_bound) {
             std::memcpy(at, count_text_, sizeof count_text_);
-            set_low_digits(at, number);
+            set_low_digits(at, low);
         } else {
-            if (number == next_count_)
+            if (number == next_count_) {
                 step_count();
-            else
+                low_digits_from_ = INT64_MIN;  // a step may carry past them
+            } else {
                 set_count(number);
+            }
             std::memcpy(at, count_text_, sizeof count_text_);
         }
         next_count_ = number + 1;
@@ -122,8 +129,18 @@ public:
 
     void hex8(std::uint32_t value) {
         char* at = room(8);
+#ifdef __SSE2__
+        // The nibbles spread to bytes, the first the most significant, and made digits at once.
+        const __m128i bytes = _mm_cvtsi32_si128(static_cast<int>(__builtin_bswap32(value)));
+        const __m128i nibble = _mm_set1_epi8(0x0F);
+        const __m128i nibbles =
+            _mm_unpacklo_epi8(_mm_and_si128(_mm_srli_epi16(bytes, 4), nibble), _mm_and_si128(bytes, nibble));
+        const __m128i past_nine = _mm_and_si128(_mm_cmpgt_epi8(nibbles, _mm_set1_epi8(9)), _mm_set1_epi8('A' - '0' - 10));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(at), _mm_add_epi8(_mm_add_epi8(nibbles, _mm_set1_epi8('0')), past_nine));
+#else
         for (int byte = 0; byte < 4; ++byte)
             std::memcpy(at + 2 * byte, &format_tables::hex_pairs[((value >> (24 - 8 * byte)) & 0xFF) * 2], 2);
+#endif
         at_ += 8;
     }
 
@@ -135,6 +152,7 @@ public:
         at_ = buffer_;
         error_ = 0;
         next_count_ = INT64_MIN;
+        low_digits_from_ = INT64_MIN;
         rows_ = 0;
     }
     // Rows begun since the last restart: every row opens with its count.
@@ -152,13 +170,10 @@ private:
         return at_;
     }
     void spill(const char* data, std::size_t size);
-    static constexpr std::int64_t low_digits_bound = 10000;
-    bool shares_high_digits(std::int64_t number) const {
-        return next_count_ > low_digits_bound && number / low_digits_bound == (next_count_ - 1) / low_digits_bound;
-    }
-    // The last four digits of `number`, in the row at `row` and in the count kept.
-    void set_low_digits(char* row, std::int64_t number) {
-        const auto low = static_cast<std::uint64_t>(number % low_digits_bound);
+    static constexpr std::uint64_t low_digits_bound = 10000;
+    // The last four digits of a count of five or more that only they tell from the last
+    // one, in the row at `row` and in the count kept.
+    void set_low_digits(char* row, std::uint64_t low) {
         char* const in_row = row + count_length_ - 4;
         char* const kept = count_text_ + count_length_ - 4;
         pair(in_row, low / 100);
@@ -209,6 +224,7 @@ private:
     char count_text_[24] = {};
     std::size_t count_length_ = 0;
     std::int64_t next_count_ = INT64_MIN;
+    std::int64_t low_digits_from_ = INT64_MIN;  // the last count less its last four digits, or none
     std::int64_t rows_ = 0;
 };
 

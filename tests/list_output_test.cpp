@@ -69,6 +69,19 @@ TEST(ListOutputByteDecimal, EveryNumberBelow256AcrossTheBufferEnd) {
     EXPECT_EQ(bytes, expected);
 }
 
+TEST(ListOutputHex, EightDigitsAtEachNibbleEdge) {
+    for (const std::uint32_t value : {0x00000000u, 0x00000009u, 0x0000000Au, 0x0000000Fu, 0x00000090u, 0x0123ABCDu,
+                                      0x89ABCDEFu, 0x7FFFFFFFu, 0x80000000u, 0xA0F09E1Bu, 0xFFFFFFFFu}) {
+        std::string bytes;
+        ListOutput out(testing::append_to_string, &bytes);
+        out.hex8(value);
+        out.flush();
+        char expected[9];
+        std::snprintf(expected, sizeof expected, "%08X", static_cast<unsigned>(value));
+        EXPECT_EQ(bytes, expected);
+    }
+}
+
 // Takes `accepted` calls, then fails every call.
 struct FailingSink {
     int accepted;
