@@ -148,17 +148,22 @@ bool draws_inherited_stats(const RowFilter& filter, unsigned seen) {
     return true;
 }
 
-// The picks as the stats each parent passes on, one bit a stat, with no branch on which
-// pick shows which: that is as random as the draws.
+// The picks as bits of the stats drawn and of those from the later parent, with no branch
+// on which pick shows which: that is as random as the draws. The three stats differ, so
+// the first parent's are the rest.
 bool keeps_inherited(const RowFilter& filter, const std::array<InheritancePick, 3>& picks) {
-    unsigned from[2] = {0, 0};  // 先, 後
-    for (const InheritancePick& pick : picks) from[pick.parent] |= 1u << pick.stat;
-    static_assert(static_cast<int>(InheritParent::either) == 0 && static_cast<int>(InheritParent::first) == 1 &&
-                  static_cast<int>(InheritParent::later) == 2);
-    const unsigned shown[3] = {from[0] | from[1], from[0], from[1]};
+    unsigned drawn = 0;
+    unsigned later = 0;
+    for (const InheritancePick& pick : picks) {
+        drawn |= 1u << pick.stat;
+        later |= static_cast<unsigned>(pick.parent) << pick.stat;
+    }
     for (int wanted = 0; wanted < filter.inherited_count; ++wanted) {
         const InheritedStat& stat = filter.inherited[wanted];
-        if ((shown[static_cast<int>(stat.parent)] >> stat.stat & 1) == 0) return false;
+        const unsigned shown = stat.parent == InheritParent::either ? drawn
+                               : stat.parent == InheritParent::later ? later
+                                                                     : drawn ^ later;
+        if ((shown >> stat.stat & 1) == 0) return false;
     }
     return true;
 }
@@ -173,16 +178,32 @@ int opening_length(const ListRequest& request) {
 // last row, and a row that goes further (after dozens of repeated stats) asks the generator.
 constexpr std::int32_t final_view_reach = 64;
 
-// Marks of one width, chosen without a branch: a row's parents and gender are as random as
-// its values.
+// The final view's fields from 遺伝1 to 特性 come from tables, each moved at once without a
+// branch: a row's stats, parents, gender and ability are as random as its values.
 constexpr std::size_t parent_mark_bytes = sizeof "後," - 1;
 static_assert(sizeof "先," - 1 == parent_mark_bytes);
-constexpr std::size_t gender_mark_bytes = sizeof "♀," - 1;
-static_assert(sizeof "♂," - 1 == gender_mark_bytes);
+constexpr std::size_t inherited_text_bytes = 2 + parent_mark_bytes;
 
-// The 特性 column of the final view, with its comma: 夢特性, or the ability's number.
-constexpr char ability_texts[3][8] = {"夢特性,", "特性1,", "特性2,"};
-constexpr std::size_t ability_text_bytes[3] = {sizeof "夢特性," - 1, sizeof "特性1," - 1, sizeof "特性2," - 1};
+// A 遺伝 field and its comma, by stat and parent (先 0, 後 1).
+constexpr auto inherited_texts = [] {
+    std::array<std::array<std::array<char, inherited_text_bytes>, 2>, 6> texts{};
+    constexpr const char* marks[2] = {"先,", "後,"};
+    for (int stat = 0; stat < 6; ++stat) {
+        for (int parent = 0; parent < 2; ++parent) {
+            std::array<char, inherited_text_bytes>& text = texts[stat][parent];
+            text[0] = StatLabelTable[stat][0];
+            text[1] = StatLabelTable[stat][1];
+            for (std::size_t b = 0; b < parent_mark_bytes; ++b) text[2 + b] = marks[parent][b];
+        }
+    }
+    return texts;
+}();
+
+// 性別 and 特性 with their commas, by gender (♂ 0, ♀ 1) and ability (夢特性 0, then its number).
+constexpr char gender_ability_texts[2][3][16] = {{"♂,夢特性,", "♂,特性1,", "♂,特性2,"},
+                                                 {"♀,夢特性,", "♀,特性1,", "♀,特性2,"}};
+constexpr std::size_t gender_ability_bytes[3] = {sizeof "♂,夢特性," - 1, sizeof "♂,特性1," - 1, sizeof "♂,特性2," - 1};
+static_assert(sizeof "♀," == sizeof "♂,");
 
 void write_final_row(const ListContext& context, const TableBlock& t, std::int64_t i, ListOutput& out) {
     const ListRequest& request = context.request;
@@ -200,13 +221,11 @@ void write_final_row(const ListContext& context, const TableBlock& t, std::int64
     out.comma();
     write_nature(egg.nature, out);
     out.comma();
-    for (const InheritancePick& pick : draws.picks) {
-        out.fixed_width<2>(StatLabelTable[pick.stat]);
-        out.fixed_width<parent_mark_bytes>(pick.parent == 1 ? "後," : "先,");
-    }
-    out.fixed_width<gender_mark_bytes>(is_female(gender_value(pv)) ? "♀," : "♂,");
+    for (const InheritancePick& pick : draws.picks)
+        out.fixed_width<inherited_text_bytes>(inherited_texts[pick.stat][pick.parent].data());
     const int ability = egg.dream ? 0 : ability_number(pv);
-    out.padded<sizeof ability_texts[0]>(ability_texts[ability], ability_text_bytes[ability]);
+    out.padded<sizeof gender_ability_texts[0][0]>(gender_ability_texts[is_female(gender_value(pv))][ability],
+                                                  gender_ability_bytes[ability]);
     write_pv_to_row_end(pv, request, out);
 }
 
