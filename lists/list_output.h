@@ -72,17 +72,15 @@ public:
     void count(std::int64_t number) {
         ++rows_;
         char* at = room(sizeof count_text_);
-        const std::uint64_t low = static_cast<std::uint64_t>(number) - static_cast<std::uint64_t>(low_digits_from_);
-        if (number != next_count_ && low < low_digits_bound) {
+        if (number == next_count_) {
+            step_count();
+            std::memcpy(at, count_text_, sizeof count_text_);
+        } else if (const std::uint64_t low = static_cast<std::uint64_t>(number) - static_cast<std::uint64_t>(low_digits_from_);
+                   low < low_digits_bound) {
             std::memcpy(at, count_text_, sizeof count_text_);
             set_low_digits(at, low);
         } else {
-            if (number == next_count_) {
-                step_count();
-                low_digits_from_ = INT64_MIN;  // a step may carry past them
-            } else {
-                set_count(number);
-            }
+            set_count(number);
             std::memcpy(at, count_text_, sizeof count_text_);
         }
         next_count_ = number + 1;

@@ -47,6 +47,7 @@ TEST(ListOutputCount, ApartWithinAndAcrossTenThousands) {
         {9998, 10001, 10002, 9, 10005, 10000},
         {-30, -7, 10003, 10010, -10010, -10003},
         {50000, 40000, 49999, 40001}, {25, 40, 1234, 1300, 9999, 10000, 10050},
+        {15000, 19999, 20000, 15005}, {15000, 19998, 19999, 19990}, {99990, 99999, 100000, 99995},
     };
     for (const auto& numbers : cases) EXPECT_EQ(counts(numbers), printed(numbers));
 }
