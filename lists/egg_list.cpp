@@ -423,14 +423,14 @@ std::int32_t value_bytes_sse2(const ValueByteTest& test, const std::uint32_t* va
 #endif
 
 #ifdef QUILLMARSH_AVX2
-// The same bytes, 32 at a time; a stat's bit is 1 shifted by its count of bounds passed,
-// which AVX2 shifts lane by lane.
+// The same bytes, 32 at a time. AVX2 multiplies the even lanes, and shifts lane by lane:
+// a value's stat is the high half of its product with 6, as scale_to makes it, and its bit
+// 1 shifted by that.
 template <int RunCount, bool WithKawarazu>
 [[gnu::target("avx2")]] std::int32_t value_bytes_avx2(const ValueByteTest& test, const std::uint32_t* values,
                                                       std::int32_t read, std::uint8_t* bytes) {
     const __m256i sign = _mm256_set1_epi32(INT32_MIN);
-    __m256i stat_at[5];
-    for (int stat = 0; stat < 5; ++stat) stat_at[stat] = _mm256_set1_epi32(signed_bound(least_value_of(stat + 1, 6)));
+    const __m256i six = _mm256_set1_epi32(6);
     __m256i run_first[ChoiceRuns::most];
     __m256i run_past[ChoiceRuns::most];
     for (int run = 0; run < RunCount; ++run) {
@@ -448,9 +448,9 @@ template <int RunCount, bool WithKawarazu>
         for (int part = 0; part < 4; ++part) {
             const std::uint32_t* at = values + k + 8 * part;
             const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-            const __m256i signed_v = _mm256_xor_si256(v, sign);
-            __m256i stat = _mm256_setzero_si256();
-            for (int bound = 0; bound < 5; ++bound) stat = _mm256_sub_epi32(stat, _mm256_cmpgt_epi32(signed_v, stat_at[bound]));
+            const __m256i even_stats = _mm256_srli_epi64(_mm256_mul_epu32(v, six), 32);
+            const __m256i odd_stats = _mm256_mul_epu32(_mm256_srli_epi64(v, 32), six);
+            const __m256i stat = _mm256_blend_epi32(even_stats, odd_stats, 0xAA);
             __m256i outside = _mm256_cmpgt_epi32(_mm256_xor_si256(_mm256_sub_epi32(v, run_first[0]), sign), run_past[0]);
             for (int run = 1; run < RunCount; ++run)
                 outside = _mm256_and_si256(
