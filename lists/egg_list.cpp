@@ -385,10 +385,12 @@ std::int32_t value_bytes_sse2(const ValueByteTest& test, const std::uint32_t* va
     const __m128i sign = _mm_set1_epi32(INT32_MIN);
     __m128i stat_at[5];
     for (int stat = 0; stat < 5; ++stat) stat_at[stat] = _mm_set1_epi32(signed_bound(least_value_of(stat + 1, 6)));
+    // v - first past span, as a signed comparison of both with their sign bits flipped; the
+    // subtraction flips v - first's when the first's is flipped.
     __m128i run_first[ChoiceRuns::most];
-    __m128i run_past[ChoiceRuns::most];  // v - first past span, as a signed comparison
+    __m128i run_past[ChoiceRuns::most];
     for (int run = 0; run < RunCount; ++run) {
-        run_first[run] = _mm_set1_epi32(static_cast<std::int32_t>(test.runs.first[run]));
+        run_first[run] = _mm_set1_epi32(static_cast<std::int32_t>(test.runs.first[run] ^ 0x80000000u));
         run_past[run] = _mm_set1_epi32(static_cast<std::int32_t>(test.runs.span[run] ^ 0x80000000u));
     }
     const __m128i one = _mm_set1_epi32(1);
@@ -400,10 +402,10 @@ std::int32_t value_bytes_sse2(const ValueByteTest& test, const std::uint32_t* va
         __m128i sum = one;
         for (int stat = 0; stat < 5; ++stat)
             sum = _mm_add_epi32(sum, _mm_and_si128(_mm_cmpgt_epi32(signed_v, stat_at[stat]), _mm_slli_epi32(one, stat)));
-        __m128i outside = _mm_cmpgt_epi32(_mm_xor_si128(_mm_sub_epi32(v, run_first[0]), sign), run_past[0]);
+        __m128i outside = _mm_cmpgt_epi32(_mm_sub_epi32(v, run_first[0]), run_past[0]);
         for (int run = 1; run < RunCount; ++run)
             outside = _mm_and_si128(
-                outside, _mm_cmpgt_epi32(_mm_xor_si128(_mm_sub_epi32(v, run_first[run]), sign), run_past[run]));
+                outside, _mm_cmpgt_epi32(_mm_sub_epi32(v, run_first[run]), run_past[run]));
         const __m128i nature_kept = _mm_andnot_si128(outside, any);
         if constexpr (!WithKawarazu) return _mm_add_epi32(sum, nature_kept);
         const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + at + 1));
@@ -429,12 +431,11 @@ std::int32_t value_bytes_sse2(const ValueByteTest& test, const std::uint32_t* va
 template <int RunCount, bool WithKawarazu>
 [[gnu::target("avx2")]] std::int32_t value_bytes_avx2(const ValueByteTest& test, const std::uint32_t* values,
                                                       std::int32_t read, std::uint8_t* bytes) {
-    const __m256i sign = _mm256_set1_epi32(INT32_MIN);
     const __m256i six = _mm256_set1_epi32(6);
     __m256i run_first[ChoiceRuns::most];
     __m256i run_past[ChoiceRuns::most];
     for (int run = 0; run < RunCount; ++run) {
-        run_first[run] = _mm256_set1_epi32(static_cast<std::int32_t>(test.runs.first[run]));
+        run_first[run] = _mm256_set1_epi32(static_cast<std::int32_t>(test.runs.first[run] ^ 0x80000000u));
         run_past[run] = _mm256_set1_epi32(static_cast<std::int32_t>(test.runs.span[run] ^ 0x80000000u));
     }
     const __m256i one = _mm256_set1_epi32(1);
@@ -451,10 +452,10 @@ template <int RunCount, bool WithKawarazu>
             const __m256i even_stats = _mm256_srli_epi64(_mm256_mul_epu32(v, six), 32);
             const __m256i odd_stats = _mm256_mul_epu32(_mm256_srli_epi64(v, 32), six);
             const __m256i stat = _mm256_blend_epi32(even_stats, odd_stats, 0xAA);
-            __m256i outside = _mm256_cmpgt_epi32(_mm256_xor_si256(_mm256_sub_epi32(v, run_first[0]), sign), run_past[0]);
+            __m256i outside = _mm256_cmpgt_epi32(_mm256_sub_epi32(v, run_first[0]), run_past[0]);
             for (int run = 1; run < RunCount; ++run)
                 outside = _mm256_and_si256(
-                    outside, _mm256_cmpgt_epi32(_mm256_xor_si256(_mm256_sub_epi32(v, run_first[run]), sign), run_past[run]));
+                    outside, _mm256_cmpgt_epi32(_mm256_sub_epi32(v, run_first[run]), run_past[run]));
             __m256i kept = _mm256_andnot_si256(outside, any);
             if constexpr (WithKawarazu) {
                 const __m256i kawarazu = _mm256_srai_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1)), 31);
