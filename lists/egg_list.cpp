@@ -404,8 +404,7 @@ std::int32_t value_bytes_sse2(const ValueByteTest& test, const std::uint32_t* va
             sum = _mm_add_epi32(sum, _mm_and_si128(_mm_cmpgt_epi32(signed_v, stat_at[stat]), _mm_slli_epi32(one, stat)));
         __m128i outside = _mm_cmpgt_epi32(_mm_sub_epi32(v, run_first[0]), run_past[0]);
         for (int run = 1; run < RunCount; ++run)
-            outside = _mm_and_si128(
-                outside, _mm_cmpgt_epi32(_mm_sub_epi32(v, run_first[run]), run_past[run]));
+            outside = _mm_and_si128(outside, _mm_cmpgt_epi32(_mm_sub_epi32(v, run_first[run]), run_past[run]));
         const __m128i nature_kept = _mm_andnot_si128(outside, any);
         if constexpr (!WithKawarazu) return _mm_add_epi32(sum, nature_kept);
         const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + at + 1));
@@ -454,11 +453,12 @@ template <int RunCount, bool WithKawarazu>
             const __m256i stat = _mm256_blend_epi32(even_stats, odd_stats, 0xAA);
             __m256i outside = _mm256_cmpgt_epi32(_mm256_sub_epi32(v, run_first[0]), run_past[0]);
             for (int run = 1; run < RunCount; ++run)
-                outside = _mm256_and_si256(
-                    outside, _mm256_cmpgt_epi32(_mm256_sub_epi32(v, run_first[run]), run_past[run]));
+                outside =
+                    _mm256_and_si256(outside, _mm256_cmpgt_epi32(_mm256_sub_epi32(v, run_first[run]), run_past[run]));
             __m256i kept = _mm256_andnot_si256(outside, any);
             if constexpr (WithKawarazu) {
-                const __m256i kawarazu = _mm256_srai_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1)), 31);
+                const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
+                const __m256i kawarazu = _mm256_srai_epi32(next, 31);
                 kept = _mm256_or_si256(_mm256_and_si256(kawarazu, kawarazu_flag), _mm256_andnot_si256(kawarazu, kept));
             }
             eight[part] = _mm256_or_si256(_mm256_sllv_epi32(one, stat), kept);
@@ -511,8 +511,8 @@ void make_value_bytes(BlockTest way, const ValueByteTest& test, const std::uint3
     }
 }
 
-void mark_by_first_draws_baseline(const std::uint8_t* value_bytes, int opening, std::uint8_t asked, std::int32_t count,
-                              std::uint8_t* marks) {
+void mark_by_first_draws_baseline(const std::uint8_t* value_bytes, int opening, std::uint8_t asked,
+                                  std::int32_t count, std::uint8_t* marks) {
     mark_by_first_draws(value_bytes, opening, asked, count, marks);
 }
 
@@ -532,7 +532,8 @@ void mark_eggs_by_nature_and_stats(const RowFilter& filter, const ListRequest& r
     std::uint8_t asked = 0;
     for (int wanted = 0; wanted < filter.inherited_count; ++wanted)
         asked = static_cast<std::uint8_t>(asked | 1u << filter.inherited[wanted].stat);
-    const ValueByteTest test{nature_value_runs(filter), filter.keeps_nature(kawarazu_nature_bit) ? nature_kept_flag : 0u};
+    const std::uint32_t kawarazu_kept = filter.keeps_nature(kawarazu_nature_bit) ? nature_kept_flag : 0u;
+    const ValueByteTest test{nature_value_runs(filter), kawarazu_kept};
     const auto with_runs = [&](auto with_kawarazu) {
         constexpr bool kawarazu = decltype(with_kawarazu)::value;
         if (test.runs.count == 1)

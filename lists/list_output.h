@@ -75,7 +75,7 @@ public:
         if (number == next_count_) {
             step_count();
             std::memcpy(at, count_text_, sizeof count_text_);
-        } else if (const std::uint64_t low = static_cast<std::uint64_t>(number) - static_cast<std::uint64_t>(low_digits_from_);
+        } else if (const auto low = static_cast<std::uint64_t>(number) - static_cast<std::uint64_t>(low_digits_from_);
                    low < low_digits_bound) {
             std::memcpy(at, count_text_, sizeof count_text_);
             set_low_digits(at, low);
@@ -133,8 +133,10 @@ public:
         const __m128i nibble = _mm_set1_epi8(0x0F);
         const __m128i nibbles =
             _mm_unpacklo_epi8(_mm_and_si128(_mm_srli_epi16(bytes, 4), nibble), _mm_and_si128(bytes, nibble));
-        const __m128i past_nine = _mm_and_si128(_mm_cmpgt_epi8(nibbles, _mm_set1_epi8(9)), _mm_set1_epi8('A' - '0' - 10));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(at), _mm_add_epi8(_mm_add_epi8(nibbles, _mm_set1_epi8('0')), past_nine));
+        const __m128i past_nine =
+            _mm_and_si128(_mm_cmpgt_epi8(nibbles, _mm_set1_epi8(9)), _mm_set1_epi8('A' - '0' - 10));
+        const __m128i digits = _mm_add_epi8(_mm_add_epi8(nibbles, _mm_set1_epi8('0')), past_nine);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(at), digits);
 #else
         for (int byte = 0; byte < 4; ++byte)
             std::memcpy(at + 2 * byte, &format_tables::hex_pairs[((value >> (24 - 8 * byte)) & 0xFF) * 2], 2);
