@@ -34,7 +34,6 @@ void ListOutput::step_count() {
     std::size_t i = count_length_;
     if (count_text_[0] != '-') {
         while (i > 0 && count_text_[i - 1] == '9') count_text_[--i] = '0';
-        if (i + 4 <= count_length_) low_digits_from_ = INT64_MIN;  // the carry changed the digits before the last four
         if (i > 0) {
             ++count_text_[i - 1];
             return;

@@ -71,19 +71,21 @@ public:
     // alone are written, into the row after its copy of the last count.
     void count(std::int64_t number) {
         ++rows_;
-        char* at = room(sizeof count_text_);
-        if (number == next_count_) {
-            step_count();
+        if (number != next_count_ && shares_high_digits(number)) {
+            char* at = room(sizeof count_text_);
             std::memcpy(at, count_text_, sizeof count_text_);
-        } else if (const auto low = static_cast<std::uint64_t>(number) - static_cast<std::uint64_t>(low_digits_from_);
-                   low < low_digits_bound) {
-            std::memcpy(at, count_text_, sizeof count_text_);
-            set_low_digits(at, low);
-        } else {
-            set_count(number);
-            std::memcpy(at, count_text_, sizeof count_text_);
+            set_low_digits(at, static_cast<std::uint64_t>(number - low_digits_from_));
+            next_count_ = number + 1;
+            at_ = at + count_length_;
+            return;
         }
+        if (number == next_count_)
+            step_count();
+        else
+            set_count(number);
         next_count_ = number + 1;
+        char* at = room(sizeof count_text_);
+        std::memcpy(at, count_text_, sizeof count_text_);
         at_ = at + count_length_;
     }
     void bytes(const char* data, std::size_t size) {
@@ -171,6 +173,13 @@ private:
     }
     void spill(const char* data, std::size_t size);
     static constexpr std::uint64_t low_digits_bound = 10000;
+    // Whether the count kept, which steps may have carried further, and `number` both lie
+    // from low_digits_from_ to the next ten thousand.
+    bool shares_high_digits(std::int64_t number) const {
+        const auto from = static_cast<std::uint64_t>(low_digits_from_);
+        return static_cast<std::uint64_t>(number) - from < low_digits_bound &&
+               static_cast<std::uint64_t>(next_count_) - 1 - from < low_digits_bound;
+    }
     // The last four digits of a count of five or more that only they tell from the last
     // one, in the row at `row` and in the count kept.
     void set_low_digits(char* row, std::uint64_t low) {
