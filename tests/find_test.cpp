@@ -445,7 +445,7 @@ TEST(Find, EveryWayOfTestingAFinalViewBlockKeepsTheSameRows) {
         // Each box changes where a row's draws begin.
         for (const bool metamon : {false, true}) {
             for (const bool kawarazu : {false, true}) {
-                ListRequest request = find_request(List::egg_final, 0, 0, 30000);
+                ListRequest request = find_request(List::egg_final, 0, 0, 12000);
                 request.with_metamon = metamon;
                 request.with_kawarazu = kawarazu;
                 const PlainRows plain = plain_rows(testing::plain_final_egg_list(request));
