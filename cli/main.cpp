@@ -27,7 +27,9 @@
 #include "ui/form.h"
 #include "ui/interrupts.h"
 #include "ui/memory_form.h"
+#include "ui/messages.h"
 #include "ui/startup_settings.h"
+#include "voice.h"
 
 namespace {
 
@@ -106,8 +108,22 @@ constexpr BoxOption box_options[] = {
     {"final-only", final_only_box_id},
 };
 
-int usage_error(const std::string& problem) {
-    std::fprintf(stderr, "quillmarsh-cli: %s\nTry 'quillmarsh-cli --help'.\n", problem.c_str());
+// What went wrong, in both languages; the voice picks one.
+struct Message {
+    std::string english, japanese;
+};
+
+std::string said(const Voice& voice, const Message& message) { return voice.japanese ? message.japanese : message.english; }
+
+// A number as the voice writes it: 10,000 in Japanese.
+std::string number_text(const Voice& voice, std::int64_t number) {
+    return voice.japanese ? japanese_number(number) : std::to_string(number);
+}
+
+int usage_error(const Voice& voice, const Message& problem) {
+    const std::string help =
+        voice.japanese ? japanese(Words::cli_try_help) : std::string("Try 'quillmarsh-cli --help'.");
+    speak(voice, stderr, "quillmarsh-cli: " + said(voice, problem) + "\n" + help + "\n");
     return 2;
 }
 
@@ -142,10 +158,6 @@ bool take_box(std::string_view arg, MemoryForm& form) {
         }
     }
     return false;
-}
-
-std::string shown_path(const char* path) {
-    return std::strcmp(path, "-") == 0 ? "standard output" : path;
 }
 
 // One sign at most, then digits and nothing else.
@@ -228,7 +240,7 @@ enum class Taken { no, yes, error };
 
 // Each value of a list, or the usage error of the first bad one.
 template <class TakeOne>
-bool take_each(std::string_view values, std::string& problem, TakeOne&& take_one) {
+bool take_each(std::string_view values, Message& problem, TakeOne&& take_one) {
     for (std::string_view value : split_commas(values))
         if (!take_one(value, problem)) return false;
     return true;
@@ -236,7 +248,7 @@ bool take_each(std::string_view values, std::string& problem, TakeOne&& take_one
 
 // Six stats H,A,B,C,D,S of 0 to 31.
 bool take_stats(std::string_view name, std::string_view value, std::array<int, stat_count>& stats,
-                std::string& problem) {
+                Message& problem) {
     const auto parts = split_commas(value);
     bool good = parts.size() == stat_count;
     for (std::size_t stat = 0; stat < parts.size() && good; ++stat) {
@@ -244,14 +256,17 @@ bool take_stats(std::string_view name, std::string_view value, std::array<int, s
         good = number && *number >= lowest_stat && *number <= highest_stat;
         if (good) stats[stat] = *number;
     }
-    if (!good) problem = std::string(name) + " needs six stats H,A,B,C,D,S of 0 to 31, not '" + std::string(value) + "'";
+    if (!good)
+        problem = {std::string(name) + " needs six stats H,A,B,C,D,S of 0 to 31, not '" + std::string(value) + "'",
+                   japanese(Words::cli_stats_invalid, {{"option", name}, {"value", value}})};
     return good;
 }
 
-bool take_nature(std::string_view name, RowFilter& filter, std::string& problem) {
+bool take_nature(std::string_view name, RowFilter& filter, Message& problem) {
     const int bit = nature_bit(name);
     if (bit < 0) {
-        problem = "unknown nature '" + std::string(name) + "': a name as the list writes it, or 0 to 24";
+        problem = {"unknown nature '" + std::string(name) + "': a name as the list writes it, or 0 to 24",
+                   japanese(Words::cli_nature_unknown, {{"value", name}})};
         return false;
     }
     filter.natures |= std::uint32_t{1} << bit;
@@ -270,7 +285,7 @@ struct SlotNames {
 };
 
 // A slot by its number, or every slot whose line of yasei.txt is that name.
-bool take_slot(std::string_view value, SlotNames& slot_names, RowFilter& filter, std::string& problem) {
+bool take_slot(std::string_view value, SlotNames& slot_names, RowFilter& filter, Message& problem) {
     std::uint32_t slots = 0;
     if (const auto slot = parse_count_option(value); slot && *slot >= 1 && *slot <= appearance_slot_count)
         slots = std::uint32_t{1} << (*slot - 1);
@@ -278,19 +293,21 @@ bool take_slot(std::string_view value, SlotNames& slot_names, RowFilter& filter,
         for (int slot = 0; slot < appearance_slot_count; ++slot)
             if (names(value, slot_names.get().names[slot])) slots |= std::uint32_t{1} << slot;
     if (slots == 0) {
-        problem = "unknown slot '" + std::string(value) + "': 1 to 12 as the lines of yasei.txt, or a name of its lines";
+        problem = {"unknown slot '" + std::string(value) + "': 1 to 12 as the lines of yasei.txt, or a name of its lines",
+                   japanese(Words::cli_slot_unknown, {{"value", value}})};
         return false;
     }
     filter.slots |= slots;
     return true;
 }
 
-bool take_ability(std::string_view value, RowFilter& filter, std::string& problem) {
+bool take_ability(std::string_view value, RowFilter& filter, Message& problem) {
     const unsigned bit = value == "1" ? ability_first_bit : value == "2" ? ability_second_bit
                          : value == "dream"                              ? ability_dream_bit
                                                                          : 0;
     if (bit == 0) {
-        problem = "--ability is 1, 2 or dream, not '" + std::string(value) + "'";
+        problem = {"--ability is 1, 2 or dream, not '" + std::string(value) + "'",
+                   japanese(Words::cli_ability_unknown, {{"value", value}})};
         return false;
     }
     filter.abilities |= bit;
@@ -298,7 +315,7 @@ bool take_ability(std::string_view value, RowFilter& filter, std::string& proble
 }
 
 // A stat letter, alone or with the parent as the list writes it: H, H-先, S-後.
-bool take_inherited(std::string_view value, RowFilter& filter, std::string& problem) {
+bool take_inherited(std::string_view value, RowFilter& filter, Message& problem) {
     constexpr std::string_view letters = "HABCDS";
     InheritedStat wanted;
     const std::size_t stat = value.empty() ? std::string_view::npos : letters.find(value[0]);
@@ -314,12 +331,13 @@ bool take_inherited(std::string_view value, RowFilter& filter, std::string& prob
             good = false;
     }
     if (!good) {
-        problem = "unknown inherited stat '" + std::string(value) + "': H, A, B, C, D or S, alone or with -" +
-                  cp932_to_utf8("先") + " or -" + cp932_to_utf8("後");
+        problem = {"unknown inherited stat '" + std::string(value) + "': H, A, B, C, D or S, alone or with -" +
+                       cp932_to_utf8("先") + " or -" + cp932_to_utf8("後"),
+                   japanese(Words::cli_inherited_unknown, {{"value", value}})};
         return false;
     }
     if (filter.inherited_count == static_cast<int>(filter.inherited.size())) {
-        problem = "--inherit takes at most three stats: an egg inherits three";
+        problem = {"--inherit takes at most three stats: an egg inherits three", japanese(Words::cli_inherited_too_many)};
         return false;
     }
     filter.inherited[filter.inherited_count++] = wanted;
@@ -327,30 +345,34 @@ bool take_inherited(std::string_view value, RowFilter& filter, std::string& prob
 }
 
 // A trainer by name as the list writes it, or by index 0 to 51 in the game's order.
-bool take_trainer(std::string_view value, RowFilter& filter, std::string& problem) {
+bool take_trainer(std::string_view value, RowFilter& filter, Message& problem) {
     int trainer = -1;
     if (const auto number = parse_count_option(value); number && *number >= 0 && *number < trainer_count)
         trainer = *number;
     for (int i = 0; i < trainer_count && trainer < 0; ++i)
         if (names(value, TrainerTable[i])) trainer = i;
     if (trainer < 0) {
-        problem = "unknown trainer '" + std::string(value) + "': a name as the dome list writes it, or 0 to 51";
+        problem = {"unknown trainer '" + std::string(value) + "': a name as the dome list writes it, or 0 to 51",
+                   japanese(Words::cli_trainer_unknown, {{"value", value}})};
         return false;
     }
     if (filter.lineup_length == static_cast<int>(filter.lineup.size())) {
-        problem = "--lineup takes at most six trainers: a line-up has six";
+        problem = {"--lineup takes at most six trainers: a line-up has six", japanese(Words::cli_lineup_too_many)};
         return false;
     }
     filter.lineup[filter.lineup_length++] = trainer;
     return true;
 }
 
-bool take_limit(std::string_view value, RowFilter& filter, std::string& problem) {
+bool take_limit(std::string_view value, RowFilter& filter, Message& problem) {
     const auto limit = parse_whole_number<std::int64_t>(value);
     if (!limit || *limit < 1) {
-        const std::string most = std::to_string(std::numeric_limits<std::int64_t>::max());
-        problem = is_whole_number(value) ? "--limit takes 1 to " + most + " rows, not " + std::string(value)
-                                         : "--limit needs a whole number of rows, not '" + std::string(value) + "'";
+        constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
+        problem = is_whole_number(value)
+                      ? Message{"--limit takes 1 to " + std::to_string(most) + " rows, not " + std::string(value),
+                                japanese(Words::cli_limit_out_of_range, {{"most", japanese_number(most)}, {"value", value}})}
+                      : Message{"--limit needs a whole number of rows, not '" + std::string(value) + "'",
+                                japanese(Words::cli_limit_not_whole, {{"value", value}})};
         return false;
     }
     filter.limit = *limit;
@@ -362,7 +384,7 @@ constexpr std::string_view valued_filters[] = {"--nature", "--slot",    "--min",
 
 // A filter given again replaces what it said before, as every option does.
 bool take_valued_filter(std::string_view name, std::string_view value, SlotNames& slot_names,
-                        RowFilter& filter, std::string& problem) {
+                        RowFilter& filter, Message& problem) {
     const RowFilter unset;
     if (name == "--nature") filter.natures = unset.natures;
     if (name == "--slot") filter.slots = unset.slots;
@@ -370,26 +392,28 @@ bool take_valued_filter(std::string_view name, std::string_view value, SlotNames
     if (name == "--inherit") filter.inherited_count = 0;
     if (name == "--lineup") filter.lineup_length = 0;
     if (name == "--nature")
-        return take_each(value, problem, [&](std::string_view v, std::string& p) { return take_nature(v, filter, p); });
+        return take_each(value, problem, [&](std::string_view v, Message& p) { return take_nature(v, filter, p); });
     if (name == "--slot")
         return take_each(value, problem,
-                         [&](std::string_view v, std::string& p) { return take_slot(v, slot_names, filter, p); });
+                         [&](std::string_view v, Message& p) { return take_slot(v, slot_names, filter, p); });
     if (name == "--ability")
-        return take_each(value, problem, [&](std::string_view v, std::string& p) { return take_ability(v, filter, p); });
+        return take_each(value, problem, [&](std::string_view v, Message& p) { return take_ability(v, filter, p); });
     if (name == "--inherit")
-        return take_each(value, problem, [&](std::string_view v, std::string& p) { return take_inherited(v, filter, p); });
+        return take_each(value, problem, [&](std::string_view v, Message& p) { return take_inherited(v, filter, p); });
     if (name == "--lineup")
-        return take_each(value, problem, [&](std::string_view v, std::string& p) { return take_trainer(v, filter, p); });
+        return take_each(value, problem, [&](std::string_view v, Message& p) { return take_trainer(v, filter, p); });
     if (name == "--min") return take_stats(name, value, filter.min_stats, problem);
     if (name == "--max") return take_stats(name, value, filter.max_stats, problem);
     if (name == "--limit") return take_limit(value, filter, problem);
     // --gender
     filter.gender = value == "male" ? EggGender::male : value == "female" ? EggGender::female : EggGender::any;
-    if (filter.gender == EggGender::any) problem = "--gender is male or female, not '" + std::string(value) + "'";
+    if (filter.gender == EggGender::any)
+        problem = {"--gender is male or female, not '" + std::string(value) + "'",
+                   japanese(Words::cli_gender_unknown, {{"value", value}})};
     return filter.gender != EggGender::any;
 }
 
-Taken take_filter(std::string_view arg, SlotNames& slot_names, FindOptions& find, std::string& problem) {
+Taken take_filter(std::string_view arg, SlotNames& slot_names, FindOptions& find, Message& problem) {
     if (arg == "--star" || arg == "--sync") {
         (arg == "--star" ? find.filter.star : find.filter.sync) = true;
         find.given.emplace_back(arg);
@@ -398,7 +422,8 @@ Taken take_filter(std::string_view arg, SlotNames& slot_names, FindOptions& find
     for (std::string_view name : valued_filters) {
         if (!matches(arg, name)) continue;
         if (arg.size() <= name.size() + 1) {
-            problem = "option " + std::string(name) + " needs a value: " + std::string(name) + "=...";
+            problem = {"option " + std::string(name) + " needs a value: " + std::string(name) + "=...",
+                       japanese(Words::cli_needs_value_after_equals, {{"option", name}})};
             return Taken::error;
         }
         if (!take_valued_filter(name, arg.substr(name.size() + 1), slot_names, find.filter, problem)) return Taken::error;
@@ -413,97 +438,155 @@ struct FieldOption {
     FilterField field;
     const char* option;
     const char* lists;
+    const char* japanese_lists;  // names only, between Japanese commas
 };
 constexpr FieldOption field_options[] = {
-    {FilterField::star, "--star", "the fixed, wild and egg lists"},
-    {FilterField::sync, "--sync", "the fixed and wild lists"},
-    {FilterField::nature, "--nature", "the fixed, wild, egg and delivery lists"},
-    {FilterField::kawarazu_nature, "--nature", "the egg list"},
-    {FilterField::slot, "--slot", "the wild list"},
-    {FilterField::stats, "--min", "the delivery list"},  // or --max: see misplaced_filter
-    {FilterField::gender, "--gender", "the egg list"},
-    {FilterField::ability, "--ability", "the egg list"},
-    {FilterField::dream_ability, "--ability=dream", "the egg list's final view (egg --final-only)"},
-    {FilterField::inherit, "--inherit", "the egg list's final view (egg --final-only)"},
-    {FilterField::lineup, "--lineup", "the dome list"},
+    {FilterField::star, "--star", "the fixed, wild and egg lists", "fixed、wild、egg"},
+    {FilterField::sync, "--sync", "the fixed and wild lists", "fixed、wild"},
+    {FilterField::nature, "--nature", "the fixed, wild, egg and delivery lists", "fixed、wild、egg、delivery"},
+    {FilterField::kawarazu_nature, "--nature", "the egg list", "egg"},
+    {FilterField::slot, "--slot", "the wild list", "wild"},
+    {FilterField::stats, "--min", "the delivery list", "delivery"},  // or --max: see misplaced_filter
+    {FilterField::gender, "--gender", "the egg list", "egg"},
+    {FilterField::ability, "--ability", "the egg list", "egg"},
+    {FilterField::dream_ability, "--ability=dream", "the egg list's final view (egg --final-only)", "egg --final-only"},
+    {FilterField::inherit, "--inherit", "the egg list's final view (egg --final-only)", "egg --final-only"},
+    {FilterField::lineup, "--lineup", "the dome list", "dome"},
 };
 
-std::optional<std::string> misplaced_filter(const FindOptions& find, std::string_view list, const ListRequest& request) {
+std::optional<Message> misplaced_filter(const FindOptions& find, std::string_view list, const ListRequest& request) {
     FilterField field;
     if (!first_misplaced_field(find.filter, list, request.final_only, field)) return std::nullopt;
-    if (field == FilterField::kawarazu_nature) return "the nature kawarazu is shown by the egg list only";
+    if (field == FilterField::kawarazu_nature)
+        return Message{"the nature kawarazu is shown by the egg list only", japanese(Words::cli_kawarazu_elsewhere)};
     for (const FieldOption& use : field_options) {
         if (use.field != field) continue;
         const bool shows_it = list_shows(list, true, field);
         const bool only_max = field == FilterField::stats && find.filter.min_stats == RowFilter{}.min_stats;
-        return std::string(only_max ? "--max" : use.option) + " applies to " + use.lists + ", not to " + std::string(list) +
-               (shows_it ? " without --final-only" : "");
+        const std::string_view option = only_max ? "--max" : use.option;
+        return Message{std::string(option) + " applies to " + use.lists + ", not to " + std::string(list) +
+                           (shows_it ? " without --final-only" : ""),
+                       japanese(shows_it ? Words::cli_filter_needs_final_only : Words::cli_filter_elsewhere,
+                                {{"option", option}, {"lists", japanese_text(use.japanese_lists)}, {"list", list}})};
     }
     return std::nullopt;
 }
 
 // A filter that no row of the list can pass, said as why; the search would find nothing.
-std::optional<std::string> impossible_filter(const RowFilter& filter, std::string_view list, const ListRequest& request) {
+std::optional<Message> impossible_filter(const RowFilter& filter, std::string_view list, const ListRequest& request) {
     constexpr std::string_view letters = "HABCDS";
-    for (int stat = 0; stat < stat_count; ++stat)
-        if (filter.min_stats[stat] > filter.max_stats[stat])
-            return "--min and --max never match: " + std::string(1, letters[stat]) + " cannot be at least " +
-                   std::to_string(filter.min_stats[stat]) + " and at most " + std::to_string(filter.max_stats[stat]);
+    for (int stat = 0; stat < stat_count; ++stat) {
+        if (filter.min_stats[stat] <= filter.max_stats[stat]) continue;
+        const std::string letter(1, letters[stat]), least = std::to_string(filter.min_stats[stat]),
+            most = std::to_string(filter.max_stats[stat]);
+        return Message{"--min and --max never match: " + letter + " cannot be at least " + least + " and at most " + most,
+                       japanese(Words::cli_stats_never_match, {{"stat", letter}, {"least", least}, {"most", most}})};
+    }
     for (int i = 0; i < filter.inherited_count; ++i)
         for (int j = 0; j < i; ++j)
             if (filter.inherited[i].stat == filter.inherited[j].stat &&
                 filter.inherited[i].parent != InheritParent::either && filter.inherited[j].parent != InheritParent::either &&
-                filter.inherited[i].parent != filter.inherited[j].parent)
-                return "--inherit never matches: " + std::string(1, letters[filter.inherited[i].stat]) +
-                       " comes from one parent, not from both";
+                filter.inherited[i].parent != filter.inherited[j].parent) {
+                const std::string letter(1, letters[filter.inherited[i].stat]);
+                return Message{"--inherit never matches: " + letter + " comes from one parent, not from both",
+                               japanese(Words::cli_inherited_never_match, {{"stat", letter}})};
+            }
     for (int i = 0; i < filter.lineup_length; ++i)
         for (int j = 0; j < i; ++j)
             if (filter.lineup[i] == filter.lineup[j])
-                return "--lineup never matches: a line-up has six different trainers, and " +
-                       cp932_to_utf8(TrainerTable[filter.lineup[i]]) + " is given twice";
+                return Message{"--lineup never matches: a line-up has six different trainers, and " +
+                                   cp932_to_utf8(TrainerTable[filter.lineup[i]]) + " is given twice",
+                               japanese(Words::cli_lineup_never_matches,
+                                        {{"trainer", japanese_text(TrainerTable[filter.lineup[i]])}})};
     if (list == "egg" && filter.natures == std::uint32_t{1} << kawarazu_nature_bit && !request.with_kawarazu)
-        return "--nature never matches: kawarazu shows only with --kawarazu, the box of the parent that passes its nature on";
+        return Message{
+            "--nature never matches: kawarazu shows only with --kawarazu, the box of the parent that passes its nature on",
+            japanese(Words::cli_kawarazu_never_matches)};
     if (list == "egg" && filter.abilities == ability_dream_bit && request.with_metamon)
-        return "--ability=dream never matches with --metamon: with that parent no egg has the dream ability";
+        return Message{"--ability=dream never matches with --metamon: with that parent no egg has the dream ability",
+                       japanese(Words::cli_dream_never_matches)};
     return std::nullopt;
 }
 
-// "12 rows", and where the limit ended the search: "1 row (the limit, at count 5123)".
-std::string kept_text(const ListResult& result) {
-    std::string text = std::to_string(result.rows) + (result.rows == 1 ? " row" : " rows");
-    if (result.limit_reached) text += " (the limit, at count " + std::to_string(result.limit_count) + ")";
+// "koteilist.txt: 12 rows", and where the limit ended the search: "koteilist.txt: 1 row (the
+// limit, at count 5123)"; a list to standard output is named so.
+std::string kept_text(const Voice& voice, const ListResult& result, bool to_standard_output) {
+    const std::string rows = number_text(voice, result.rows);
+    if (!voice.japanese) {
+        std::string text = (to_standard_output ? std::string("standard output") : result.file_name) + ": " + rows +
+                           (result.rows == 1 ? " row" : " rows");
+        if (result.limit_reached) text += " (the limit, at count " + std::to_string(result.limit_count) + ")";
+        return text;
+    }
+    if (result.rows == 0)
+        return to_standard_output ? japanese(Words::cli_found_nothing_on_standard_output)
+                                  : japanese(Words::cli_found_nothing, {{"file", result.file_name}});
+    std::string text = to_standard_output ? japanese(Words::cli_written_to_standard_output, {{"rows", rows}})
+                                          : japanese(Words::cli_written, {{"rows", rows}, {"file", result.file_name}});
+    if (result.limit_reached)
+        text += japanese(Words::cli_limit_reached, {{"at", japanese_number(result.limit_count)}});
     return text;
 }
 
-// The new file of a list that was not written, when it could not be removed.
-std::string leftover_note(const ListResult& result) {
-    if (result.leftover_error == 0) return {};
-    return "; its new file " + result.leftover + " could not be removed: " + std::strerror(result.leftover_error);
+// What became of the previous list, and of the new file of a list that was not written when
+// it could not be removed: nothing, or words that follow the sentence of the failure.
+std::string aftermath(const Voice& voice, const ListResult& result, bool previous_said) {
+    std::string text;
+    if (voice.japanese && previous_said && result.previous_kept)
+        text += japanese(Words::cli_previous_list_kept, {{"file", result.file_name}});
+    if (!voice.japanese && previous_said && result.previous_kept) text += "; the previous list is unchanged";
+    if (result.leftover_error == 0) return text;
+    const std::string reason = system_reason(voice, result.leftover_error);
+    if (voice.japanese)
+        return text + japanese(Words::cli_leftover_not_removed, {{"leftover", result.leftover}, {"reason", reason}});
+    return text + "; its new file " + result.leftover + " could not be removed: " + reason;
 }
 
 // A list stopped by a signal is said to be, unless it went through to a pipe or a device.
-void say_stopped(const ListResult& result) {
+void say_stopped(const Voice& voice, const ListResult& result) {
     if (result.ok() || result.written_through) return;
-    std::fprintf(stderr, "%s: stopped; %s%s\n", result.file_name,
-                 result.previous_kept ? "the previous list is unchanged" : "no list was written",
-                 leftover_note(result).c_str());
+    std::string text;
+    if (voice.japanese)
+        text = japanese(result.previous_kept ? Words::cli_stopped_previous_kept : Words::cli_stopped_nothing_written,
+                        {{"file", result.file_name}});
+    else
+        text = std::string(result.file_name) + ": stopped; " +
+               (result.previous_kept ? "the previous list is unchanged" : "no list was written");
+    speak(voice, stderr, text + aftermath(voice, result, false) + "\n");
 }
 
-int print_written(const ListResult& result, const char* path, bool search) {
+void say_not_written(const Voice& voice, const ListResult& result) {
+    const std::string reason = system_reason(voice, result.error, result.windows_error);
+    const bool to_standard_output = std::strcmp(result.file_name, "-") == 0;
+    std::string text;
+    if (voice.japanese)
+        text = to_standard_output ? japanese(Words::cli_standard_output_not_written, {{"reason", reason}})
+                                  : japanese(Words::cli_not_written, {{"file", result.file_name}, {"reason", reason}});
+    else
+        text = "cannot write " + (to_standard_output ? std::string("standard output") : result.file_name) + ": " + reason;
+    speak(voice, stderr, "quillmarsh-cli: " + text + aftermath(voice, result, true) + "\n");
+}
+
+int print_written(const Voice& voice, const ListResult& result, const char* path, bool search) {
     errno = 0;
-    int printed = 0;
+    bool printed = true;
     if (std::strcmp(path, "-") == 0) {
-        if (search) std::fprintf(stderr, "standard output: %s\n", kept_text(result).c_str());
+        if (search) speak(voice, stderr, kept_text(voice, result, true) + "\n");
         return 0;
     }
+    // The file's name alone is what a script reads, in every language.
     if (search)
-        printed = std::printf("%s: %s\n", result.file_name, kept_text(result).c_str());
+        printed = speak(voice, stdout, kept_text(voice, result, false) + "\n");
     else
-        printed = std::printf("%s\n", result.file_name);
-    if (printed < 0 || std::fflush(stdout) != 0) {
+        printed = std::printf("%s\n", result.file_name) >= 0;
+    if (!printed || std::fflush(stdout) != 0) {
         if (errno == EPIPE) end_for_broken_pipe();
-        std::fprintf(stderr, "quillmarsh-cli: wrote %s, but cannot print its name: %s\n", result.file_name,
-                     std::strerror(errno != 0 ? errno : EIO));
+        const std::string reason = system_reason(voice, errno != 0 ? errno : EIO);
+        speak(voice, stderr,
+              "quillmarsh-cli: " +
+                  (voice.japanese ? japanese(Words::cli_name_not_printed, {{"file", result.file_name}, {"reason", reason}})
+                                  : "wrote " + std::string(result.file_name) + ", but cannot print its name: " + reason) +
+                  "\n");
         return 1;
     }
     return 0;
@@ -512,6 +595,7 @@ int print_written(const ListResult& result, const char* path, bool search) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const Voice voice = user_voice();
     MemoryForm form;
     if (const auto settings = read_startup_settings()) apply_startup_settings(form, *settings);
 
@@ -521,10 +605,16 @@ int main(int argc, char** argv) {
     FindOptions find;
     SlotNames slot_names;
     std::optional<std::string_view> form_range_option;  // --first or --last, which find does not take
+    const auto needs_value = [&](std::string_view option) {
+        return usage_error(voice, {"option " + std::string(option) + " needs a value",
+                                   japanese(Words::cli_needs_value, {{"option", option}})});
+    };
+    constexpr const char* list_names = "fixed, egg, wild, delivery or dome";
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
-            std::fputs(usage, stdout);
+            const std::string help = voice.japanese ? japanese(Words::cli_help) : usage;
+            speak(voice, stdout, help);
             return 0;
         }
         if (arg == "--version") {
@@ -536,71 +626,89 @@ int main(int argc, char** argv) {
             if (matches(arg, option.name)) text_option = &option;
         if (text_option != nullptr) {
             std::string value;
-            if (!take_value(arg, text_option->name, argc, argv, i, value))
-                return usage_error("option " + std::string(arg) + " needs a value");
+            if (!take_value(arg, text_option->name, argc, argv, i, value)) return needs_value(arg);
             if (const std::size_t digits = seed_digits(value); text_option->edit_id == seed_edit_id && digits > seed_digit_chars)
-                return usage_error("--seed takes at most 16 hexadecimal digits, not " + std::to_string(digits));
+                return usage_error(voice, {"--seed takes at most 16 hexadecimal digits, not " + std::to_string(digits),
+                                           japanese(Words::cli_seed_too_long, {{"digits", std::to_string(digits)}})});
             form.set_control_text(text_option->edit_id, value.c_str());
             if (text_option->edit_id == first_edit_id || text_option->edit_id == last_edit_id)
                 form_range_option = form_range_option.value_or(text_option->name);
             continue;
         }
         if (matches(arg, "--output")) {
-            if (!take_value(arg, "--output", argc, argv, i, output.emplace()))
-                return usage_error("option --output needs a value");
+            if (!take_value(arg, "--output", argc, argv, i, output.emplace())) return needs_value("--output");
             continue;
         }
         if (matches(arg, "--encoding")) {
             std::string value;
-            if (!take_value(arg, "--encoding", argc, argv, i, value)) return usage_error("option --encoding needs a value");
+            if (!take_value(arg, "--encoding", argc, argv, i, value)) return needs_value("--encoding");
             const auto named = list_encoding_named(value);
-            if (!named) return usage_error("--encoding is cp932 or utf-8, not '" + value + "'");
+            if (!named)
+                return usage_error(voice, {"--encoding is cp932 or utf-8, not '" + value + "'",
+                                           japanese(Words::cli_encoding_unknown, {{"value", value}})});
             encoding = *named;
             continue;
         }
         if (matches(arg, "--from") || matches(arg, "--to")) {
             const std::string_view name = arg.substr(0, arg.find('='));
             std::string value;
-            if (!take_value(arg, name, argc, argv, i, value)) return usage_error("option " + std::string(name) + " needs a value");
+            if (!take_value(arg, name, argc, argv, i, value)) return needs_value(name);
             const auto count = parse_count_option(value);
+            constexpr auto lowest = std::numeric_limits<std::int32_t>::min(), highest = std::numeric_limits<std::int32_t>::max();
             if (!count && is_whole_number(value))
-                return usage_error(std::string(name) + " takes " + std::to_string(std::numeric_limits<std::int32_t>::min()) +
-                                   " to " + std::to_string(std::numeric_limits<std::int32_t>::max()) + ", not " + value);
-            if (!count) return usage_error(std::string(name) + " needs a whole number, not '" + value + "'");
+                return usage_error(
+                    voice, {std::string(name) + " takes " + std::to_string(lowest) + " to " + std::to_string(highest) +
+                                ", not " + value,
+                            japanese(Words::cli_count_out_of_range, {{"option", name},
+                                                                     {"lowest", japanese_number(lowest)},
+                                                                     {"highest", japanese_number(highest)},
+                                                                     {"value", value}})});
+            if (!count)
+                return usage_error(voice, {std::string(name) + " needs a whole number, not '" + value + "'",
+                                           japanese(Words::cli_count_not_whole, {{"option", name}, {"value", value}})});
             (name == "--from" ? find.from : find.to) = *count;
             find.given.emplace_back(name);
             continue;
         }
-        std::string problem;
+        Message problem;
         const Taken filter = take_filter(arg, slot_names, find, problem);
-        if (filter == Taken::error) return usage_error(problem);
+        if (filter == Taken::error) return usage_error(voice, problem);
         if (filter == Taken::yes) continue;
         if (take_box(arg, form)) continue;
-        if (arg.substr(0, 1) == "-") return usage_error("unknown option " + std::string(arg));
+        if (arg.substr(0, 1) == "-")
+            return usage_error(voice, {"unknown option " + std::string(arg), japanese(Words::cli_unknown_option, {{"option", arg}})});
         if (arg == "find" && kind == nullptr && !find.find) {
             find.find = true;
             continue;
         }
-        if (kind != nullptr) return usage_error("one list is given at a time, not " + std::string(kind->name) + " and " +
-                                                std::string(arg));
+        if (kind != nullptr)
+            return usage_error(voice, {"one list is given at a time, not " + std::string(kind->name) + " and " + std::string(arg),
+                                       japanese(Words::cli_two_lists, {{"first", kind->name}, {"second", arg}})});
         kind = find_list_kind(arg);
         if (kind == nullptr)
-            return usage_error("unknown list " + std::string(arg) + ": fixed, egg, wild, delivery or dome");
+            return usage_error(voice, {"unknown list " + std::string(arg) + ": " + list_names,
+                                       japanese(Words::cli_unknown_list, {{"list", arg}})});
     }
-    if (kind == nullptr) return usage_error("a list name is needed: fixed, egg, wild, delivery or dome");
+    if (kind == nullptr)
+        return usage_error(voice, {"a list name is needed: " + std::string(list_names), japanese(Words::cli_no_list)});
 
     ListRequest request = read_list_request(form);
     if (find.find) {
-        if (form_range_option) return usage_error("find takes --from and --to, not " + std::string(*form_range_option));
-        if (const auto problem = misplaced_filter(find, kind->name, request)) return usage_error(*problem);
-        if (const auto problem = impossible_filter(find.filter, kind->name, request)) return usage_error(*problem);
+        if (form_range_option)
+            return usage_error(voice, {"find takes --from and --to, not " + std::string(*form_range_option),
+                                       japanese(Words::cli_find_takes_from_to, {{"option", *form_range_option}})});
+        if (const auto problem = misplaced_filter(find, kind->name, request)) return usage_error(voice, *problem);
+        if (const auto problem = impossible_filter(find.filter, kind->name, request)) return usage_error(voice, *problem);
         request.first = find.from.value_or(0);
         request.last = find.to.value_or(max_last_count);
         if (request.first > request.last)
-            return usage_error("--from " + std::to_string(request.first) + " is after --to " + std::to_string(request.last));
+            return usage_error(voice, {"--from " + std::to_string(request.first) + " is after --to " + std::to_string(request.last),
+                                       japanese(Words::cli_counts_reversed, {{"from", japanese_number(request.first)},
+                                                                             {"to", japanese_number(request.last)}})});
     } else if (!find.given.empty()) {
-        return usage_error(find.given.front() + " is an option of find: quillmarsh-cli find " + kind->name + " " +
-                           find.given.front());
+        const std::string command = "quillmarsh-cli find " + std::string(kind->name) + " " + find.given.front();
+        return usage_error(voice, {find.given.front() + " is an option of find: " + command,
+                                   japanese(Words::cli_option_of_find, {{"option", find.given.front()}, {"command", command}})});
     }
 
     const char* path = output ? output->c_str() : kind->file_name;
@@ -612,17 +720,15 @@ int main(int argc, char** argv) {
                                   encoding, &progress);
     };
     const ListResult result =
-        find.find ? run_with_progress_line(write, progress, position_count(row_positions(request))) : write();
+        find.find ? run_with_progress_line(write, progress, position_count(row_positions(request)), voice) : write();
     if (const int signal = interrupting_signal()) {  // the new file is gone, the previous list as it was
-        say_stopped(result);
+        say_stopped(voice, result);
         end_by_signal(signal);
     }
     if (!result.ok()) {
         if (result.error == EPIPE && std::strcmp(path, "-") == 0) end_for_broken_pipe();
-        std::fprintf(stderr, "quillmarsh-cli: cannot write %s: %s%s%s\n", shown_path(result.file_name).c_str(),
-                     std::strerror(result.error), result.previous_kept ? "; the previous list is unchanged" : "",
-                     leftover_note(result).c_str());
+        say_not_written(voice, result);
         return 1;
     }
-    return print_written(result, path, find.find);
+    return print_written(voice, result, path, find.find);
 }

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #ifdef _WIN32
@@ -23,10 +24,10 @@ using namespace std::chrono_literals;
 constexpr auto quiet_time = 1s;  // a search shorter than this shows nothing
 constexpr auto redraw_time = 200ms;
 
-void show(std::int64_t done, std::int64_t positions) {
-    const double part = positions > 0 ? 100.0 * static_cast<double>(done) / static_cast<double>(positions) : 100.0;
-    std::fprintf(stderr, "\rsearching: %5.1f%% (%lld of %lld counts)", part, static_cast<long long>(done),
-                 static_cast<long long>(positions));
+void show(const Voice& voice, std::int64_t done, std::int64_t positions) {
+    std::string line(1, '\r');
+    line += progress_words(voice, done, positions);
+    speak(voice, stderr, line);
     std::fflush(stderr);
 }
 
@@ -38,7 +39,7 @@ void clear_line() {
 }  // namespace
 
 ListResult run_with_progress_line(const std::function<ListResult()>& search, const SearchProgress& progress,
-                                  std::int64_t positions) {
+                                  std::int64_t positions, const Voice& voice) {
     if (!isatty(fileno(stderr))) return search();
     std::mutex mutex;
     std::condition_variable finished;
@@ -56,7 +57,7 @@ ListResult run_with_progress_line(const std::function<ListResult()>& search, con
         std::unique_lock lock(mutex);
         if (!finished.wait_for(lock, quiet_time, [&] { return done; })) {
             while (!finished.wait_for(lock, redraw_time, [&] { return done; })) {
-                show(progress.done.load(std::memory_order_relaxed), positions);
+                show(voice, progress.done.load(std::memory_order_relaxed), positions);
                 shown = true;
             }
         }

@@ -5,6 +5,7 @@
 
 #include "lists/list_file.h"
 #include "lists/row_filter.h"
+#include "voice.h"
 
 namespace quillmarsh {
 
@@ -12,6 +13,6 @@ namespace quillmarsh {
 // standard error is a terminal, shows how much of `positions` `progress` says is done, and
 // clears the line at the end.
 ListResult run_with_progress_line(const std::function<ListResult()>& search, const SearchProgress& progress,
-                                  std::int64_t positions);
+                                  std::int64_t positions, const Voice& voice);
 
 }  // namespace quillmarsh

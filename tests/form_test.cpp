@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "lists/cp932.h"
 #include "test_support.h"
 #include "ui/form.h"
 #include "ui/main_window.h"
@@ -165,22 +166,77 @@ TEST_F(ListCommand_, AFileThatCannotBeWrittenIsNeverOpened) {
     EXPECT_FALSE(result->ok());
     EXPECT_TRUE(form.opened_files().empty());
     EXPECT_FALSE(result->previous_kept);
-    // Windows' own code, when the list has one, is the reason the window gives.
+    // Windows' own code, when the list has one, is the reason the window gives, with its number.
     const auto reason = [](int error, std::uint32_t windows_error) {
-        return std::string(windows_error == 32 ? "使用中" : error == EPERM ? "消せない理由" : "理由");
+        if (windows_error == 32) return SystemWords{32, "別のプロセスが使用中です。"};
+        return SystemWords{error, error == EPERM ? "Operation not permitted" : "理由"};
     };
-    EXPECT_EQ(failure_message(*result, reason), "リストファイルを書き込めませんでした。\nkoteilist.txt: 理由");
+    EXPECT_EQ(failure_message(*result, reason, button_label(fixed_button_id)),
+              "「koteilist.txt」を書き込めませんでした。\n理由：理由\n「koteilist.txt」は作成されていません。\n"
+              "原因を取り除いてから、もう一度「固定リスト」を押してください。");
+}
 
-    ListResult kept{"egglist.txt", ENOSPC};
-    kept.previous_kept = true;
-    EXPECT_EQ(failure_message(kept, reason),
-              "リストファイルを書き込めませんでした。\negglist.txt: 理由\negglist.txt は前のままです。");
-    kept.windows_error = 32;
-    kept.leftover = ".egglist.txt.new";
-    kept.leftover_error = EPERM;
-    EXPECT_EQ(failure_message(kept, reason), "リストファイルを書き込めませんでした。\negglist.txt: 使用中\n"
-                                             "egglist.txt は前のままです。\n"
-                                             "書きかけのファイル .egglist.txt.new を削除できませんでした: 消せない理由");
+// What the box says of the list's file, of its new file and of the system's reason.
+TEST(FailureMessage, SaysWhatBecameOfTheListAndWhichButtonToPress) {
+    const auto reason = [](int error, std::uint32_t windows_error) {
+        if (windows_error != 0) return SystemWords{windows_error, "別のプロセスが使用中です。"};
+        return SystemWords{error, error == ENOSPC ? "デバイスに空き領域がありません"
+                                  : error == EPIPE ? "Broken pipe"
+                                                   : "Operation not permitted"};
+    };
+    const auto result = [](const char* file, int error, std::uint32_t windows_error, bool previous_kept,
+                           bool through, const char* leftover) {
+        ListResult r{file, error};
+        r.windows_error = windows_error;
+        r.previous_kept = previous_kept;
+        r.written_through = through;
+        if (leftover != nullptr) {
+            r.leftover = leftover;
+            r.leftover_error = EPERM;
+        }
+        return r;
+    };
+    struct Case {
+        ListResult result;
+        int button;
+        const char* message;
+    };
+    const Case cases[] = {
+        {result("egglist.txt", ENOSPC, 0, true, false, nullptr), egg_button_id,
+         "「egglist.txt」を書き込めませんでした。\n理由：デバイスに空き領域がありません\n"
+         "「egglist.txt」は前の内容のままです。\n原因を取り除いてから、もう一度「タマゴリスト」を押してください。"},
+        // English words, as under C.UTF-8: the number in the sentence, the words on a line of their own.
+        {result("domelist.txt", EPERM, 0, false, false, nullptr), dome_button_id,
+         "「domelist.txt」を書き込めませんでした。\n理由：エラー番号1\nOperation not permitted\n"
+         "「domelist.txt」は作成されていません。\n原因を取り除いてから、もう一度「ドームリスト」を押してください。"},
+        {result("haitatulist.txt", EPIPE, 0, false, true, nullptr), delivery_button_id,
+         "「haitatulist.txt」を書き込めませんでした。\n理由：エラー番号32\nBroken pipe\n"
+         "「haitatulist.txt」は途中で切れています。\n"
+         "原因を取り除いてから、もう一度「配達員リスト」を押してください。"},
+        {result("egglist.txt", ENOSPC, 32, true, false, ".egglist.txt.new"), egg_button_id,
+         "「egglist.txt」を書き込めませんでした。\n理由：別のプロセスが使用中です。\n「egglist.txt」は前の内容のままです。\n"
+         "作りかけのファイル「.egglist.txt.new」を削除できませんでした。次に同じリストを作るときに上書きされます。\n"
+         "理由：エラー番号1\nOperation not permitted\n"
+         "原因を取り除いてから、もう一度「タマゴリスト」を押してください。"},
+    };
+    for (const Case& c : cases) {
+        const std::string message = failure_message(c.result, reason, button_label(c.button));
+        EXPECT_EQ(message, c.message) << cp932_to_utf8(message);
+    }
+}
+
+TEST(FailureMessage, OfAListThatDidNotOpenSaysHowToOpenIt) {
+    const std::string message = open_failure_message("domelist.txt", "理由：エラー番号1155");
+    EXPECT_EQ(message, "「domelist.txt」は保存しましたが、開けませんでした。\n理由：エラー番号1155\n"
+                       "「domelist.txt」は、テキストエディタや表計算ソフトで直接開いてください。")
+        << cp932_to_utf8(message);
+}
+
+TEST(ButtonLabel, NamesTheMainWindowsButtonsOnly) {
+    EXPECT_EQ(button_label(wild_button_id), "野生リスト");
+    EXPECT_EQ(button_label(open_search_button_id), "検索…");
+    EXPECT_EQ(button_label(kawarazu_box_id), "");
+    EXPECT_EQ(button_label(seed_edit_id), "");
 }
 
 TEST_F(ListCommand_, TheFormIsReadAsTheWindowHoldsIt) {

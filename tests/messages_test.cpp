@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,38 +22,121 @@ namespace {
 
 bool is_lead_byte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
+bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
 // The runs of ASCII letters in CP932 text, with what follows a letter in a name (digits,
-// dots, hyphens), and whether each stands between two double-byte characters.
+// dots, hyphens), the digits before it (0x) and the hyphens of an option (--to, -h).
 std::vector<std::string> ascii_words(std::string_view cp932) {
     std::vector<std::string> words;
     std::string word;
     for (std::size_t i = 0; i < cp932.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(cp932[i]);
-        const bool in_word = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                             (!word.empty() && ((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '_'));
+        const bool starts_option = c == '-' && i + 1 < cp932.size() && (cp932[i + 1] == '-' || is_letter(cp932[i + 1]));
+        const bool in_word = is_letter(static_cast<char>(c)) || (c >= '0' && c <= '9') || starts_option ||
+                             (!word.empty() && (c == '.' || c == '-' || c == '_'));
         if (in_word) word += static_cast<char>(c);
         if (!in_word && !word.empty()) words.push_back(std::exchange(word, {}));
         if (is_lead_byte(c)) ++i;
     }
     if (!word.empty()) words.push_back(word);
+    for (std::string& w : words)  // H-先: the stat, then the parent
+        while (w.size() > 1 && w.back() == '-') w.pop_back();
+    std::erase_if(words, [](const std::string& w) { return std::none_of(w.begin(), w.end(), is_letter); });
     return words;
 }
 
-// The sentence without its gaps, which hold names and numbers, not words.
+// The sentence without its gaps, which hold names and numbers, not words. A brace that is
+// the second byte of a character (ボ is 83 7B) opens no gap.
 std::string without_gaps(std::string_view text) {
     std::string left;
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        if (text[at] == '{') at = text.find('}', at);
-        else left += text[at];
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t open = next_gap(text, at);
+        const std::size_t close = open == std::string_view::npos ? open : text.find('}', open);
+        left.append(text.substr(at, open - at));
+        if (close == std::string_view::npos) break;
+        at = close + 1;
     }
     return left;
 }
 
-bool is_allowed_name(std::string_view word) {
-    if (word.substr(0, 2) == "--" || word == "xdg-open" || word == "yasei.txt" || word == "config.txt") return true;
-    for (const ListKind& kind : list_kinds)
-        if (word == kind.file_name) return true;
+// The command line's own words (its name, lists, options and their values), the stats as the
+// lists head them, the characters of a line end, and the ASCII of the window's own labels.
+constexpr std::string_view command_line_names[] = {
+    "quillmarsh-cli", "find", "cp932", "utf-8", "UTF-8", "male", "female", "dream", "H", "A", "B", "C", "D", "S",
+    "CR", "LF"};
+
+bool is_in_a_label(std::string_view word) {
+    std::vector<std::string> labels;
+    for (const ControlDescription& control : form_controls) labels.emplace_back(control.initial_text);
+    for (const PaintedItem& item : painted_items)
+        if (item.text != nullptr) labels.emplace_back(item.text);
+    for (const std::string& label : labels)
+        for (const std::string& label_word : ascii_words(label))
+            if (label_word == word) return true;
     return false;
+}
+
+// The texts between 「 and 」, in the order they come.
+std::vector<std::string_view> bracketed(std::string_view text) {
+    constexpr std::string_view open = "「", close = "」";
+    std::vector<std::string_view> words;
+    for (std::size_t at = 0; at + 1 < text.size();) {
+        if (text.substr(at, open.size()) == open) {
+            const std::size_t end = text.find(close, at + open.size());
+            if (end == std::string_view::npos) break;
+            words.push_back(text.substr(at + open.size(), end - at - open.size()));
+            at = end + close.size();
+        } else {
+            at += is_lead_byte(static_cast<unsigned char>(text[at])) ? 2 : 1;
+        }
+    }
+    return words;
+}
+
+// The texts the windows show on their controls and painted labels, without the colon a
+// painted label ends in.
+std::vector<std::string_view> screen_texts() {
+    std::vector<std::string_view> texts;
+    for (const ControlDescription& control : form_controls)
+        if (*control.initial_text != '\0') texts.push_back(control.initial_text);
+    texts.push_back(open_search_button.initial_text);
+    for (const PaintedItem& item : painted_items)
+        if (item.text != nullptr) {
+            std::string_view text = item.text;
+            if (text.ends_with(":")) text.remove_suffix(1);
+            texts.push_back(text);
+        }
+    for (const SearchControl& control : search_controls)
+        if (!control.text.empty()) texts.push_back(control.text);
+    return texts;
+}
+
+std::vector<std::string_view> button_texts() {
+    std::vector<std::string_view> texts{open_search_button.initial_text};
+    for (const ControlDescription& control : form_controls)
+        if (control.kind == ControlKind::push_button) texts.push_back(control.initial_text);
+    for (const SearchControl& control : search_controls)
+        if (control.kind == SearchControlKind::push_button) texts.push_back(control.text);
+    return texts;
+}
+
+bool is_gap(std::string_view word) { return word.size() > 2 && word.front() == '{' && word.back() == '}'; }
+
+bool holds(const std::vector<std::string_view>& words, std::string_view word) {
+    return std::find(words.begin(), words.end(), word) != words.end();
+}
+bool is_allowed_name(std::string_view word) {
+    if (word.substr(0, 1) == "-" || word == "xdg-open" || word == "yasei.txt" || word == "config.txt") return true;
+    for (const ListKind& kind : list_kinds)
+        if (word == kind.file_name || word == kind.name) return true;
+    return std::find(std::begin(command_line_names), std::end(command_line_names), word) != std::end(command_line_names) ||
+           is_in_a_label(word);
+}
+
+// The windows' sentences, before the command line's: a terminal sets its names and options
+// apart with spaces, and brackets what the user typed, not what a window shows.
+std::span<const WordsText> windows_words() {
+    return std::span(words_table).first(static_cast<std::size_t>(Words::cli_help));
 }
 
 TEST(Words, TableIsInTheOrderOfItsIds) {
@@ -77,19 +166,22 @@ TEST(Words, SentencesEndInAFullStop) {
     }
 }
 
-// 「固定 ボタン」: a space between two Japanese characters is a gap in the text, not Japanese.
-TEST(Words, SetNoSpaceBetweenJapaneseCharacters) {
-    for (const WordsText& words : words_table) {
+// 「固定 ボタン」「10 000」「20 %」: Japanese text sets no space beside a Japanese character,
+// nor around the numbers and names that fill its gaps.
+TEST(Words, SetNoSpaceBesideJapaneseCharacters) {
+    for (const WordsText& words : windows_words()) {
         const std::string_view text = words.text;
+        bool after_japanese = false;
         for (std::size_t i = 0; i < text.size(); ++i) {
-            const unsigned char c = static_cast<unsigned char>(text[i]);
-            if (is_lead_byte(c)) {
-                const bool space_then_japanese =
-                    i + 3 < text.size() && text[i + 2] == ' ' && is_lead_byte(static_cast<unsigned char>(text[i + 3]));
-                EXPECT_FALSE(space_then_japanese) << cp932_to_utf8(words.text);
-                ++i;
-            }
+            const bool japanese = is_lead_byte(static_cast<unsigned char>(text[i]));
+            const bool space_after = text[i] == ' ' && after_japanese;
+            const bool space_before = japanese && i > 0 && text[i - 1] == ' ';
+            EXPECT_FALSE(space_after || space_before) << cp932_to_utf8(text);
+            after_japanese = japanese;
+            if (japanese) ++i;
         }
+        EXPECT_EQ(text.find(" {"), std::string_view::npos) << cp932_to_utf8(text);
+        EXPECT_EQ(text.find("} "), std::string_view::npos) << cp932_to_utf8(text);
     }
 }
 
@@ -116,6 +208,37 @@ TEST(Words, NameTheScreensWordsInBrackets) {
     }
 }
 
+// What a sentence sets in 「」 is on the screen as it says (a label renamed, 上限 to 最大件数,
+// leaves no sentence behind), or a gap that a file or button name fills, or xdg-open; and
+// what it asks to press is a button of the windows.
+TEST(Words, BracketOnlyWhatTheWindowsShow) {
+    const std::vector<std::string_view> on_screen = screen_texts();
+    const std::vector<std::string_view> buttons = button_texts();
+    ASSERT_TRUE(holds(on_screen, "最大件数"));
+    ASSERT_TRUE(holds(buttons, "中止"));
+    ASSERT_FALSE(holds(buttons, "変わらず"));
+    constexpr std::string_view press = "」を押して";
+    for (const WordsText& words : windows_words()) {
+        const std::string_view text = words.text;
+        for (std::string_view word : bracketed(text))
+            EXPECT_TRUE(holds(on_screen, word) || is_gap(word) || word == "xdg-open")
+                << cp932_to_utf8(word) << " in " << cp932_to_utf8(text);
+        for (std::size_t at = text.find(press); at != std::string_view::npos; at = text.find(press, at + 1)) {
+            const std::size_t open = text.rfind("「", at);
+            ASSERT_NE(open, std::string_view::npos) << cp932_to_utf8(text);
+            const std::string_view button = text.substr(open + 2, at - open - 2);
+            EXPECT_TRUE(holds(buttons, button) || button == "{button}")
+                << cp932_to_utf8(button) << " in " << cp932_to_utf8(text);
+        }
+    }
+}
+
+// The labels stay labels: a sentence in the tables of controls belongs in this one.
+TEST(Words, NoSentenceAmongTheLabels) {
+    for (std::string_view text : screen_texts()) EXPECT_FALSE(text.ends_with("。")) << cp932_to_utf8(text);
+    EXPECT_FALSE(std::string_view(message_close_label).ends_with("。"));
+}
+
 // The literals here are CP932, as the table's are; a failure shows them as UTF-8.
 void expect_said(const std::string& said, std::string_view expected) {
     EXPECT_EQ(said, expected) << cp932_to_utf8(said) << " instead of " << cp932_to_utf8(expected);
@@ -123,10 +246,29 @@ void expect_said(const std::string& said, std::string_view expected) {
 
 TEST(Say, FillsEveryGapItIsGiven) {
     expect_said(say(Words::search_finished, {{"rows", "1,000"}, {"file", "egglist.txt"}, {"from", "0"}, {"to", "10,000,000"}}),
-                "1,000件を egglist.txt に書き込みました（消費数0～10,000,000）。");
-    expect_said(say(Words::searching, {{"rows", "12"}, {"percent", "42"}}), "検索中… 42%（12件）");
+                "1,000件を「egglist.txt」に書き込みました（消費数0～10,000,000）。");
+    expect_said(say(Words::searching, {{"rows", "12"}, {"percent", "42"}}), "検索中…42%（12件）");
     // A gap nobody fills shows, rather than vanishing from the sentence.
-    expect_said(say(Words::searching, {{"rows", "12"}}), "検索中… {percent}%（12件）");
+    expect_said(say(Words::searching, {{"rows", "12"}}), "検索中…{percent}%（12件）");
+}
+
+// A character whose second byte is that of { or } is a character, not a gap's end.
+TEST(Say, ReadsTheTextACharacterAtATime) {
+    struct Case {
+        const char* text;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"「ボ」{file}", "「ボ」egglist.txt"},      // ボ is 83 7B
+        {"ボfile}です", "ボfile}です"},          // read a byte at a time: 「\x83」 and then a gap
+        {"ボ{file}ボ", "ボegglist.txtボ"},
+        {"{file}ボタン}", "egglist.txtボタン}"},
+        {"{", "{"},
+        {"ボ", "ボ"},
+        {"{file}{file}", "egglist.txtegglist.txt"},
+    };
+    ASSERT_EQ(std::string_view("ボ").substr(1), "{");
+    for (const Case& c : cases) expect_said(fill_gaps(c.text, {{"file", "egglist.txt"}}), c.said);
 }
 
 TEST(JapaneseNumber, GroupsByThousands) {
@@ -146,6 +288,91 @@ TEST(ReasonLines, GlueOnlyWordsInTheUsersLanguage) {
     expect_said(reason_lines(28, "デバイスに空き領域がありません"), "理由：デバイスに空き領域がありません");
     expect_said(reason_lines(28, "No space left on device"), "理由：エラー番号28\nNo space left on device");
     expect_said(reason_lines(5, ""), "理由：エラー番号5");
+    expect_said(reason_lines(112, "ディスクに十分な空き領域がありません。"), "理由：ディスクに十分な空き領域がありません。");
+}
+
+// ---- No sentence outside the table ----
+
+// The string literals of C++ source, as written between their quotes: comments, character
+// literals and digit separators (1'000) are passed over; raw strings are read to their end.
+std::vector<std::string_view> string_literals(std::string_view source) {
+    std::vector<std::string_view> literals;
+    const auto is_name_character = [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    };
+    for (std::size_t at = 0; at < source.size();) {
+        const std::string_view rest = source.substr(at);
+        if (rest.starts_with("//")) {
+            at = source.find('\n', at);
+        } else if (rest.starts_with("/*")) {
+            at = source.find("*/", at + 2);
+            if (at != std::string_view::npos) at += 2;
+        } else if (rest.starts_with("R\"") && (at == 0 || !is_name_character(source[at - 1]) ||
+                                              source[at - 1] == '8' || source[at - 1] == 'L' || source[at - 1] == 'u' ||
+                                              source[at - 1] == 'U')) {
+            const std::size_t open = source.find('(', at);
+            if (open == std::string_view::npos) break;
+            std::string end(1, ')');
+            end.append(source.substr(at + 2, open - at - 2)).push_back('"');
+            const std::size_t close = source.find(end, open);
+            if (close == std::string_view::npos) break;
+            literals.push_back(source.substr(open + 1, close - open - 1));
+            at = close + end.size();
+        } else if (rest.front() == '"' || (rest.front() == '\'' && (at == 0 || !is_name_character(source[at - 1])))) {
+            const char quote = rest.front();
+            std::size_t end = at + 1;
+            while (end < source.size() && source[end] != quote && source[end] != '\n') end += source[end] == '\\' ? 2 : 1;
+            if (quote == '"') literals.push_back(source.substr(at + 1, end - at - 1));
+            at = end + 1;
+        } else {
+            ++at;
+        }
+        if (at == std::string_view::npos) break;
+    }
+    return literals;
+}
+
+TEST(StringLiterals, AreFoundOutsideCommentsAndCharacters) {
+    struct Case {
+        const char* source;
+        std::vector<std::string_view> literals;
+    };
+    const Case cases[] = {
+        {"f(\"a\"); // \"not\"\ng(\"b\");", {"a", "b"}},
+        {"/* \"not\" */ x = \"c\\\"d\";", {"c\\\"d"}},
+        {"char q = '\"'; s = \"e\";", {"e"}},
+        {"int n = 1'000'000; s = \"f\";", {"f"}},
+        {"s = R\"x(a \"quote\" )x\"; t = u8\"g\"; r = u8R\"(h)\";", {"a \"quote\" ", "g", "h"}},
+        {"// 日本語のコメント\nreturn \"日本語の文。\";", {"日本語の文。"}},
+        {"#include \"ui/form.h\"\n", {"ui/form.h"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(string_literals(c.source), c.literals) << c.source;
+}
+
+// Every Japanese text of the windows is a sentence of this table or a label of the tables
+// of controls, so that a reviewer reads them all in one place: a window's source that
+// spells one of its own fails here.
+TEST(Words, NoJapaneseTextOutsideTheTables) {
+#ifndef QUILLMARSH_SOURCE_DIR
+    GTEST_SKIP() << "the sources are read where they are built";
+#else
+    namespace fs = std::filesystem;
+    const fs::path ui = fs::path(QUILLMARSH_SOURCE_DIR) / "ui";
+    const std::set<fs::path> tables{ui / "messages.h", ui / "form.h", ui / "search_form.h"};
+    std::size_t sources = 0;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(ui)) {
+        const fs::path& path = entry.path();
+        if (!entry.is_regular_file() || (path.extension() != ".cpp" && path.extension() != ".h")) continue;
+        ++sources;
+        if (tables.contains(path)) continue;
+        std::ifstream file(path, std::ios::binary);
+        const std::string source{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        for (std::string_view literal : string_literals(source))
+            EXPECT_FALSE(in_users_language(literal)) << path.lexically_relative(ui.parent_path()).string() << ": \""
+                                                 << literal << "\" belongs in ui/messages.h or a table of labels";
+    }
+    EXPECT_GE(sources, 10u) << "the sources were not found under " << ui;
+#endif
 }
 
 }  // namespace

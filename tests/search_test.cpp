@@ -14,10 +14,12 @@
 #include <thread>
 #include <tuple>
 
+#include "lists/cp932.h"
 #include "lists/egg_list.h"
 #include "lists/list_kinds.h"
 #include "test_support.h"
 #include "ui/form.h"
+#include "ui/messages.h"
 #include "ui/search.h"
 #include "ui/search_form.h"
 
@@ -317,34 +319,37 @@ TEST(SearchPlan, SettingsThatCannotBeSearchedSaySo) {
     struct Case {
         const char* list;
         std::function<void(SearchSettings&)> set;
-        const char* problem;  // empty: searchable, the bad value being in a control the list does not show
+        std::string_view problem;  // empty: searchable, the bad value being in a control the list does not show
     };
     using namespace std::string_literals;  // GCC 12 warns wrongly of short literals assigned
-    const char* range = "消費数には -2147483648～2147483647 の整数を入れてください。";
-    const char* stats = "個体値には 0～31 の数を入れてください。";
+    const std::string_view range = words_of(Words::count_not_whole);
+    const std::string_view stats = words_of(Words::stat_not_in_range);
+    const std::string_view reversed = words_of(Words::counts_reversed);
+    const std::string_view limit = words_of(Words::limit_not_whole);
+    const std::string_view gap = words_of(Words::lineup_with_gap);
     const Case cases[] = {
         {"fixed", [](SearchSettings& s) { s.from = "abc"s; }, range},
         {"fixed", [](SearchSettings& s) { s.to = ""s; }, range},
         {"fixed", [](SearchSettings& s) { s.to = "2147483648"s; }, range},
         {"fixed", [](SearchSettings& s) { s.from = "1 2"s; }, range},
         {"fixed", [](SearchSettings& s) { s.from = "--1"s; }, range},
-        {"fixed", [](SearchSettings& s) { s.from = "10"s; s.to = "9"s; }, "消費数の始めが終わりより大きくなっています。"},
+        {"fixed", [](SearchSettings& s) { s.from = "10"s; s.to = "9"s; }, reversed},
         {"fixed", [](SearchSettings& s) { s.from = "9"s; s.to = "9"s; }, ""},
-        {"fixed", [](SearchSettings& s) { s.limit = "0"s; }, "最大件数には 1 以上の整数を入れてください。"},
-        {"fixed", [](SearchSettings& s) { s.limit = ""s; }, "最大件数には 1 以上の整数を入れてください。"},
+        {"fixed", [](SearchSettings& s) { s.limit = "0"s; }, limit},
+        {"fixed", [](SearchSettings& s) { s.limit = ""s; }, limit},
         {"delivery", [](SearchSettings& s) { s.min_stats[5] = "32"s; }, stats},
         {"delivery", [](SearchSettings& s) { s.max_stats[0] = "-1"s; }, stats},
         {"delivery", [](SearchSettings& s) { s.max_stats[2] = "x"s; }, stats},
         {"fixed", [](SearchSettings& s) { s.min_stats[5] = "32"s; }, ""},
-        {"dome", [](SearchSettings& s) { s.lineup = {0, 5, 0, 0, 0, 0}; }, "ドームの並びは 1番目から順に選んでください。"},
-        {"dome", [](SearchSettings& s) { s.lineup = {1, 2, 0, 4, 0, 0}; }, "ドームの並びは 1番目から順に選んでください。"},
+        {"dome", [](SearchSettings& s) { s.lineup = {0, 5, 0, 0, 0, 0}; }, gap},
+        {"dome", [](SearchSettings& s) { s.lineup = {1, 2, 0, 4, 0, 0}; }, gap},
         {"wild", [](SearchSettings& s) { s.lineup = {0, 5, 0, 0, 0, 0}; }, ""},
     };
     for (const Case& c : cases) {
         SearchSettings settings = initial_search_settings();
         settings.list = list_item(c.list);
         c.set(settings);
-        EXPECT_EQ(plan_search(settings, form_request()).problem, c.problem) << c.list << " " << c.problem;
+        EXPECT_EQ(plan_search(settings, form_request()).problem, c.problem) << c.list << " " << cp932_to_utf8(c.problem);
     }
 }
 
@@ -417,7 +422,7 @@ TEST(SearchPlan, AChoiceOfNoItemReadsAsItsFirst) {
     take_search_choice(settings, search_list_choice_id, 4);
     take_search_choice(settings, search_lineup_choice_first, -1);
     take_search_choice(settings, search_lineup_choice_first + 1, 99);
-    EXPECT_EQ(plan_search(settings, form_request()).problem, "ドームの並びは 1番目から順に選んでください。");
+    EXPECT_EQ(plan_search(settings, form_request()).problem, words_of(Words::lineup_with_gap));
     take_search_choice(settings, search_lineup_choice_first, 53);
     EXPECT_EQ(describe(plan_search(settings, form_request()).filter), describe([] {
                   RowFilter f;
@@ -461,31 +466,63 @@ TEST(SearchStatus, SaysWhatWasKeptOverWhichCounts) {
         double bar;
     };
     const Case cases[] = {
-        {result("koteilist.txt", 0, 12), "12 件を koteilist.txt に書き込みました（消費数 -5～10000000）。", SearchEnding::open,
-         1.0},
-        {result("egglist.txt", 0, 1000, 5123),
-         "最大件数の 1000 件を egglist.txt に書き込みました（消費数 -5～5123 まで検索）。", SearchEnding::open, 1.0},
-        {result("domelist.txt", 0, 0), "見つかりませんでした（消費数 -5～10000000）。domelist.txt は見出しだけです。",
+        {result("koteilist.txt", 0, 12), "12件を「koteilist.txt」に書き込みました（消費数-5～10,000,000）。",
+         SearchEnding::open, 1.0},
+        {result("egglist.txt", 0, 1000, 5123), "「最大件数」の1,000件を「egglist.txt」に書き込みました（消費数-5～5,123）。",
+         SearchEnding::open, 1.0},
+        {result("domelist.txt", 0, 0), "見つかりませんでした（消費数-5～10,000,000）。「domelist.txt」は見出しだけです。",
          SearchEnding::status_only, 1.0},
-        {result("yaseilist.txt", ECANCELED, 40, 0, true), "中止しました。yaseilist.txt は前のままです。",
+        {result("yaseilist.txt", ECANCELED, 40, 0, true), "検索を中止しました。「yaseilist.txt」は前の内容のままです。",
          SearchEnding::status_only, 0.0},
-        {result("yaseilist.txt", ECANCELED, 40), "中止しました。yaseilist.txt は書き込んでいません。",
+        {result("yaseilist.txt", ECANCELED, 40), "検索を中止しました。「yaseilist.txt」は作成されていません。",
          SearchEnding::status_only, 0.0},
         {result("haitatulist.txt", ENOSPC, 0, 0, true),
-         "haitatulist.txt を書き込めませんでした（reason 28）。haitatulist.txt は前のままです。",
+         "「haitatulist.txt」を書き込めませんでした。「haitatulist.txt」は前の内容のままです。",
          SearchEnding::failure_message, 0.0},
-        {result("egglist.txt", EACCES, 0), "egglist.txt を書き込めませんでした（reason 13）。egglist.txt は書き込んでいません。",
+        {result("egglist.txt", EACCES, 0), "「egglist.txt」を書き込めませんでした。「egglist.txt」は作成されていません。",
          SearchEnding::failure_message, 0.0},
     };
-    const SystemReason reason = [](int error, std::uint32_t) { return "reason " + std::to_string(error); };
     for (const Case& c : cases) {
-        EXPECT_EQ(ended_status(plan, c.result, reason), c.status);
-        EXPECT_EQ(search_ending(c.result), c.ending) << c.status;
-        EXPECT_EQ(ended_fraction(c.result), c.bar) << c.status;
+        const std::string status = ended_status(plan, c.result);
+        EXPECT_EQ(status, c.status) << cp932_to_utf8(status);
+        EXPECT_EQ(search_ending(c.result), c.ending) << cp932_to_utf8(c.status);
+        EXPECT_EQ(ended_fraction(c.result), c.bar) << cp932_to_utf8(c.status);
     }
-    EXPECT_EQ(running_status(0.0, 0), "検索中… 0%（0件）");
-    EXPECT_EQ(running_status(0.379, 12), "検索中… 37%（12件）");
-    EXPECT_EQ(running_status(1.0, 1234567), "検索中… 100%（1234567件）");
+    EXPECT_EQ(running_status(0.0, 0), "検索中…0%（0件）");
+    EXPECT_EQ(running_status(0.379, 12), "検索中…37%（12件）");
+    EXPECT_EQ(running_status(1.0, 1234567), "検索中…100%（1,234,567件）");
+}
+
+// The status line is one line: what it says at its end fits it whole, with the longest
+// list name, the form's first range and 最大件数, and so does the note under it and beside
+// 変わらず, at the width the layout gives a text.
+TEST(SearchStatus, EverySentenceFitsItsLine) {
+    const auto width_of = [](int id) {
+        for (const SearchControl& c : search_controls)
+            if (c.id == id) return c.width;
+        return 0;
+    };
+    SearchPlan plan;
+    plan.request.first = -1000;
+    plan.request.last = 10000000;
+    ListResult ended{"haitatulist.txt", 0, 1000, true, 9999999};
+    ListResult failed{"haitatulist.txt", EACCES};
+    failed.written_through = true;
+    ListResult stopped{"haitatulist.txt", ECANCELED};
+    stopped.written_through = true;
+    ListResult empty{"haitatulist.txt"};
+    ListResult found{"haitatulist.txt", 0, 1000};
+    const std::string lines[] = {
+        ended_status(plan, ended), ended_status(plan, failed),        ended_status(plan, stopped),
+        ended_status(plan, empty), ended_status(plan, found),         running_status(0.99, 9999999),
+        std::string(words_of(Words::stat_not_in_range)),            std::string(words_of(Words::lineup_with_gap)),
+        std::string(words_of(Words::count_not_whole)),              std::string(words_of(Words::counts_reversed)),
+        std::string(words_of(Words::limit_not_whole)),              std::string(search_busy_note),
+    };
+    for (const std::string& line : lines)
+        EXPECT_LE(search_layout::label_width(line), width_of(search_status_id)) << cp932_to_utf8(line);
+    const SearchWindowState egg_without_kawarazu{"egg", false, false, false};
+    EXPECT_LE(search_layout::label_width(kawarazu_note(egg_without_kawarazu)), width_of(search_kawarazu_note_id));
 }
 
 // ---- Type-ahead in a choice ----
@@ -654,7 +691,7 @@ TEST_F(SearchJobTest, AFinishedSearchHasSearchedItsWholeRange) {
         EXPECT_FALSE(result.limit_reached) << c.from << " to " << c.to;
         EXPECT_EQ(job.progress().done.load(), c.positions) << c.from << " to " << c.to;
         EXPECT_EQ(job.fraction(), 1.0) << c.from << " to " << c.to;
-        EXPECT_EQ(running_status(job.fraction(), job.rows()), "検索中… 100%（" + std::to_string(result.rows) + "件）")
+        EXPECT_EQ(running_status(job.fraction(), job.rows()), "検索中…100%（" + japanese_number(result.rows) + "件）")
             << c.from << " to " << c.to;
     }
 }
@@ -686,8 +723,8 @@ TEST_F(SearchJobTest, StoppedFromAnotherThreadItEndsAndLeavesThePreviousList) {
     EXPECT_LT(job.fraction(), 1.0);
     EXPECT_SAME_LIST(testing::read_file("domelist.txt"), testing::older_list);
     EXPECT_EQ(testing::folder_names(), std::set<std::string>{"domelist.txt"});
-    EXPECT_EQ(ended_status(job.plan(), result, [](int, std::uint32_t) { return std::string(); }),
-              "中止しました。domelist.txt は前のままです。");
+    EXPECT_EQ(ended_status(job.plan(), result),
+              "検索を中止しました。「domelist.txt」は前の内容のままです。");
 
     // The job is free again: the next search starts afresh.
     SearchSettings settings = initial_search_settings();

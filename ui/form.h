@@ -98,6 +98,9 @@ inline constexpr ControlDescription form_controls[15] = {
 inline constexpr ControlDescription open_search_button = {ControlKind::push_button, "検索…", 400, 390, list_button_width, 30,
                                                            open_search_button_id};
 
+// The one button of a message box, where the toolkit lets the program name it.
+inline constexpr const char* message_close_label = "閉じる";
+
 // An edit takes no more characters than a list reads of it, so what shows is what counts.
 constexpr std::size_t edit_limit(int id) {
     return id == seed_edit_id ? seed_edit_chars : count_text_chars;

@@ -2,6 +2,7 @@
 
 #include "lists/list_kinds.h"
 #include "ui/form.h"
+#include "ui/messages.h"
 
 namespace quillmarsh {
 
@@ -38,17 +39,35 @@ std::optional<ListResult> run_list_command(MainWindow& window, int id, SlotNameT
     return result;
 }
 
-std::string failure_message(const ListResult& result, SystemReason reason) {
-    std::string message = std::string("リストファイルを書き込めませんでした。\n") + result.file_name + ": " +
-                          reason(result.error, result.windows_error);
-    if (result.previous_kept) message += std::string("\n") + result.file_name + " は前のままです。";
-    if (result.leftover_error != 0)
-        message += "\n書きかけのファイル " + result.leftover + " を削除できませんでした: " + reason(result.leftover_error, 0);
-    return message;
+std::string_view button_label(int id) {
+    for (const ControlDescription& control : form_controls)
+        if (control.id == id && control.kind == ControlKind::push_button) return control.initial_text;
+    return id == open_search_button.id ? open_search_button.initial_text : std::string_view{};
 }
 
-std::string open_failure_message(const char* file_name, const std::string& reason) {
-    return std::string("リストファイルは書き込みましたが、開けませんでした。\n") + file_name + ": " + reason;
+std::string what_became_of(const ListResult& result) {
+    const Words words = result.previous_kept    ? Words::list_unchanged
+                        : result.written_through ? Words::list_partly_written
+                                                 : Words::list_not_made;
+    return say(words, {{"file", result.file_name}});
+}
+
+std::string failure_message(const ListResult& result, SystemReason reason, std::string_view button) {
+    const SystemWords why = reason(result.error, result.windows_error);
+    std::string message = say(Words::list_not_written, {{"file", result.file_name}});
+    message.append("\n").append(reason_lines(why.number, why.words));
+    message.append("\n").append(what_became_of(result));
+    if (result.leftover_error != 0) {
+        const SystemWords leftover_why = reason(result.leftover_error, 0);
+        message.append("\n").append(say(Words::leftover_not_removed, {{"leftover", result.leftover}}));
+        message.append("\n").append(reason_lines(leftover_why.number, leftover_why.words));
+    }
+    return message.append("\n").append(say(Words::try_again, {{"button", button}}));
+}
+
+std::string open_failure_message(const char* file_name, std::string_view reason_lines) {
+    return say(Words::written_not_opened, {{"file", file_name}}) + "\n" + std::string(reason_lines) + "\n" +
+           say(Words::open_it_yourself, {{"file", file_name}});
 }
 
 }  // namespace quillmarsh

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "lists/list_file.h"
 #include "lists/list_request.h"
@@ -38,16 +39,27 @@ std::optional<ListResult> run_list_command(MainWindow& window, int id, SlotNameT
                                            SearchProgress* progress = nullptr,
                                            ListEncoding encoding = ListEncoding::cp932);
 
-// The system's words for why a step failed: its error number, and on Windows the system's
-// own code for it (0 when it gave none). In the user's language where the system has it,
-// already converted to CP932.
-using SystemReason = std::string (*)(int error, std::uint32_t windows_error);
+// The text of a button of the main window, as a sentence names it; empty for any other id.
+std::string_view button_label(int id);
 
-// What the window's message boxes say (CP932): a list that could not be written (and that
-// the list of that name is as it was, or that its new file could not be removed), and one
-// that was written but that the desktop could not open.
-std::string failure_message(const ListResult& result, SystemReason reason);
-std::string open_failure_message(const char* file_name, const std::string& reason);
+// The system's words for why a step failed, and the number a message gives when its words
+// are not in the user's language: on Windows its own code where it has one.
+struct SystemWords {
+    std::int64_t number = 0;
+    std::string words;  // CP932, in the user's language where the system has it; may be empty
+};
+using SystemReason = SystemWords (*)(int error, std::uint32_t windows_error);
+
+// What became of the file of a list that was not written: the previous list stays, none
+// was made, or the bytes went straight into a pipe or device and stopped part way.
+std::string what_became_of(const ListResult& result);
+
+// What the window's message boxes say (CP932): a list that could not be written, why, what
+// became of its file and of its new file, and which button to press again once the cause
+// is gone; a list that was written but that the desktop could not open, with the lines
+// that say why.
+std::string failure_message(const ListResult& result, SystemReason reason, std::string_view button);
+std::string open_failure_message(const char* file_name, std::string_view reason_lines);
 inline constexpr const char* failure_title = "quillmarsh";
 
 }  // namespace quillmarsh

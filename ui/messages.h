@@ -25,26 +25,79 @@ enum class Words {
     search_finished,
     search_found_nothing,
     search_stopped_at_limit,
-    search_stopped_previous_kept,
-    search_stopped_nothing_written,
+    search_stopped,
     search_failed,
+    // Under and beside the search window's controls.
     busy_while_searching,
+    kawarazu_needs_its_box,
+    // What became of a list that was not written, in the status line and the message boxes.
+    list_unchanged,
+    list_not_made,
+    list_partly_written,
     // Message boxes.
     list_not_written,
-    previous_list_kept,
     leftover_not_removed,
     try_again,
     written_not_opened,
     open_it_yourself,
     reason,
     error_number,
-    // What xdg-open's end means, for the message of a list that did not open.
+    // Why the desktop did not open a list on Linux: xdg-open could not start, or how it ended.
+    opener_not_started,
     opener_stopped_by_signal,
     opener_ended,
     opener_found_no_file,
     opener_found_no_program,
     opener_program_failed,
-    opener_failed,
+    // The command line, where the locale is Japanese.
+    cli_help,
+    cli_try_help,
+    cli_needs_value,
+    cli_needs_value_after_equals,
+    cli_seed_too_long,
+    cli_encoding_unknown,
+    cli_count_out_of_range,
+    cli_count_not_whole,
+    cli_stats_invalid,
+    cli_nature_unknown,
+    cli_slot_unknown,
+    cli_ability_unknown,
+    cli_inherited_unknown,
+    cli_inherited_too_many,
+    cli_trainer_unknown,
+    cli_lineup_too_many,
+    cli_limit_out_of_range,
+    cli_limit_not_whole,
+    cli_gender_unknown,
+    cli_filter_elsewhere,
+    cli_filter_needs_final_only,
+    cli_kawarazu_elsewhere,
+    cli_stats_never_match,
+    cli_inherited_never_match,
+    cli_lineup_never_matches,
+    cli_kawarazu_never_matches,
+    cli_dream_never_matches,
+    cli_unknown_option,
+    cli_two_lists,
+    cli_unknown_list,
+    cli_no_list,
+    cli_find_takes_from_to,
+    cli_counts_reversed,
+    cli_option_of_find,
+    cli_written,
+    cli_written_to_standard_output,
+    cli_found_nothing,
+    cli_found_nothing_on_standard_output,
+    cli_limit_reached,
+    cli_name_not_printed,
+    cli_not_written,
+    cli_standard_output_not_written,
+    cli_previous_list_kept,
+    cli_leftover_not_removed,
+    cli_stopped_previous_kept,
+    cli_stopped_nothing_written,
+    cli_searching,
+    cli_error_number,
 };
 
 // A sentence ends in 。; a piece is put into a sentence or stands as a line of its own.
@@ -58,49 +111,211 @@ struct WordsText {
 
 // In the order of Words, which the test checks.
 inline constexpr WordsText words_table[] = {
-    {Words::stat_not_in_range, WordsKind::sentence, "「個体値」には0～31の数を入れてください。"},
-    {Words::lineup_with_gap, WordsKind::sentence, "「ドーム」のトレーナーは「1番目」から順に、間を空けずに選んでください。"},
+    {Words::stat_not_in_range, WordsKind::sentence, "「個体値」には0～31の整数を入れるか、空けておいてください。"},
+    {Words::lineup_with_gap, WordsKind::sentence,
+     "「ドーム」のトレーナーは「1番目」から順に、間を空けずに選んでください。"},
     {Words::count_not_whole, WordsKind::sentence,
      "「消費数」には-2,147,483,648～2,147,483,647の整数を入れてください。"},
     {Words::counts_reversed, WordsKind::sentence,
-     "「消費数」の最初が最後より大きくなっています。最初を最後以下にしてください。"},
+     "「消費数」の範囲が逆になっています。左の数を右の数以下にしてください。"},
     {Words::limit_not_whole, WordsKind::sentence, "「最大件数」には1以上の整数を入れてください。"},
-    {Words::searching, WordsKind::piece, "検索中… {percent}%（{rows}件）"},
-    {Words::search_finished, WordsKind::sentence, "{rows}件を {file} に書き込みました（消費数{from}～{to}）。"},
+    {Words::searching, WordsKind::piece, "検索中…{percent}%（{rows}件）"},
+    {Words::search_finished, WordsKind::sentence, "{rows}件を「{file}」に書き込みました（消費数{from}～{to}）。"},
     {Words::search_found_nothing, WordsKind::sentence,
-     "条件に合う行はありませんでした（消費数{from}～{to}）。{file} は見出しだけです。範囲を広げるか、条件をゆるめてください。"},
+     "見つかりませんでした（消費数{from}～{to}）。「{file}」は見出しだけです。"},
     {Words::search_stopped_at_limit, WordsKind::sentence,
-     "「最大件数」の{rows}件に達したので、消費数{at}で検索を止めました。{file} に書き込みました。"},
-    {Words::search_stopped_previous_kept, WordsKind::sentence, "中止しました。{file} は前のままです。"},
-    {Words::search_stopped_nothing_written, WordsKind::sentence, "中止しました。{file} は作っていません。"},
-    {Words::search_failed, WordsKind::sentence, "{file} を書き込めませんでした。理由はメッセージのとおりです。"},
+     "「最大件数」の{rows}件を「{file}」に書き込みました（消費数{from}～{at}）。"},
+    {Words::search_stopped, WordsKind::sentence, "検索を中止しました。{list}"},
+    {Words::search_failed, WordsKind::sentence, "「{file}」を書き込めませんでした。{list}"},
     {Words::busy_while_searching, WordsKind::sentence,
-     "検索中は使えません。検索が終わるか「中止」を押してから、もう一度「{button}」を押してください。"},
-    {Words::list_not_written, WordsKind::sentence, "{file} を書き込めませんでした。"},
-    {Words::previous_list_kept, WordsKind::sentence, "前の {file} は、そのまま残っています。"},
+     "検索中はリストのボタンと「検索」を使えません。「中止」で止められます。"},
+    {Words::kawarazu_needs_its_box, WordsKind::sentence, "メイン画面の「変わらず」にチェックを入れると選べます。"},
+    {Words::list_unchanged, WordsKind::sentence, "「{file}」は前の内容のままです。"},
+    {Words::list_not_made, WordsKind::sentence, "「{file}」は作成されていません。"},
+    {Words::list_partly_written, WordsKind::sentence, "「{file}」は途中で切れています。"},
+    {Words::list_not_written, WordsKind::sentence, "「{file}」を書き込めませんでした。"},
     {Words::leftover_not_removed, WordsKind::sentence,
-     "書きかけのファイル {leftover} を削除できませんでした。次に同じリストを作るときに上書きします。"},
+     "作りかけのファイル「{leftover}」を削除できませんでした。次に同じリストを作るときに上書きされます。"},
     {Words::try_again, WordsKind::sentence, "原因を取り除いてから、もう一度「{button}」を押してください。"},
-    {Words::written_not_opened, WordsKind::sentence, "{file} は保存しましたが、開けませんでした。"},
-    {Words::open_it_yourself, WordsKind::sentence, "保存したファイルを、メモ帳などのエディタで開いてください。"},
+    {Words::written_not_opened, WordsKind::sentence, "「{file}」は保存しましたが、開けませんでした。"},
+    {Words::open_it_yourself, WordsKind::sentence,
+     "「{file}」は、テキストエディタや表計算ソフトで直接開いてください。"},
     {Words::reason, WordsKind::piece, "理由：{reason}"},
     {Words::error_number, WordsKind::piece, "エラー番号{number}"},
-    {Words::opener_stopped_by_signal, WordsKind::sentence, "xdg-open がシグナル{number}で止まりました。"},
-    {Words::opener_ended, WordsKind::sentence, "xdg-open が終了コード{number}で終わりました。{meaning}"},
-    {Words::opener_found_no_file, WordsKind::sentence, "開くファイルが見つかりません。"},
-    {Words::opener_found_no_program, WordsKind::sentence, "このファイルを開くアプリが設定されていません。"},
-    {Words::opener_program_failed, WordsKind::sentence, "ファイルを開くアプリがエラーで終わりました。"},
-    {Words::opener_failed, WordsKind::sentence, "ファイルを開けませんでした。"},
+    {Words::opener_not_started, WordsKind::sentence, "「xdg-open」を起動できませんでした。"},
+    {Words::opener_stopped_by_signal, WordsKind::sentence, "「xdg-open」がシグナル{signal}で止まりました。"},
+    {Words::opener_ended, WordsKind::sentence, "「xdg-open」が終了コード{number}で終わりました。{meaning}"},
+    {Words::opener_found_no_file, WordsKind::sentence, "開こうとしたファイルが見つかりませんでした。"},
+    {Words::opener_found_no_program, WordsKind::sentence, "このファイルを開くアプリが見つかりませんでした。"},
+    {Words::opener_program_failed, WordsKind::sentence, "ファイルを開くアプリがエラーで終了しました。"},
+    // The command line, where the locale is Japanese. Option names, list names and file
+    // names stay as they are typed; what the user typed is shown in 「」.
+    {Words::cli_help, WordsKind::piece,
+     "使い方: quillmarsh-cli リスト [オプション]\n"
+     "        quillmarsh-cli find リスト [条件] [--from=消費数] [--to=消費数]\n"
+     "                            [オプション]\n"
+     "画面でリストのボタンを押したときと同じリストを1つ作り、ファイル名を表示します。\n"
+     "find は、指定した条件のすべてに合う行だけを残して、同じリストを作ります。\n"
+     "探す範囲は消費数で自由に決められます。終わると、ファイル名と残った行数を\n"
+     "表示します。\n"
+     "リスト（画面のボタンと、作るファイル）:\n"
+     "  fixed     「固定リスト」    koteilist.txt\n"
+     "  egg       「タマゴリスト」  egglist.txt\n"
+     "  wild      「野生リスト」    yaseilist.txt（出現枠の名前は yasei.txt から）\n"
+     "  delivery  「配達員リスト」  haitatulist.txt\n"
+     "  dome      「ドームリスト」  domelist.txt\n"
+     "画面の入力欄（値は = のあとに書いても、次の引数にしてもかまいません）:\n"
+     "  --seed=値         「初期seed」。16進数で16桁まで。0x を付けてもかまいません\n"
+     "                    （既定は空で、0）\n"
+     "  --offset=値       「オフセット」。10進数で8文字まで読みます（既定は空で、0）\n"
+     "  --first=値        「消費数」の最初。10進数で8文字まで読みます（既定は0）\n"
+     "  --last=値         「消費数」の最後。10進数で8文字まで読みます。9,990まで\n"
+     "                    （既定は1,000）\n"
+     "  --omote-id=値     「表ID」。10進数で8文字まで読みます（既定は空で、0）\n"
+     "  --ura-id=値       「裏ID」。10進数で8文字まで読みます（既定は空で、0）\n"
+     "画面のボックス（--metamon でチェックが入り、--no-metamon で外れます）:\n"
+     "  --metamon         「メタモン」\n"
+     "  --kawarazu        「変わらず」\n"
+     "  --id-correction   「ID補正」\n"
+     "  --final-only      「最終結果のみを出力」\n"
+     "find では、--first と --last の代わりに次の2つを使います:\n"
+     "  --from=消費数 --to=消費数\n"
+     "                    探す範囲です。-2,147,483,648～2,147,483,647の整数で、\n"
+     "                    既定は0と9,990です\n"
+     "find の条件（すべてに合う行が残ります）:\n"
+     "  --star            色違いの印「★」がある（fixed、wild、egg）\n"
+     "  --sync            シンクロの印「○」がある（fixed、wild）\n"
+     "  --nature=性格[,性格…]\n"
+     "                    性格がこのどれか。リストに書かれている名前（全角スペースは\n"
+     "                    あってもなくてもかまいません）か、0～24の番号です（fixed、\n"
+     "                    wild、egg、delivery）。egg では性格「変わらず」も使えます\n"
+     "  --slot=枠[,枠…]   出現枠がこのどれか。yasei.txt の行と同じ1～12の番号か、\n"
+     "                    その行の名前です（wild）\n"
+     "  --min=H,A,B,C,D,S どの個体値もこの数以上。0～31です（delivery）\n"
+     "  --max=H,A,B,C,D,S どの個体値もこの数以下。0～31です（delivery）\n"
+     "  --lineup=人[,人…] 並びがこのトレーナーから、この順に始まる。名前か、0～51の\n"
+     "                    番号です（dome）\n"
+     "  --gender=male|female\n"
+     "                    性別（egg）\n"
+     "  --ability=特性[,特性…]\n"
+     "                    特性が1、2、dream のどれか（egg。dream は --final-only の\n"
+     "                    ときだけ）\n"
+     "  --inherit=個体値[,個体値…]\n"
+     "                    遺伝する個体値にどれも入っている。H、A、B、C、D、S の\n"
+     "                    どれかで、リストと同じく親を付けても書けます（H-先、S-後）。\n"
+     "                    egg で --final-only のときに使えます\n"
+     "  --limit=件数      条件に合う行をこの件数だけ残し、そこで止めます\n"
+     "どの行も合わない条件は、使い方の誤りになります。同じオプションを2回指定すると、\n"
+     "後のほうが使われます（--x と --no-x も同じです）。\n"
+     "出力:\n"
+     "  --output=パス     決まったファイルではなく、このパスに書き込みます。- なら\n"
+     "                    標準出力です\n"
+     "  --encoding=cp932|utf-8\n"
+     "                    リストの文字コードです。既定は cp932 で、画面がコードページ\n"
+     "                    932か、UTF-8ではないロケールで書くものと同じです\n"
+     "  -h, --help        この説明を表示します\n"
+     "  --version         バージョンを表示します\n"
+     "最初の入力内容は画面と同じで、起動したフォルダの config.txt も読みます。\n"
+     "リストの改行は CR LF です。終了コードは、書き込めたとき0、書き込めなかったとき\n"
+     "1、使い方の誤りのとき2です。\n"},
+    {Words::cli_try_help, WordsKind::sentence, "使い方は「quillmarsh-cli --help」で確かめてください。"},
+    {Words::cli_needs_value, WordsKind::sentence, "{option} には値を指定してください。"},
+    {Words::cli_needs_value_after_equals, WordsKind::sentence, "{option} には「{option}=値」の形で値を指定してください。"},
+    {Words::cli_seed_too_long, WordsKind::sentence,
+     "--seed に書ける16進数は16桁までです。{digits}桁あります。"},
+    {Words::cli_encoding_unknown, WordsKind::sentence,
+     "--encoding には cp932 か utf-8 を指定してください。「{value}」は使えません。"},
+    {Words::cli_count_out_of_range, WordsKind::sentence,
+     "{option} には{lowest}～{highest}の整数を指定してください。{value}は範囲外です。"},
+    {Words::cli_count_not_whole, WordsKind::sentence,
+     "{option} には整数を指定してください。「{value}」は整数ではありません。"},
+    {Words::cli_stats_invalid, WordsKind::sentence,
+     "{option} には H,A,B,C,D,S の6つの個体値を、それぞれ0～31の数で指定してください。「{value}」は使えません。"},
+    {Words::cli_nature_unknown, WordsKind::sentence,
+     "性格「{value}」はありません。リストに書かれている名前か、0～24の番号で指定してください。"},
+    {Words::cli_slot_unknown, WordsKind::sentence,
+     "出現枠「{value}」はありません。yasei.txt の行と同じ1～12の番号か、その行の名前で指定してください。"},
+    {Words::cli_ability_unknown, WordsKind::sentence,
+     "--ability には1、2、dream のどれかを指定してください。「{value}」は使えません。"},
+    {Words::cli_inherited_unknown, WordsKind::sentence,
+     "遺伝する個体値「{value}」はありません。H、A、B、C、D、S のどれかを、そのままか「-先」「-後」を付けて指定してください。"},
+    {Words::cli_inherited_too_many, WordsKind::sentence,
+     "--inherit に指定できる個体値は3つまでです。タマゴに遺伝する個体値は3つです。"},
+    {Words::cli_trainer_unknown, WordsKind::sentence,
+     "トレーナー「{value}」はいません。ドームのリストに書かれている名前か、0～51の番号で指定してください。"},
+    {Words::cli_lineup_too_many, WordsKind::sentence, "--lineup に指定できるトレーナーは6人までです。並びは6人です。"},
+    {Words::cli_limit_out_of_range, WordsKind::sentence,
+     "--limit には1～{most}の件数を指定してください。{value}は範囲外です。"},
+    {Words::cli_limit_not_whole, WordsKind::sentence,
+     "--limit には件数を整数で指定してください。「{value}」は整数ではありません。"},
+    {Words::cli_gender_unknown, WordsKind::sentence,
+     "--gender には male か female を指定してください。「{value}」は使えません。"},
+    {Words::cli_filter_elsewhere, WordsKind::sentence,
+     "{option} は {lists} のリストで使う条件です。{list} のリストには使えません。"},
+    {Words::cli_filter_needs_final_only, WordsKind::sentence,
+     "{option} は {lists} のリストで使う条件です。--final-only を付けてください。"},
+    {Words::cli_kawarazu_elsewhere, WordsKind::sentence, "性格「変わらず」は egg のリストにしか出ません。"},
+    {Words::cli_stats_never_match, WordsKind::sentence,
+     "--min と --max に合う行はありません。{stat}を{least}以上、{most}以下にはできません。"},
+    {Words::cli_inherited_never_match, WordsKind::sentence,
+     "--inherit に合う行はありません。{stat}は片方の親からしか遺伝しません。"},
+    {Words::cli_lineup_never_matches, WordsKind::sentence,
+     "--lineup に合う行はありません。並びの6人はみな違うトレーナーですが、「{trainer}」を2回指定しています。"},
+    {Words::cli_kawarazu_never_matches, WordsKind::sentence,
+     "--nature に合う行はありません。性格「変わらず」は、--kawarazu（「変わらず」のボックス）を付けたときだけ出ます。"},
+    {Words::cli_dream_never_matches, WordsKind::sentence,
+     "--ability=dream と --metamon に合う行はありません。「メタモン」が親のタマゴは夢特性になりません。"},
+    {Words::cli_unknown_option, WordsKind::sentence, "「{option}」というオプションはありません。"},
+    {Words::cli_two_lists, WordsKind::sentence,
+     "リストは1つだけ指定してください。{first} と {second} の2つが指定されています。"},
+    {Words::cli_unknown_list, WordsKind::sentence,
+     "「{list}」というリストはありません。fixed、egg、wild、delivery、dome のどれかを指定してください。"},
+    {Words::cli_no_list, WordsKind::sentence,
+     "リストを指定してください。fixed、egg、wild、delivery、dome のどれかです。"},
+    {Words::cli_find_takes_from_to, WordsKind::sentence,
+     "find では {option} は使えません。範囲は --from と --to で指定してください。"},
+    {Words::cli_counts_reversed, WordsKind::sentence,
+     "--from の{from}が --to の{to}より大きくなっています。--from を --to 以下にしてください。"},
+    {Words::cli_option_of_find, WordsKind::sentence,
+     "{option} は find で使うオプションです。「{command}」のように指定してください。"},
+    {Words::cli_written, WordsKind::sentence, "{rows}件を {file} に書き込みました。"},
+    {Words::cli_written_to_standard_output, WordsKind::sentence, "{rows}件を標準出力に書き込みました。"},
+    {Words::cli_found_nothing, WordsKind::sentence, "条件に合う行はありませんでした。{file} は見出しだけです。"},
+    {Words::cli_found_nothing_on_standard_output, WordsKind::sentence,
+     "条件に合う行はありませんでした。標準出力には見出しだけを書き込みました。"},
+    {Words::cli_limit_reached, WordsKind::sentence, "--limit の件数に達したので、消費数{at}で検索を止めました。"},
+    {Words::cli_name_not_printed, WordsKind::sentence,
+     "{file} は書き込みましたが、ファイル名を表示できませんでした（{reason}）。"},
+    {Words::cli_not_written, WordsKind::sentence, "{file} を書き込めませんでした（{reason}）。"},
+    {Words::cli_standard_output_not_written, WordsKind::sentence, "標準出力に書き込めませんでした（{reason}）。"},
+    {Words::cli_previous_list_kept, WordsKind::sentence, "前の {file} は、そのまま残っています。"},
+    {Words::cli_leftover_not_removed, WordsKind::sentence,
+     "書きかけのファイル {leftover} を削除できませんでした（{reason}）。"},
+    {Words::cli_stopped_previous_kept, WordsKind::sentence, "中止しました。{file} は前のままです。"},
+    {Words::cli_stopped_nothing_written, WordsKind::sentence, "中止しました。{file} は作っていません。"},
+    {Words::cli_searching, WordsKind::piece, "検索中… {percent}%（消費数{total}個のうち{done}個）"},
+    {Words::cli_error_number, WordsKind::piece, "エラー番号{number}"},
 };
 
 constexpr std::string_view words_of(Words id) { return words_table[static_cast<std::size_t>(id)].text; }
 
-// The sentence with each {name} replaced by its value; a gap without a value stays as it is.
-inline std::string say(Words id, std::initializer_list<std::pair<std::string_view, std::string_view>> values = {}) {
-    const std::string_view text = words_of(id);
+// Where the next gap opens, from `at`: a CP932 character of two bytes may end in the byte
+// of { (「ボ」 is 83 7B), so the text is read a character at a time.
+constexpr std::size_t next_gap(std::string_view text, std::size_t at) {
+    while (at < text.size() && text[at] != '{') {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        at += (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC) ? 2 : 1;
+    }
+    return at < text.size() ? at : std::string_view::npos;
+}
+
+using GapValues = std::initializer_list<std::pair<std::string_view, std::string_view>>;
+
+// The text with each {name} replaced by its value; a gap without a value stays as it is.
+inline std::string fill_gaps(std::string_view text, GapValues values) {
     std::string said;
     for (std::size_t at = 0; at < text.size();) {
-        const std::size_t open = text.find('{', at);
+        const std::size_t open = next_gap(text, at);
         const std::size_t close = open == std::string_view::npos ? open : text.find('}', open);
         if (close == std::string_view::npos) {
             said.append(text.substr(at));
@@ -116,6 +331,8 @@ inline std::string say(Words id, std::initializer_list<std::pair<std::string_vie
     return said;
 }
 
+inline std::string say(Words id, GapValues values = {}) { return fill_gaps(words_of(id), values); }
+
 // 1,000 and -2,147,483,648: numbers as a Japanese text writes them.
 inline std::string japanese_number(std::int64_t number) {
     const std::string digits = std::to_string(number);
@@ -128,14 +345,19 @@ inline std::string japanese_number(std::int64_t number) {
     return written;
 }
 
-// The system's reason for an error, as lines of a message. Words in the user's language
-// (any that are not plain ASCII, as a Japanese locale's are) follow 理由：; English words,
-// as under C.UTF-8 or an English Windows, are not glued into a Japanese sentence: the
-// reason is the error number, and the system's words stand on a line of their own.
+// Words in the user's language: any that are not plain ASCII, as a Japanese locale's are.
+// English words, as under C.UTF-8 or an English Windows, are not glued into a Japanese
+// sentence.
+inline bool in_users_language(std::string_view system_words) {
+    for (const char c : system_words)
+        if (static_cast<unsigned char>(c) >= 0x80) return true;
+    return false;
+}
+
+// The system's reason for an error, as lines of a message: its words follow 理由：, or the
+// error number does and English words stand on a line of their own.
 inline std::string reason_lines(std::int64_t error_number, std::string_view system_words) {
-    bool plain_ascii = true;
-    for (const char c : system_words) plain_ascii = plain_ascii && static_cast<unsigned char>(c) < 0x80;
-    if (!plain_ascii) return say(Words::reason, {{"reason", system_words}});
+    if (in_users_language(system_words)) return say(Words::reason, {{"reason", system_words}});
     const std::string number = say(Words::error_number, {{"number", std::to_string(error_number)}});
     std::string lines = say(Words::reason, {{"reason", number}});
     if (!system_words.empty()) lines.append("\n").append(system_words);

@@ -9,6 +9,7 @@
 #include "ui/form.h"
 #include "ui/interrupts.h"
 #include "ui/main_window.h"
+#include "ui/messages.h"
 
 namespace quillmarsh {
 
@@ -70,7 +71,7 @@ std::string take_filter(const SearchSettings& s, const SearchWindowState& state,
         for (int stat = 0; stat < stat_count; ++stat)
             if (!take_stat(s.min_stats[stat], lowest_stat, filter.min_stats[stat]) ||
                 !take_stat(s.max_stats[stat], highest_stat, filter.max_stats[stat]))
-                return "個体値には 0～31 の数を入れてください。";
+                return say(Words::stat_not_in_range);
     if (shows(FilterField::gender))
         filter.gender = s.gender == 1 ? EggGender::male : s.gender == 2 ? EggGender::female : EggGender::any;
     if (shows(FilterField::ability))
@@ -82,15 +83,11 @@ std::string take_filter(const SearchSettings& s, const SearchWindowState& state,
     if (shows(FilterField::lineup)) {
         for (int t = 0; t < search_lineup_choices; ++t) {
             if (s.lineup[t] == 0) continue;
-            if (filter.lineup_length != t) return "ドームの並びは 1番目から順に選んでください。";
+            if (filter.lineup_length != t) return say(Words::lineup_with_gap);
             filter.lineup[filter.lineup_length++] = s.lineup[t] - 1;
         }
     }
     return {};
-}
-
-std::string count_range(std::int64_t from, std::int64_t to) {
-    return "消費数 " + std::to_string(from) + "～" + std::to_string(to);
 }
 
 }  // namespace
@@ -143,11 +140,11 @@ SearchPlan plan_search(const SearchSettings& settings, const ListRequest& form) 
     const auto to = count_number(settings.to);
     const auto limit = whole_number(settings.limit);
     if (!from || !to) {
-        plan.problem = "消費数には -2147483648～2147483647 の整数を入れてください。";
+        plan.problem = say(Words::count_not_whole);
     } else if (*from > *to) {
-        plan.problem = "消費数の始めが終わりより大きくなっています。";
+        plan.problem = say(Words::counts_reversed);
     } else if (!limit || *limit < 1) {
-        plan.problem = "最大件数には 1 以上の整数を入れてください。";
+        plan.problem = say(Words::limit_not_whole);
     } else {
         plan.request.first = *from;
         plan.request.last = *to;
@@ -173,7 +170,7 @@ bool search_control_enabled(const SearchControl& control, const SearchWindowStat
 
 std::string_view kawarazu_note(const SearchWindowState& state) {
     const bool shown = list_shows(state.list, state.final_only, FilterField::kawarazu_nature);
-    return shown && !state.kawarazu ? "メインの画面で「変わらず」にチェックすると選べます。" : "";
+    return shown && !state.kawarazu ? words_of(Words::kawarazu_needs_its_box) : "";
 }
 
 std::string slot_label(const SlotNameTable& names, int slot) {
@@ -308,24 +305,28 @@ double SearchJob::fraction() const {
     return std::min(1.0, static_cast<double>(done) / static_cast<double>(positions_));
 }
 
-std::string running_status(double fraction, std::int64_t rows) {
-    return "検索中… " + std::to_string(static_cast<int>(fraction * 100)) + "%（" + std::to_string(rows) + "件）";
+std::string_view search_button_label(int id) {
+    for (const SearchControl& control : search_controls)
+        if (control.id == id && control.kind == SearchControlKind::push_button) return control.text;
+    return {};
 }
 
-std::string ended_status(const SearchPlan& plan, const ListResult& result, SystemReason reason) {
-    const std::string file = result.file_name;
-    const std::int64_t from = plan.request.first;
-    const std::string previous = result.previous_kept ? file + " は前のままです。" : file + " は書き込んでいません。";
-    if (result.error == ECANCELED) return "中止しました。" + previous;
-    if (!result.ok())
-        return file + " を書き込めませんでした（" + reason(result.error, result.windows_error) + "）。" + previous;
+std::string running_status(double fraction, std::int64_t rows) {
+    return say(Words::searching,
+               {{"percent", std::to_string(static_cast<int>(fraction * 100))}, {"rows", japanese_number(rows)}});
+}
+
+std::string ended_status(const SearchPlan& plan, const ListResult& result) {
+    const std::string_view file = result.file_name;
+    const std::string rows = japanese_number(result.rows);
+    const std::string from = japanese_number(plan.request.first);
+    if (result.error == ECANCELED) return say(Words::search_stopped, {{"list", what_became_of(result)}});
+    if (!result.ok()) return say(Words::search_failed, {{"file", file}, {"list", what_became_of(result)}});
     if (result.limit_reached)
-        return "最大件数の " + std::to_string(result.rows) + " 件を " + file + " に書き込みました（" +
-               count_range(from, result.limit_count) + " まで検索）。";
-    if (result.rows == 0)
-        return "見つかりませんでした（" + count_range(from, plan.request.last) + "）。" + file + " は見出しだけです。";
-    return std::to_string(result.rows) + " 件を " + file + " に書き込みました（" + count_range(from, plan.request.last) +
-           "）。";
+        return say(Words::search_stopped_at_limit,
+                   {{"rows", rows}, {"file", file}, {"from", from}, {"at", japanese_number(result.limit_count)}});
+    const Words words = result.rows == 0 ? Words::search_found_nothing : Words::search_finished;
+    return say(words, {{"rows", rows}, {"file", file}, {"from", from}, {"to", japanese_number(plan.request.last)}});
 }
 
 double ended_fraction(const ListResult& result) { return result.ok() ? 1.0 : 0.0; }

@@ -16,6 +16,7 @@
 #include "lists/row_filter.h"
 #include "lists/slot_names.h"
 #include "ui/main_window.h"
+#include "ui/messages.h"
 #include "ui/search_form.h"
 
 namespace quillmarsh {
@@ -123,17 +124,20 @@ ScreenRect place_search_window(ScreenRect main, ScreenRect buttons, int width, i
 // The list buttons and 検索… of the main window, in its client area.
 ScreenRect form_buttons_area();
 
+// The text of a button of the search window, as a sentence names it; empty for any other id.
+std::string_view search_button_label(int id);
+
 // What the status line says while a search runs, and once it ended: finished with its
-// rows, stopped at 最大件数, stopped by 中止 (and what became of the list), or failed
-// with the system's reason.
+// rows, stopped at 最大件数, stopped by 中止, or failed, and then what became of the list.
+// A failure's reason is its message box's: the line has no room for the system's words.
 std::string running_status(double fraction, std::int64_t rows);
-std::string ended_status(const SearchPlan& plan, const ListResult& result, SystemReason reason);
+std::string ended_status(const SearchPlan& plan, const ListResult& result);
 // Where the bar stands at the end: full for a search that ended with its list, empty
 // for one that was stopped or failed.
 double ended_fraction(const ListResult& result);
 
 // Under the status line while a search runs: why the list buttons are greyed.
-inline constexpr std::string_view search_busy_note = "検索が終わるまで、リストのボタンは使えません。";
+inline constexpr std::string_view search_busy_note = words_of(Words::busy_while_searching);
 
 // An ended search: a list that kept rows goes to the desktop, as a list button's does; one
 // that could not be written is said in a message box; a stopped or empty one only in the

@@ -3,6 +3,9 @@
 # exit codes and messages.
 set -u
 cli=$1
+# The English that scripts read; tests/cli/locales_test.sh has the Japanese.
+unset LANG LANGUAGE LC_MESSAGES
+export LC_ALL=C.UTF-8
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -306,20 +309,26 @@ hold_pipe() {  # a reader of pipe $1 that never reads; its pid in held
 long_search="'$cli' find dome --from=0 --to=2147483647"
 hold_pipe quiet.fifo && quiet_reader=$held
 hold_pipe shown.fifo && shown_reader=$held
+hold_pipe japanese.fifo && japanese_reader=$held
 bash -c "$long_search --output=quiet.fifo" >out.txt 2>err.txt &
 quiet_pid=$!
 await "the quiet copy's list open" bash -c "ls -l /proc/$quiet_pid/fd 2>/dev/null | grep -q quiet.fifo"
 script -qec "$long_search --output=shown.fifo" /dev/null </dev/null >terminal.txt 2>&1 &
 shown_pid=$!
+script -qec "LC_ALL=ja_JP.UTF-8 $long_search --output=japanese.fifo" /dev/null </dev/null >terminal-ja.txt 2>&1 &
+japanese_pid=$!
 # The line counts what is done: by the time it shows, some counts are.
 progress_shown() { grep -aq 'searching: .*% ([1-9][0-9]* of 2147483648 counts)' terminal.txt; }
+japanese_progress_shown() { grep -aq '検索中… [0-9.]*%（消費数2,147,483,648個のうち[1-9][0-9,]*個）' terminal-ja.txt; }
 await "progress line on the terminal" progress_shown
-kill "$quiet_reader" "$shown_reader"
-wait "$quiet_pid" "$shown_pid"
+await "Japanese progress line on the terminal" japanese_progress_shown
+kill "$quiet_reader" "$shown_reader" "$japanese_reader"
+wait "$quiet_pid" "$shown_pid" "$japanese_pid"
 check "no progress when standard error is a file" bash -c "! grep -aq searching err.txt"
 check "progress on a terminal" progress_shown
 check "the progress line is cleared before the program's last words" grep -aq $'\r\e\[Kquillmarsh-cli: ' terminal.txt
-rm -f quiet.fifo shown.fifo
+check "the Japanese progress line is cleared too" grep -aq $'\r\e\[Kquillmarsh-cli: japanese.fifo を書き込めませんでした' terminal-ja.txt
+rm -f quiet.fifo shown.fifo japanese.fifo
 
 # Position 0 of the wild list shows no synchronisation mark, so --sync never keeps it, even
 # where its value has bit 31 set (the fixed list, which marks position 0, keeps it there).

@@ -72,8 +72,11 @@ for guide in "${guides[@]}"; do
   # (The synopsis lines, with their LIST and [options], are not examples.)
   mapfile -t examples < <(sed -n -E 's/^    ((quillmarsh-cli [a-z]|iconv ).*)$/\1/p' "$guide" | grep -v -e ' LIST' -e '\[')
   check "$guide has examples to run" test "${#examples[@]}" -ge 3
+  # The Japanese guide's reader has a Japanese locale.
+  locale=C.UTF-8
+  [[ $guide == README.ja.md ]] && locale=ja_JP.UTF-8
   for example in "${examples[@]}"; do
-    check "$guide example: $example" bash -o pipefail -c "cd '$work/examples' && PATH='$repo/build':\$PATH && { $example
+    check "$guide example under $locale: $example" bash -o pipefail -c "cd '$work/examples' && export LC_ALL=$locale && PATH='$repo/build':\$PATH && { $example
 } >/dev/null"
   done
 done
@@ -122,7 +125,7 @@ rows_of() {  # the example's list as UTF-8 rows, header lines off
 }
 stated=$(cat <<CASES
 --star --seed=0x0123456789ABCDEF --omote-id=12345 --ura-id=54321 --from=5000 --to=10000000|\$10 == "★" && \$1 >= 5000||colour-variant egg after count 5000|5,000以降の色違いのタマゴ
---star --limit=1 --seed|\$10 == "★" && \$1 == 10714|1|egglist.txt: 1 row (the limit, at count 10714)|egglist.txt: 1 row (the limit, at count 10714)
+--star --limit=1 --seed|\$10 == "★" && \$1 == 10714|1|egglist.txt: 1 row (the limit, at count 10714)|1件を egglist.txt に書き込みました。--limit の件数に達したので、消費数10,714で検索を止めました。
 --sync --nature=ひかえめ,おだやか|\$4 == "○" && (index(\$3, "ひかえめ") == 1) + (index(\$3, "おだやか") == 1) == 1||synchronisation and a calm nature|シンクロが効いて、ひかえめかおだやか
 --slot=12 --nature=15|\$2 == "$slot12" && \$3 ~ /^ひかえめ/||the rare 1 % slot with a modest nature|1%の出現枠（12番目）で、性格がひかえめ
 --min=31,31,31,31,31,0 --seed|\$3 == 31 && \$4 == 31 && \$5 == 31 && \$6 == 31 && \$7 == 31||first five stats are all 31|H・A・B・C・Dの個体値が31
@@ -150,11 +153,16 @@ for guide in "${guides[@]}"; do
     done <<<"$stated"
     check "$guide's find example says what it finds, and the test knows it: $example" test "$matched" -eq 1
   done
-  # The line the limit example prints, as the guide quotes it.
+  # The line the limit example prints, as the guide quotes it: in English, and in Japanese
+  # as the command line speaks it under a Japanese locale.
   limit_example=$(printf '%s\n' "${finds[@]}" | grep -e '--star --limit=1' | head -n 1)
-  quoted=$(grep -o 'egglist.txt: 1 row (the limit, at count [0-9]*)' "$guide" | head -n 1)
-  check "$guide quotes what its limit example prints ($quoted)" \
-    test "$(cd "$work/stated" && bash -c "${limit_example/quillmarsh-cli/$cli}" 2>&1)" = "$quoted"
+  quote='egglist.txt: 1 row (the limit, at count [0-9]*)' locale=C.UTF-8
+  [[ $guide == README.ja.md ]] &&
+    quote='1件を egglist.txt に書き込みました。--limit の件数に達したので、消費数[0-9,]*で検索を止めました。' locale=ja_JP.UTF-8
+  quoted=$(grep -o "$quote" "$guide" | head -n 1)
+  check "$guide quotes a line of its limit example" test -n "$quoted"
+  check "$guide quotes what its limit example prints under $locale ($quoted)" \
+    test "$(cd "$work/stated" && LC_ALL=$locale bash -c "${limit_example/quillmarsh-cli/$cli}" 2>&1)" = "$quoted"
 done
 
 # ---- Every default and range the guides state is the program's ----

@@ -61,7 +61,7 @@ failures=0
 [[ $status -eq $((0xC000013A & 0xFF)) ]] || { echo "FAIL: exit status $status"; failures=$((failures + 1)); }
 cmp -s egglist.txt older.txt || { echo "FAIL: egglist.txt is not as it was"; failures=$((failures + 1)); }
 [[ ! -e .egglist.txt.new ]] || { echo "FAIL: the new file .egglist.txt.new is left"; failures=$((failures + 1)); }
-said=$(tr -d '\r' <err.txt)
-[[ ! -s out.txt && $said == "egglist.txt: stopped; the previous list is unchanged" ]] ||
+said=$(tr -d '\r' <err.txt | iconv -f CP932 -t UTF-8)  # a Japanese Windows, redirected: CP932
+[[ ! -s out.txt && $said == "中止しました。egglist.txt は前のままです。" ]] ||
     { echo "FAIL: it said: $(cat out.txt err.txt)"; failures=$((failures + 1)); }
 ((failures == 0)) && echo "Ctrl-C removed the new file, left the list there before and ended the program as Ctrl-C does"

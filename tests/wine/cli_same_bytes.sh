@@ -77,6 +77,13 @@ run() {
 
 # The Windows console streams end lines with CR LF; the messages are compared without.
 lf() { sed 's/\r$//' "$1"; }
+# Under a Japanese locale both speak Japanese: Linux in UTF-8, Windows, redirected, in CP932
+# (what its viewers read there); the Windows side is compared as UTF-8.
+japanese=0
+[[ ${LANG:-} == ja_* ]] && japanese=1
+said() {  # said SIDE FILE
+  if ((japanese)) && [[ $1 == windows ]]; then lf "$2" | iconv -f CP932 -t UTF-8; else lf "$2"; fi
+}
 
 fail() {
   echo "DIFFERENT: $*"
@@ -88,16 +95,16 @@ compare() {
   local case_folder=$1 label=$2 raw_stdout=$3
   local n=$case_folder/native w=$case_folder/windows
   if [[ $(cat "$n.code") != "$(cat "$w.code")" ]]; then
-    fail "$label: exit code $(cat "$n.code") on Linux, $(cat "$w.code") on Windows (Linux said: '$(lf "$n.err")'; Windows said: '$(lf "$w.err")')"
+    fail "$label: exit code $(cat "$n.code") on Linux, $(cat "$w.code") on Windows (Linux said: '$(said native "$n.err")'; Windows said: '$(said windows "$w.err")')"
     return
   fi
   if ((raw_stdout)); then
     cmp "$n.out" "$w.out" || { fail "$label: standard output"; return; }
-  elif ! diff <(lf "$n.out") <(lf "$w.out"); then
+  elif ! diff <(said native "$n.out") <(said windows "$w.out"); then
     fail "$label: standard output"
     return
   fi
-  if ! diff <(lf "$n.err") <(lf "$w.err"); then
+  if ! diff <(said native "$n.err") <(said windows "$w.err"); then
     fail "$label: standard error"
     return
   fi
@@ -168,8 +175,21 @@ if [[ $group == messages ]]; then
     fi
   done
 
-  # Write failures: exit code 1 and one line naming the file. The reason is the C
-  # runtime's own text, which differs between the two.
+  # A Japanese Windows writes its Japanese to a redirected stream in CP932.
+  if ((japanese)); then
+    new_case
+    run windows "$case_folder" bogus
+    expected=$(printf 'quillmarsh-cli: 「bogus」というリストはありません。fixed、egg、wild、delivery、dome のどれかを指定してください。' |
+      iconv -f UTF-8 -t CP932)
+    if [[ $(head -n 1 "$case_folder/windows.err" | tr -d '\r') == "$expected" ]]; then
+      same=$((same + 1))
+    else
+      fail "a usage error under a Japanese Windows is not this CP932: $(od -An -tx1 "$case_folder/windows.err" | head -n 2)"
+    fi
+  fi
+
+  # Write failures: exit code 1 and one line naming the file. The reason is the system's own
+  # text, which differs between the two; under a Japanese locale it is Japanese on both.
   failure_cases=("@folder=koteilist.txt fixed" "@folder=domelist.txt dome --last=9990"
                  "egg --output=missing/egg.txt")
   failure_files=("koteilist.txt" "domelist.txt" "missing/egg.txt")
@@ -179,13 +199,17 @@ if [[ $group == messages ]]; then
     new_case
     run native "$case_folder" "${words[@]}"
     run windows "$case_folder" "${words[@]}"
-    prefix="quillmarsh-cli: cannot write ${failure_files[k]}: "
+    prefix="quillmarsh-cli: cannot write ${failure_files[k]}: " suffix=""
+    ((japanese)) && prefix="quillmarsh-cli: ${failure_files[k]} を書き込めませんでした（" suffix="）。"
     ok=1
     for side in native windows; do
-      message=$(lf "$case_folder/$side.err")
+      message=$(said $side "$case_folder/$side.err")
       echo "$side: $message"
       [[ $(cat "$case_folder/$side.code") == 1 ]] || { fail "${failure_cases[k]}: exit code $(cat "$case_folder/$side.code") on $side"; ok=0; }
-      [[ $message == "$prefix"?* && $message != *$'\n'* ]] || { fail "${failure_cases[k]}: message on $side"; ok=0; }
+      [[ $message == "$prefix"?*"$suffix" && $message != *$'\n'* ]] || { fail "${failure_cases[k]}: message on $side"; ok=0; }
+      reason=${message#"$prefix"}
+      ((!japanese)) || LC_ALL=C grep -q $'[\x80-\xff]' <<<"${reason%"$suffix"}" ||
+        { fail "${failure_cases[k]}: the reason on $side is not Japanese"; ok=0; }
       [[ ! -s $case_folder/$side.out ]] || { fail "${failure_cases[k]}: standard output on $side"; ok=0; }
     done
     ((ok)) && same=$((same + 1))

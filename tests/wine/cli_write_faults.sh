@@ -22,10 +22,12 @@ if mount -t tmpfs -o size=64k quillmarsh-test "$disk" 2>/dev/null; then
     cp "$work/older" "$disk/domelist.txt"
     (cd "$disk" && exec wine "$windows" dome --last=9990) </dev/null >"$work/out" 2>"$work/err"
     status=$?
-    said=$(tr -d '\r' <"$work/err")
+    # The prefix is Japanese: the program speaks Japanese, in CP932 to a redirected stream,
+    # with Windows' own words for the reason.
+    said=$(tr -d '\r' <"$work/err" | iconv -f CP932 -t UTF-8)
     ((status == 1)) || fail "a full disk: exit status $status"
     [[ ! -s $work/out ]] || fail "a full disk: it printed $(cat "$work/out")"
-    [[ $said == "quillmarsh-cli: cannot write domelist.txt: No space left on device; the previous list is unchanged" ]] ||
+    [[ $said == "quillmarsh-cli: domelist.txt を書き込めませんでした（"?*"）。前の domelist.txt は、そのまま残っています。" ]] ||
         fail "a full disk: it said $said"
     cmp -s "$disk/domelist.txt" "$work/older" || fail "a full disk: domelist.txt is not as it was"
     [[ $(ls -A "$disk") == domelist.txt ]] || fail "a full disk: the disk holds $(ls -A "$disk" | tr '\n' ' ')"

@@ -106,6 +106,12 @@ add_test(NAME cli_interrupt
     ${CMAKE_CURRENT_BINARY_DIR}/wine-scratch/cli_interrupt)
 quillmarsh_wine_tests(cli_interrupt)
 
+# quillmarsh-cli.exe's Japanese at a console, whatever its code page.
+add_test(NAME cli_console
+  COMMAND ${QUILLMARSH_WINE_LAUNCH} bash ${QUILLMARSH_WINE_DIR}/cli_console.sh $<TARGET_FILE:quillmarsh-cli>
+    ${CMAKE_CURRENT_BINARY_DIR}/wine-scratch/cli_console)
+quillmarsh_wine_tests(cli_console)
+
 # quillmarsh-cli.exe on a disk that fills up part-way, and writing to a reader that leaves.
 add_test(NAME cli_write_faults
   COMMAND ${QUILLMARSH_WINE_LAUNCH} bash ${QUILLMARSH_WINE_DIR}/cli_write_faults.sh $<TARGET_FILE:quillmarsh-cli>

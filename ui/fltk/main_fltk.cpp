@@ -53,6 +53,7 @@
 #include "ui/form.h"
 #include "ui/interrupts.h"
 #include "ui/main_window.h"
+#include "ui/messages.h"
 #include "ui/search.h"
 #include "ui/search_form.h"
 #include "ui/startup_settings.h"
@@ -167,7 +168,7 @@ ListEncoding locale_list_encoding() {
 }
 
 // Linux has the error number alone.
-std::string list_failure_reason(int error, std::uint32_t) { return system_reason(error); }
+SystemWords list_failure_reason(int error, std::uint32_t) { return {error, system_reason(error)}; }
 
 // ---- Drawing ----
 
@@ -608,7 +609,8 @@ public:
         const int error = posix_spawnp(&child, program, nullptr, &attributes, arguments, environ);
         posix_spawnattr_destroy(&attributes);
         if (error != 0) {
-            show_open_failure(file_name, "xdg-open: " + system_reason(error));
+            show_open_failure(file_name, quillmarsh::say(Words::opener_not_started) + "\n" +
+                                             reason_lines(error, system_reason(error)));
             return;
         }
         watch_opener(child, file_name);
@@ -661,7 +663,7 @@ private:
         if (search_.running()) return;
         const auto result = run_list_command(*this, id, slot_names_, &progress_, list_encoding_);
         if (!result || result->ok() || interrupting_signal() != 0) return;
-        say(failure_message(*result, list_failure_reason));
+        say(failure_message(*result, list_failure_reason, button_label(id)));
     }
 
     // The list buttons write nothing while a search runs, so that no box comes between the
@@ -750,12 +752,13 @@ private:
             return;
         }
         const ListResult result = form.search_.collect();
-        form.search_panel_->show_status(ended_status(form.search_.plan(), result, list_failure_reason));
+        form.search_panel_->show_status(ended_status(form.search_.plan(), result));
         form.search_panel_->show_progress(ended_fraction(result));
         form.update_search_panel();
         const SearchEnding ending = search_ending(result);
         if (ending == SearchEnding::open) form.open_in_shell(result.file_name);
-        if (ending == SearchEnding::failure_message) form.say(failure_message(result, list_failure_reason));
+        if (ending == SearchEnding::failure_message)
+            form.say(failure_message(result, list_failure_reason, search_button_label(search_start_button_id)));
         form.show_messages();
     }
 
@@ -798,16 +801,16 @@ private:
         if (WIFSIGNALED(status)) {
             const int signal = WTERMSIG(status);
             const char* name = sigabbrev_np(signal);
-            return "xdg-open がシグナル " + (name != nullptr ? "SIG" + std::string(name) : std::to_string(signal)) +
-                   " で止められました";
+            const std::string signal_name = name != nullptr ? "SIG" + std::string(name) : std::to_string(signal);
+            return quillmarsh::say(Words::opener_stopped_by_signal, {{"signal", signal_name}});
         }
         if (!WIFEXITED(status) || WEXITSTATUS(status) == 0) return {};
         const int code = WEXITSTATUS(status);
-        const char* meaning = code == 2 ? "ファイルが見つかりません"
-                              : code == 3 ? "開くためのプログラムが見つかりません"
-                              : code == 4 ? "開くためのプログラムが失敗しました"
-                                          : "失敗しました";
-        return "xdg-open が終了コード " + std::to_string(code) + " で終わりました（" + meaning + "）";
+        const std::string_view meaning = code == 2   ? words_of(Words::opener_found_no_file)
+                                         : code == 3 ? words_of(Words::opener_found_no_program)
+                                         : code == 4 ? words_of(Words::opener_program_failed)
+                                                     : "";
+        return quillmarsh::say(Words::opener_ended, {{"number", std::to_string(code)}, {"meaning", meaning}});
     }
 
     // Reaps the openers that ended; one that failed is said so.
@@ -903,7 +906,7 @@ int main(int argc, char** argv) {
     Fl::set_font(FL_HELVETICA, form_font);
     FL_NORMAL_SIZE = scaled(form_font_size);
     fl_message_font(FL_HELVETICA, scaled(form_font_size));
-    static const std::string close_label = display_text("閉じる");  // the message box's button
+    static const std::string close_label = display_text(message_close_label);
     fl_close = close_label.c_str();
 
     FltkForm form(arguments.encoding.value_or(locale_list_encoding()));

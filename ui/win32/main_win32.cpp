@@ -22,6 +22,7 @@
 
 #include "ui/form.h"
 #include "ui/main_window.h"
+#include "ui/messages.h"
 #include "ui/search.h"
 #include "ui/search_form.h"
 #include "ui/startup_settings.h"
@@ -190,7 +191,8 @@ LRESULT CALLBACK choice_procedure(HWND choice, UINT message, WPARAM wparam, LPAR
 
 // ---- The system's words ----
 
-// Windows' text for one of its error codes, in the user's language, without its line end.
+// Windows' text for one of its error codes, in the user's language, without its line end;
+// empty when it has none.
 std::string windows_reason(DWORD code) {
     wchar_t* text = nullptr;
     const DWORD size = FormatMessageW(
@@ -201,7 +203,7 @@ std::string windows_reason(DWORD code) {
         reason.remove_suffix(1);
     std::string cp932 = from_wide(reason);
     LocalFree(text);
-    return cp932.empty() ? "Windows のエラー " + std::to_string(code) : cp932;
+    return cp932;
 }
 
 // The C runtime reports a list it could not write by errno; each of these stands for the
@@ -219,11 +221,11 @@ constexpr ErrnoCode errno_codes[] = {
 
 // Windows' own code where the list has one: it tells a list another program holds open
 // from one the user may not change, which errno cannot.
-std::string list_failure_reason(int error, std::uint32_t windows_error) {
-    if (windows_error != 0) return windows_reason(windows_error);
+SystemWords list_failure_reason(int error, std::uint32_t windows_error) {
+    if (windows_error != 0) return {windows_error, windows_reason(windows_error)};
     for (const ErrnoCode& known : errno_codes)
-        if (known.error == error) return windows_reason(known.code);
-    return std::strerror(error);
+        if (known.error == error) return {known.code, windows_reason(known.code)};
+    return {error, std::strerror(error)};
 }
 
 // ShellExecute answers 32 and below; most are Windows error codes already (2, 3, 5, 8, 11),
@@ -298,8 +300,9 @@ public:
     void open_in_shell(const char* file_name) override {
         const auto answer = reinterpret_cast<INT_PTR>(
             ShellExecuteW(handle_, L"open", to_wide(file_name).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
-        if (answer <= 32)
-            show_message(handle_, open_failure_message(file_name, windows_reason(shell_failure_code(answer))));
+        if (answer > 32) return;
+        const DWORD code = shell_failure_code(answer);
+        show_message(handle_, open_failure_message(file_name, reason_lines(code, windows_reason(code))));
     }
 
     SlotNameTable& slot_names() { return slot_names_; }
@@ -399,11 +402,12 @@ public:
         }
         KillTimer(search_, search_timer_id);
         const ListResult result = job_.collect();
-        show_search_progress(ended_status(job_.plan(), result, list_failure_reason), ended_fraction(result));
+        show_search_progress(ended_status(job_.plan(), result), ended_fraction(result));
         update_search_window();
         const SearchEnding ending = search_ending(result);
         if (ending == SearchEnding::open) open_in_shell(result.file_name);
-        if (ending == SearchEnding::failure_message) show_message(search_, failure_message(result, list_failure_reason));
+        if (ending == SearchEnding::failure_message)
+            show_message(search_, failure_message(result, list_failure_reason, search_button_label(search_start_button_id)));
     }
 
 private:
@@ -615,7 +619,7 @@ const RECT& suggested_frame(LPARAM lparam) { return *reinterpret_cast<const RECT
 void run_command(HWND window, int id) {
     if (main_window.search_job().running()) return;
     const auto result = run_list_command(main_window, id, main_window.slot_names(), nullptr, main_window.list_encoding());
-    if (result && !result->ok()) show_message(window, failure_message(*result, list_failure_reason));
+    if (result && !result->ok()) show_message(window, failure_message(*result, list_failure_reason, button_label(id)));
 }
 
 LRESULT CALLBACK search_window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {

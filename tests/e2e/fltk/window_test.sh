@@ -355,8 +355,9 @@ expect_alert() {  # what it was about, the text expected
         fail "$1: the message box says '${shown//$'\n'/ }', not '${2//$'\n'/ }'"
     fi
 }
-declare -A is_a_directory=([C]="Is a directory" [C.UTF-8]="Is a directory" [ja_JP.UTF-8]="ディレクトリです"
-    [en_US.UTF-8]="Is a directory")
+# English words stand on a line of their own, under the error number (EISDIR is 21).
+declare -A is_a_directory=([C]=$'理由：エラー番号21\nIs a directory' [C.UTF-8]=$'理由：エラー番号21\nIs a directory'
+    [ja_JP.UTF-8]="理由：ディレクトリです" [en_US.UTF-8]=$'理由：エラー番号21\nIs a directory')
 declare -A names_saved_as=([C]=cp932 [C.UTF-8]=utf-16le [ja_JP.UTF-8]=utf-8 [en_US.UTF-8]=utf-8-bom)
 configured=(--seed=0123456789ABCDEF --offset=5 --metamon --final-only)
 for locale in C C.UTF-8 ja_JP.UTF-8 en_US.UTF-8; do
@@ -384,15 +385,17 @@ for locale in C C.UTF-8 ja_JP.UTF-8 en_US.UTF-8; do
     [[ $locale != ja_* ]] || shot=linux-message
     close_message "koteilist.txt is a folder under $locale" "$shot"
     expect_alert "a folder in the way under $locale" \
-        "$(printf 'リストファイルを書き込めませんでした。\nkoteilist.txt: %s' "${is_a_directory[$locale]}")"
+        "$(printf '%s\n' '「koteilist.txt」を書き込めませんでした。' "${is_a_directory[$locale]}" \
+            '「koteilist.txt」は作成されていません。' '原因を取り除いてから、もう一度「固定リスト」を押してください。')"
 
     echo fail >"$root/opener-mode"
     : >"$alert_file"
     press_list dome_button_id domelist.txt
     close_message "xdg-open fails under $locale"
     : >"$root/opener-mode"
-    expect_alert "a viewer that fails under $locale" "$(printf '%s\n%s' 'リストファイルは書き込みましたが、開けませんでした。' \
-        'domelist.txt: xdg-open が終了コード 3 で終わりました（開くためのプログラムが見つかりません）')"
+    expect_alert "a viewer that fails under $locale" "$(printf '%s\n' '「domelist.txt」は保存しましたが、開けませんでした。' \
+        '「xdg-open」が終了コード3で終わりました。このファイルを開くアプリが見つかりませんでした。' \
+        '「domelist.txt」は、テキストエディタや表計算ソフトで直接開いてください。')"
     close_and_expect_exit_zero
 done
 
@@ -502,7 +505,8 @@ start_reader "$root/faults/koteilist.txt" 10
 : >"$alert_file"
 click fixed_button_id
 close_message "the reader of koteilist.txt leaves"
-expect_alert "a reader that leaves" "$(printf 'リストファイルを書き込めませんでした。\nkoteilist.txt: Broken pipe')"
+expect_alert "a reader that leaves" "$(printf '%s\n' '「koteilist.txt」を書き込めませんでした。' '理由：エラー番号32' \
+    'Broken pipe' '「koteilist.txt」は途中で切れています。' '原因を取り除いてから、もう一度「固定リスト」を押してください。')"
 wait "$reader_pid" || true
 window_is_open || die "the window ended when the reader of a list left"
 [[ -p $root/faults/koteilist.txt ]] || fail "the pipe whose reader left is gone"
@@ -535,7 +539,8 @@ file_limit_kib=16 start_app "$root/limited"
 click dome_button_id
 close_message "a file size limit cuts domelist.txt off"
 expect_alert "a file size limit" \
-    "$(printf 'リストファイルを書き込めませんでした。\ndomelist.txt: File too large\ndomelist.txt は前のままです。')"
+    "$(printf '%s\n' '「domelist.txt」を書き込めませんでした。' '理由：エラー番号27' 'File too large' \
+        '「domelist.txt」は前の内容のままです。' '原因を取り除いてから、もう一度「ドームリスト」を押してください。')"
 window_is_open || die "the window ended at a file size limit"
 cmp -s "$root/limited/domelist.txt" "$root/older" || fail "a file size limit changed the domelist.txt there before"
 [[ $(ls -A "$root/limited") == domelist.txt ]] || fail "a file size limit left $(ls -A "$root/limited" | tr '\n' ' ')"

@@ -197,6 +197,8 @@ check_layout() {
 }
 status_line() { search_texts | sed -n 's/^text 410 //p'; }
 status_is() { [[ $(status_line) == "$1"* ]]; }
+# 1,000 and 3,000,000: numbers as the status line writes them.
+japanese_number() { sed -E ':a; s/([0-9])([0-9]{3})($|,)/\1,\2\3/; ta' <<<"$1"; }
 # The search window is active with its list choice in focus: keys typed now reach it.
 takes_keys() {
   local texts
@@ -277,7 +279,7 @@ tick_each 25 "0 3 24"
 keys Return
 expect_opened koteilist.txt
 expect_same_list koteilist.txt find fixed --star --nature=0,3,24 --from=0 --to=3000000 --limit=5000
-eventually status_is "$(grep -c . "$run/koteilist.txt" | awk '{ print $1 - 1 }') 件を koteilist.txt に書き込みました（消費数 0～3000000）。" ||
+eventually status_is "$(japanese_number "$(grep -c . "$run/koteilist.txt" | awk '{ print $1 - 1 }')")件を「koteilist.txt」に書き込みました（消費数0～3,000,000）。" ||
   fail "the status line says '$(status_line)'"
 
 # 野生: ★, シンクロ, the natures, the twelve slots.
@@ -324,7 +326,7 @@ fi
 
 # 変わらず among the natures takes a tick only while the main window's 変わらず is ticked
 # (no egg shows it otherwise), and the line beside it says so.
-kawarazu_note=メインの画面で「変わらず」にチェックすると選べます。
+kawarazu_note=メイン画面の「変わらず」にチェックを入れると選べます。
 [[ $(search_texts | sed -n 's/^text 412 //p') == "$kawarazu_note" ]] ||
   fail "beside 変わらず the search window says '$(search_texts | sed -n 's/^text 412 //p')'"
 search_shows 'enabled 455 0' || fail "変わらず among the natures takes a tick while the main window's 変わらず is clear"
@@ -408,14 +410,14 @@ expect_opened domelist.txt
 expect_same_list domelist.txt find dome --lineup=7,0 --from=0 --to=3000000 --limit=3
 eventually search_shows 'progress 409 1000' || fail "after a search that stopped at 最大件数 the bar is not full"
 last_count=$(tail -n 1 "$run/domelist.txt" | cut -d, -f1)
-eventually status_is "最大件数の 3 件を domelist.txt に書き込みました（消費数 0～$last_count まで検索）。" ||
+eventually status_is "「最大件数」の3件を「domelist.txt」に書き込みました（消費数0～$(japanese_number "$last_count")）。" ||
   fail "after the limit the status line says '$(status_line)'"
 
 # ---- A search that keeps nothing: the file with its header, nothing opened ----
 
 replace_text search_to_edit_id 100
 click_search search_start_button_id
-eventually status_is "見つかりませんでした（消費数 0～100）。domelist.txt は見出しだけです。" ||
+eventually status_is "見つかりませんでした（消費数0～100）。「domelist.txt」は見出しだけです。" ||
   fail "a search that keeps nothing: the status line says '$(status_line)'"
 expect_same_list domelist.txt find dome --lineup=7,0 --from=0 --to=100 --limit=3
 (($(wc -l <"$run/domelist.txt") == 1)) || fail "a search meant to keep nothing kept rows"
@@ -425,10 +427,10 @@ expect_same_list domelist.txt find dome --lineup=7,0 --from=0 --to=100 --limit=3
 replace_text search_from_edit_id 101
 before=$(stat -c %Y.%s "$run/domelist.txt")
 click_search search_start_button_id
-eventually status_is "消費数の始めが終わりより大きくなっています。" || fail "from after to: the status line says '$(status_line)'"
+eventually status_is "「消費数」の範囲が逆になっています。左の数を右の数以下にしてください。" || fail "from after to: the status line says '$(status_line)'"
 [[ $(stat -c %Y.%s "$run/domelist.txt") == "$before" ]] || fail "a search that could not start wrote domelist.txt"
 
-# ---- A search that fails: its box, and the status with the system's reason ----
+# ---- A search that fails: its box with the system's reason, and the status with what became of the list ----
 
 # A folder in the way of domelist.txt: the list cannot take its name.
 mv "$run/domelist.txt" "$work/kept-dome"
@@ -442,7 +444,7 @@ if eventually find_box; then
 else
   fail "no message box when a search fails"
 fi
-[[ $(status_line) =~ ^domelist\.txt\ を書き込めませんでした（.+）。domelist\.txt\ は ]] ||
+[[ $(status_line) == 「domelist.txt」を書き込めませんでした。「domelist.txt」は作成されていません。 ]] ||
   fail "after a failed search the status line says '$(status_line)'"
 search_shows 'progress 409 0' || fail "after a failed search the bar stands at $(search_texts | sed -n 's/^progress 409 //p'), not 0"
 (($(opened_count) == opened)) || fail "a failed search opened something: $(tail -n 1 "$open_log")"
@@ -460,7 +462,7 @@ long_search() {
   cp "$run/domelist.txt" "$work/previous-dome"
   click_search search_start_button_id
   eventually progress_shown || die "a long search showed no progress"
-  status_is "検索中… " || fail "during a long search the status line says '$(status_line)'"
+  status_is "検索中…" || fail "during a long search the status line says '$(status_line)'"
   eventually searching || die "a long search wrote nothing into its new file"
 }
 # The search writes its list into a new file beside the list; the list there before stays
@@ -483,9 +485,9 @@ while read -r _ id on; do
     400 | 40[1-7] | 4[2-9][0-9] | 5[01][0-9]) ((on == 0)) || fail "search control $id takes input during a search" ;;
   esac
 done < <(grep '^enabled ' <<<"$texts")
-[[ $(sed -n 's/^text 410 //p' <<<"$texts") =~ ^検索中…\ [0-9]+%（[0-9]+件）$ ]] ||
+[[ $(sed -n 's/^text 410 //p' <<<"$texts") =~ ^検索中…[0-9]+%（[0-9,]+件）$ ]] ||
   fail "during a search the status line says '$(sed -n 's/^text 410 //p' <<<"$texts")'"
-[[ $(sed -n 's/^text 411 //p' <<<"$texts") == 検索が終わるまで、リストのボタンは使えません。 ]] ||
+[[ $(sed -n 's/^text 411 //p' <<<"$texts") == 検索中はリストのボタンと「検索」を使えません。「中止」で止められます。 ]] ||
   fail "during a search the line under the status says '$(sed -n 's/^text 411 //p' <<<"$texts")'"
 # A click on a greyed button writes nothing and brings no box.
 click delivery_button_id
@@ -494,7 +496,7 @@ find_box && fail "a list button pressed during a search brought a message box"
 cmp -s "$run/domelist.txt" "$work/previous-dome" || fail "something changed the search's list during the search"
 failures_before=$failures
 click_search search_stop_button_id
-eventually status_is "中止しました。domelist.txt は前のままです。" || fail "after 中止 the status line says '$(status_line)'"
+eventually status_is "検索を中止しました。「domelist.txt」は前の内容のままです。" || fail "after 中止 the status line says '$(status_line)'"
 left_as_before || fail "中止 did not leave domelist.txt as it was, with no new file"
 (($(opened_count) == opened)) || fail "a list button opened a list during a search: $(tail -n 1 "$open_log")"
 eventually search_shows 'progress 409 0' || fail "after 中止 the bar stands at $(search_texts | sed -n 's/^progress 409 //p'), not 0"
@@ -515,7 +517,7 @@ click delivery_button_id
 eventually find_box || die "no message box when 配達員リスト cannot write its list"
 long_search
 click_search search_stop_button_id
-eventually status_is "中止しました。domelist.txt は前のままです。" ||
+eventually status_is "検索を中止しました。「domelist.txt」は前の内容のままです。" ||
   fail "with a message box open, 中止 did not stop the search: the status line says '$(status_line)'"
 left_as_before || fail "with a message box open, 中止 did not leave domelist.txt as it was"
 find_box || fail "the message box of the main window went away during the search"

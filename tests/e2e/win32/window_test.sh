@@ -122,15 +122,19 @@ find_box() {
 }
 box_gone() { ! find_box; }
 
-# Windows' words for the errors the tests bring about, as Wine has them.
-declare -A access_denied=([ja]="アクセスが拒否されました。" [en]="Access denied.")
-declare -A no_association=([ja]="関連づけられたアプリケーションがありません。" [en]="No associated application.")
-declare -A sharing_violation=([ja]="共有違反です。" [en]="Sharing violation.")
+# Windows' words for the errors the tests bring about, as Wine has them, as the message
+# box gives them: Japanese words after 理由：, English ones on a line of their own under
+# Windows' code (5, 1155, 32).
+declare -A access_denied=([ja]="理由：アクセスが拒否されました。" [en]='理由：エラー番号5\nAccess denied.')
+declare -A no_association=([ja]="理由：関連づけられたアプリケーションがありません。"
+  [en]='理由：エラー番号1155\nNo associated application.')
+declare -A sharing_violation=([ja]="理由：共有違反です。" [en]='理由：エラー番号32\nSharing violation.')
 language=${locale:0:2}
-# The message box must read "FIRST-LINE\nFILE: REASON" in the locale's language, and then
-# the line LAST when one is given.
-expect_box_text() {  # what it was about, first line, file, reason[, last line]
-  local shown wanted="$2\\n$3: $4${5:+\\n$5}"
+# The message box must read these lines, in the locale's language where they are the system's.
+expect_box_text() {  # what it was about, the lines
+  local shown wanted lines=("${@:2}")
+  wanted=$(IFS=$'\n'; echo "${lines[*]}")
+  wanted=${wanted//$'\n'/\\n}
   shown=$(wine "$read_texts" '#32770' "$box_title" 2>/dev/null | tr -d '\r' | sed -n 's/^text 65535 //p')
   if [[ $shown == "$wanted" ]]; then
     echo "ok: $1: the message box reads '$shown'"
@@ -275,7 +279,8 @@ mkdir "$run1/domelist.txt"
 opened_before=$(opened_count)
 click dome_button_id
 if eventually find_box; then
-  expect_box_text "blocked domelist.txt" "リストファイルを書き込めませんでした。" domelist.txt "${access_denied[$language]}"
+  expect_box_text "blocked domelist.txt" "「domelist.txt」を書き込めませんでした。" "${access_denied[$language]}" \
+    "「domelist.txt」は作成されていません。" "原因を取り除いてから、もう一度「ドームリスト」を押してください。"
   screenshot windows-message "$box"
   xdotool key Return
   eventually box_gone || fail "Return did not close the message box"
@@ -301,8 +306,8 @@ eventually test -e "$work/held-ready" || die "the stand-in spreadsheet did not o
 opened_before=$(opened_count)
 click dome_button_id
 if eventually find_box; then
-  expect_box_text "domelist.txt held open" "リストファイルを書き込めませんでした。" domelist.txt \
-    "${sharing_violation[$language]}" "domelist.txt は前のままです。"
+  expect_box_text "domelist.txt held open" "「domelist.txt」を書き込めませんでした。" "${sharing_violation[$language]}" \
+    "「domelist.txt」は前の内容のままです。" "原因を取り除いてから、もう一度「ドームリスト」を押してください。"
   xdotool key Return
   eventually box_gone || fail "Return did not close the message box"
 else
@@ -337,8 +342,8 @@ wine reg delete 'HKCR\txtfile' /f >/dev/null 2>&1 || true
 opened_before=$(opened_count)
 click dome_button_id
 if eventually find_box; then
-  expect_box_text "no viewer for .txt" "リストファイルは書き込みましたが、開けませんでした。" domelist.txt \
-    "${no_association[$language]}"
+  expect_box_text "no viewer for .txt" "「domelist.txt」は保存しましたが、開けませんでした。" "${no_association[$language]}" \
+    "「domelist.txt」は、テキストエディタや表計算ソフトで直接開いてください。"
   xdotool key Return
   eventually box_gone || fail "Return did not close the message box"
 else

@@ -1,0 +1,211 @@
+#include "voice.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "lists/cp932.h"
+#include "ui/messages.h"
+
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
+#include <locale.h>
+#include <langinfo.h>
+#endif
+
+namespace quillmarsh {
+
+namespace {
+
+#ifdef _WIN32
+constexpr bool japanese_is_cp932 = true;
+#else
+constexpr bool japanese_is_cp932 = false;
+#endif
+
+bool is_cp932_lead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+// As say() fills a sentence, but in the terminal's bytes; a CP932 character whose second
+// byte is a brace is not a gap.
+std::string fill_terminal_gaps(std::string_view text, Gaps values) {
+    std::string said;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const unsigned char c = static_cast<unsigned char>(text[at]);
+        if (japanese_is_cp932 && is_cp932_lead(c) && at + 1 < text.size()) {
+            said.append(text.substr(at++, 2));
+            continue;
+        }
+        const std::size_t close = c == '{' ? text.find('}', at) : std::string_view::npos;
+        if (close == std::string_view::npos) {
+            said += text[at];
+            continue;
+        }
+        const std::string_view name = text.substr(at + 1, close - at - 1);
+        const auto* value = values.begin();
+        while (value != values.end() && value->first != name) ++value;
+        said.append(value != values.end() ? value->second : text.substr(at, close - at + 1));
+        at = close;
+    }
+    return said;
+}
+
+bool is_plain_ascii(std::string_view text) {
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+// Words a system has no Japanese for are not glued into a Japanese sentence: the number says it.
+std::string japanese_reason(int error, std::string_view words) {
+    if (!words.empty() && !is_plain_ascii(words)) return std::string(words);
+    return japanese(Words::cli_error_number, {{"number", std::to_string(error)}});
+}
+
+#ifndef _WIN32
+// "ja", "ja_JP", "ja_JP.UTF-8", "ja_JP.eucJP@modifier": Japanese; "jam" is not.
+bool names_japanese(std::string_view locale) {
+    return locale.substr(0, 2) == "ja" && (locale.size() == 2 || std::strchr("_.@", locale[2]) != nullptr);
+}
+
+// The codeset of a locale this system has, or what the name says of one it has not.
+bool is_utf8_locale(const char* name) {
+    if (const locale_t locale = newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(nullptr))) {
+        const bool utf8 = std::string_view(nl_langinfo_l(CODESET, locale)) == "UTF-8";
+        freelocale(locale);
+        return utf8;
+    }
+    std::string codeset;
+    for (const char* c = std::strchr(name, '.'); c != nullptr && *++c != '\0' && *c != '@';)
+        if (*c != '-') codeset += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+    return codeset == "utf8";
+}
+#endif
+
+}  // namespace
+
+#ifdef _WIN32
+
+Voice user_voice() {
+    Voice voice;
+    voice.japanese = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE;
+    return voice;
+}
+
+bool speak(const Voice& voice, std::FILE* stream, std::string_view text) {
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    DWORD mode = 0;
+    if (voice.japanese && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode)) {
+        std::fflush(stream);
+        const int size = static_cast<int>(text.size());
+        std::wstring wide(static_cast<std::size_t>(MultiByteToWideChar(932, 0, text.data(), size, nullptr, 0)), L'\0');
+        MultiByteToWideChar(932, 0, text.data(), size, wide.data(), static_cast<int>(wide.size()));
+        DWORD written = 0;
+        if (WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr)) return true;
+        errno = EIO;
+        return false;
+    }
+    return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+}
+
+namespace {
+
+// The C runtime reports a list it could not write by errno; each of these stands for the
+// Windows error it was made from, whose words Windows has in the user's language.
+struct ErrnoCode {
+    int error;
+    DWORD code;
+};
+constexpr ErrnoCode errno_codes[] = {
+    {EACCES, ERROR_ACCESS_DENIED},     {ENOENT, ERROR_PATH_NOT_FOUND},   {ENOSPC, ERROR_DISK_FULL},
+    {EMFILE, ERROR_TOO_MANY_OPEN_FILES}, {ENOMEM, ERROR_NOT_ENOUGH_MEMORY}, {EROFS, ERROR_WRITE_PROTECT},
+    {EEXIST, ERROR_FILE_EXISTS},       {EINVAL, ERROR_INVALID_NAME},     {EPIPE, ERROR_BROKEN_PIPE},
+    {EBADF, ERROR_INVALID_HANDLE},     {EIO, ERROR_WRITE_FAULT},         {ENAMETOOLONG, ERROR_FILENAME_EXCED_RANGE},
+};
+
+std::string windows_words(DWORD code) {
+    wchar_t* text = nullptr;
+    const DWORD size = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+        reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+    std::wstring_view words(text, size);
+    while (!words.empty() && (words.back() == L'\n' || words.back() == L'\r' || words.back() == L' ' ||
+                              words.back() == L'\x3002'))  // 。: the sentence around it has its own
+        words.remove_suffix(1);
+    std::string cp932(static_cast<std::size_t>(WideCharToMultiByte(932, 0, words.data(), static_cast<int>(words.size()),
+                                                                   nullptr, 0, nullptr, nullptr)),
+                      '\0');
+    WideCharToMultiByte(932, 0, words.data(), static_cast<int>(words.size()), cp932.data(), static_cast<int>(cp932.size()),
+                        nullptr, nullptr);
+    LocalFree(text);
+    return cp932;
+}
+
+}  // namespace
+
+std::string system_reason(const Voice& voice, int error, std::uint32_t windows_error) {
+    if (!voice.japanese) return std::strerror(error);
+    DWORD code = windows_error;
+    for (const ErrnoCode& known : errno_codes)
+        if (code == 0 && known.error == error) code = known.code;
+    return japanese_reason(code != 0 ? static_cast<int>(code) : error, code != 0 ? windows_words(code) : "");
+}
+
+#else
+
+Voice user_voice() {
+    Voice voice;
+    const char* name = nullptr;
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        name = std::getenv(variable);
+        if (name != nullptr && *name != '\0') break;
+        name = nullptr;
+    }
+    // Japanese only in UTF-8: of any other codeset we cannot know what the terminal reads.
+    if (name != nullptr && names_japanese(name) && is_utf8_locale(name)) {
+        voice.japanese = true;
+        voice.messages_locale = name;
+    }
+    return voice;
+}
+
+bool speak(const Voice&, std::FILE* stream, std::string_view text) {
+    return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+}
+
+// The locale is used for this call alone: the program's own stays "C", so numbers, lists and
+// file names never change with it.
+std::string system_reason(const Voice& voice, int error, std::uint32_t) {
+    if (!voice.japanese) return std::strerror(error);
+    const locale_t locale =
+        newlocale(LC_MESSAGES_MASK | LC_CTYPE_MASK, voice.messages_locale.c_str(), static_cast<locale_t>(nullptr));
+    if (locale == static_cast<locale_t>(nullptr)) return japanese_reason(error, "");
+    const std::string words = strerror_l(error, locale);
+    freelocale(locale);
+    return japanese_reason(error, words);
+}
+
+#endif
+
+std::string japanese_text(std::string_view cp932) {
+    return japanese_is_cp932 ? std::string(cp932) : cp932_to_utf8(cp932);
+}
+
+std::string japanese(Words id, Gaps values) { return fill_terminal_gaps(japanese_text(words_of(id)), values); }
+
+std::string progress_words(const Voice& voice, std::int64_t done, std::int64_t positions) {
+    const double part = positions > 0 ? 100.0 * static_cast<double>(done) / static_cast<double>(positions) : 100.0;
+    char percent[32];
+    if (!voice.japanese) {
+        char line[128];
+        std::snprintf(line, sizeof line, "searching: %5.1f%% (%lld of %lld counts)", part, static_cast<long long>(done),
+                      static_cast<long long>(positions));
+        return line;
+    }
+    std::snprintf(percent, sizeof percent, "%.1f", part);
+    return japanese(Words::cli_searching,
+                    {{"percent", percent}, {"done", japanese_number(done)}, {"total", japanese_number(positions)}});
+}
+
+}  // namespace quillmarsh
