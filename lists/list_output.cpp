@@ -1,7 +1,6 @@
 #include "lists/list_output.h"
 
 #include <cstring>
-#include <initializer_list>
 
 namespace quillmarsh {
 
@@ -28,20 +27,6 @@ void ListOutput::set_count(std::int64_t number) {
     low_digits_from_ = number >= static_cast<std::int64_t>(low_digits_bound)
                            ? number - number % static_cast<std::int64_t>(low_digits_bound)
                            : INT64_MIN;
-}
-
-// A count of five digits or more that only its last four tell from the last one: the
-// row's copy of the last count, then those four written into it and into the count kept.
-void ListOutput::count_low_digits(std::int64_t number) {
-    char* at = room(sizeof count_text_);
-    std::memcpy(at, count_text_, sizeof count_text_);
-    const auto low = static_cast<std::uint64_t>(number - low_digits_from_);
-    for (char* digits : {at + count_length_ - 4, count_text_ + count_length_ - 4}) {
-        pair(digits, low / 100);
-        pair(digits + 2, low % 100);
-    }
-    next_count_ = number + 1;
-    at_ = at + count_length_;
 }
 
 // The count goes up by one, digit by digit as on paper.

@@ -71,7 +71,14 @@ public:
     // alone are written, into the row after its copy of the last count.
     void count(std::int64_t number) {
         ++rows_;
-        if (number != next_count_ && shares_high_digits(number)) return count_low_digits(number);
+        if (number != next_count_ && shares_high_digits(number)) {
+            char* at = room(sizeof count_text_);
+            std::memcpy(at, count_text_, sizeof count_text_);
+            set_low_digits(at, static_cast<std::uint64_t>(number - low_digits_from_));
+            next_count_ = number + 1;
+            at_ = at + count_length_;
+            return;
+        }
         if (number == next_count_)
             step_count();
         else
@@ -173,8 +180,16 @@ private:
         return static_cast<std::uint64_t>(number) - from < low_digits_bound &&
                static_cast<std::uint64_t>(next_count_) - 1 - from < low_digits_bound;
     }
-    // Out of line, so that the rows counted one by one keep their own code as it was.
-    void count_low_digits(std::int64_t number);
+    // The last four digits of a count of five or more that only they tell from the last
+    // one, in the row at `row` and in the count kept.
+    void set_low_digits(char* row, std::uint64_t low) {
+        char* const in_row = row + count_length_ - 4;
+        char* const kept = count_text_ + count_length_ - 4;
+        pair(in_row, low / 100);
+        pair(in_row + 2, low % 100);
+        pair(kept, low / 100);
+        pair(kept + 2, low % 100);
+    }
     void set_count(std::int64_t number);
     void step_count();
 
