@@ -70,13 +70,58 @@ TEST(SearchForm, ControlsHaveDistinctIdsAndStayInsideTheWindowWithoutOverlapping
         // Ids 1 and 2 are what Enter and Escape send a Win32 window.
         EXPECT_TRUE(c.id == 0 || c.id > 2);
     }
-    for (std::size_t i = 0; i < search_controls.size(); ++i)
-        for (std::size_t j = i + 1; j < search_controls.size(); ++j) {
-            const SearchControl& a = search_controls[i];
-            const SearchControl& b = search_controls[j];
-            const bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y ||
-                               b.y + b.height <= a.y;
-            EXPECT_TRUE(apart) << "controls " << i << " and " << j << " (" << a.text << ", " << b.text << ") overlap";
+    // Apart from every control that shows with it, whichever list is chosen.
+    for (const SearchList& list : search_lists)
+        for (std::size_t i = 0; i < search_controls.size(); ++i)
+            for (std::size_t j = i + 1; j < search_controls.size(); ++j) {
+                const SearchControl& a = search_controls[i];
+                const SearchControl& b = search_controls[j];
+                if (!search_control_shown(a, list.list_name) || !search_control_shown(b, list.list_name)) continue;
+                const bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y ||
+                                   b.y + b.height <= a.y;
+                EXPECT_TRUE(apart) << list.list_name << ": controls " << i << " and " << j << " (" << a.text << ", "
+                                   << b.text << ") overlap";
+            }
+}
+
+// The window's own sentences fit the lines that show them, one line each.
+TEST(SearchForm, TheNotesFitTheirLines) {
+    const SearchWindowState egg{"egg", false, false, false};
+    ASSERT_FALSE(kawarazu_note(egg).empty());
+    int checked = 0;
+    for (const SearchControl& c : search_controls) {
+        if (c.id == search_kawarazu_note_id) {
+            EXPECT_GE(c.width, search_layout::label_width(kawarazu_note(egg)));
+            ++checked;
+        }
+        if (c.id == search_note_id) {
+            EXPECT_GE(c.width, search_layout::label_width(search_busy_note));
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 2);
+}
+
+// A list's own filters show only while it is chosen, and every filter a list uses shows
+// with it; what no one list owns shows always.
+TEST(SearchForm, EachListShowsItsOwnFiltersAndHidesTheOthers) {
+    for (const SearchList& list : search_lists)
+        for (const SearchControl& c : search_controls) {
+            const bool shown = search_control_shown(c, list.list_name);
+            if (c.field && (list_shows(list.list_name, true, *c.field) || list_shows(list.list_name, false, *c.field))) {
+                EXPECT_TRUE(shown) << list.list_name << " hides control " << c.id << " " << c.text;
+            }
+            EXPECT_EQ(shown, c.panel.empty() || c.panel == list.list_name) << list.list_name << " " << c.id;
+        }
+    // The panels hold what each list alone uses: every control of the place they share is
+    // in one of them.
+    std::set<std::string_view> panels;
+    for (const SearchControl& c : search_controls) panels.insert(c.panel);
+    EXPECT_EQ(panels, (std::set<std::string_view>{"", "egg", "wild", "delivery", "dome"}));
+    for (const SearchControl& c : search_controls)
+        if (c.id == search_kawarazu_note_id || c.id == search_slot_box_first || c.id == search_min_edit_first ||
+            c.id == search_lineup_choice_first || c.id == search_inherit_choice_first) {
+            EXPECT_FALSE(c.panel.empty()) << c.id;
         }
 }
 
@@ -470,7 +515,7 @@ TEST(SearchStatus, SaysWhatWasKeptOverWhichCounts) {
          SearchEnding::open, 1.0},
         {result("egglist.txt", 0, 1000, 5123), "「最大件数」の1,000件を「egglist.txt」に書き込みました（消費数-5～5,123）。",
          SearchEnding::open, 1.0},
-        {result("domelist.txt", 0, 0), "見つかりませんでした（消費数-5～10,000,000）。「domelist.txt」は見出しだけです。",
+        {result("domelist.txt", 0, 0), "条件に合う行はありませんでした（消費数-5～10,000,000）。「domelist.txt」は見出しだけです。",
          SearchEnding::status_only, 1.0},
         {result("yaseilist.txt", ECANCELED, 40, 0, true), "検索を中止しました。「yaseilist.txt」は前の内容のままです。",
          SearchEnding::status_only, 0.0},
@@ -493,9 +538,9 @@ TEST(SearchStatus, SaysWhatWasKeptOverWhichCounts) {
     EXPECT_EQ(running_status(1.0, 1234567), "検索中…100%（1,234,567件）");
 }
 
-// The status line is one line: what it says at its end fits it whole, with the longest
-// list name, the form's first range and 最大件数, and so does the note under it and beside
-// 変わらず, at the width the layout gives a text.
+// What the status says fits its lines, with the longest list name, a wide range and
+// 最大件数, and so do the notes under it and beside 変わらず, at the width the layout gives
+// a text.
 TEST(SearchStatus, EverySentenceFitsItsLine) {
     const auto width_of = [](int id) {
         for (const SearchControl& c : search_controls)
@@ -519,10 +564,37 @@ TEST(SearchStatus, EverySentenceFitsItsLine) {
         std::string(words_of(Words::count_not_whole)),              std::string(words_of(Words::counts_reversed)),
         std::string(words_of(Words::limit_not_whole)),              std::string(search_busy_note),
     };
-    for (const std::string& line : lines)
-        EXPECT_LE(search_layout::label_width(line), width_of(search_status_id)) << cp932_to_utf8(line);
+    for (const std::string& status : lines) {
+        const std::string wrapped = wrapped_status(status);
+        EXPECT_LE(std::count(wrapped.begin(), wrapped.end(), '\n'), search_layout::status_lines - 1)
+            << cp932_to_utf8(wrapped);
+        for (std::size_t at = 0, end; at <= wrapped.size(); at = end + 1) {
+            end = std::min(wrapped.find('\n', at), wrapped.size());
+            EXPECT_LE(search_layout::label_width(wrapped.substr(at, end - at)), width_of(search_status_id))
+                << cp932_to_utf8(wrapped);
+        }
+    }
     const SearchWindowState egg_without_kawarazu{"egg", false, false, false};
     EXPECT_LE(search_layout::label_width(kawarazu_note(egg_without_kawarazu)), width_of(search_kawarazu_note_id));
+}
+
+// A line breaks between characters where the next would pass the width, never inside a
+// number or a name, before a closing mark or after an opening one. The width here holds
+// ten bytes: five Japanese characters.
+TEST(SearchStatus, BreaksLinesAsJapaneseBreaks) {
+    const int width = search_layout::label_width("0123456789");
+    const struct {
+        std::string_view text, lines;
+    } cases[] = {
+        {"あいうえおかきくけこさ", "あいうえお\nかきくけこ\nさ"},
+        {"あいう1,000,000えお", "あいう\n1,000,000\nえお"},
+        {"あいうえお。か", "あいうえ\nお。か"},
+        {"あいうえ「か」", "あいうえ\n「か」"},
+        {"あいう\nえおかきくけ", "あいう\nえおかきく\nけ"},
+        {"あいう", "あいう"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(wrapped_text(c.text, width), c.lines) << cp932_to_utf8(c.text) << " as " << cp932_to_utf8(wrapped_text(c.text, width));
 }
 
 // ---- Type-ahead in a choice ----
@@ -557,9 +629,10 @@ TEST(TypedItem, TheFirstNameTheTypedCharactersBegin) {
 // ---- Where the search window opens ----
 
 // The main window at the work area's top left, as a system places a first window, and
-// elsewhere; screens of 1920 x 1080 and 1024 x 768 with a taskbar, and a second screen's.
+// elsewhere; screens of 1920 x 1080 and 1024 x 768 with a taskbar or without (a test's X
+// server), and a second screen's. The search window's outer size at 100 %.
 TEST(SearchWindowPlace, BesideTheMainWindowWhereThereIsRoomElseOffItsButtons) {
-    constexpr int width = 780, height = 610;
+    constexpr int width = 456, height = 716;
     struct Case {
         const char* what;
         ScreenRect main;
@@ -569,13 +642,17 @@ TEST(SearchWindowPlace, BesideTheMainWindowWhereThereIsRoomElseOffItsButtons) {
     const auto frame = [](int left, int top) { return ScreenRect{left, top, left + 640, top + 480}; };
     const Case cases[] = {
         {"room on the right", frame(0, 0), {0, 0, 1920, 1040}, {644, 0, 644 + width, height}},
-        {"right, moved up to stay on screen", frame(100, 700), {0, 0, 1920, 1040}, {744, 430, 744 + width, 1040}},
-        {"no room on the right: left", frame(1200, 100), {0, 0, 1920, 1040}, {416, 100, 416 + width, 100 + height}},
+        {"right, moved up to stay on screen", frame(100, 700), {0, 0, 1920, 1040}, {744, 324, 744 + width, 1040}},
+        {"no room on the right: left", frame(1200, 100), {0, 0, 1920, 1040}, {740, 100, 740 + width, 100 + height}},
         {"a second screen", frame(2000, 50), {1920, 0, 3840, 1040}, {2644, 50, 2644 + width, 50 + height}},
-        {"neither side: below", frame(500, 0), {0, 0, 1400, 1200}, {500, 484, 500 + width, 484 + height}},
-        // No side has room: the right edge covers the least of the buttons.
-        {"1024 x 768", frame(0, 0), {0, 0, 1024, 728}, {244, 0, 1024, height}},
+        {"neither side: below", frame(200, 0), {0, 0, 1000, 1300}, {200, 484, 200 + width, 484 + height}},
+        // No side has room: over the empty right of the main window, clear of its buttons.
+        {"1024 x 768", frame(0, 0), {0, 0, 1024, 728}, {1024 - width, 0, 1024, height}},
+        {"1024 x 768 without a taskbar", frame(0, 0), {0, 0, 1024, 768}, {1024 - width, 0, 1024, height}},
         {"1024 x 768, the main window on the right", frame(384, 0), {0, 0, 1024, 728}, {0, 0, width, height}},
+        // No place is clear of them: the left covers the least, 64 pixels of the left buttons.
+        {"1024 x 768, the main window in the middle", frame(192, 100), {0, 0, 1024, 728},
+         {0, 728 - height, width, 728}},
     };
     for (const Case& c : cases) {
         const ScreenRect area = form_buttons_area();

@@ -122,14 +122,14 @@ inline constexpr WordsText words_table[] = {
     {Words::searching, WordsKind::piece, "検索中…{percent}%（{rows}件）"},
     {Words::search_finished, WordsKind::sentence, "{rows}件を「{file}」に書き込みました（消費数{from}～{to}）。"},
     {Words::search_found_nothing, WordsKind::sentence,
-     "見つかりませんでした（消費数{from}～{to}）。「{file}」は見出しだけです。"},
+     "条件に合う行はありませんでした（消費数{from}～{to}）。「{file}」は見出しだけです。"},
     {Words::search_stopped_at_limit, WordsKind::sentence,
      "「最大件数」の{rows}件を「{file}」に書き込みました（消費数{from}～{at}）。"},
     {Words::search_stopped, WordsKind::sentence, "検索を中止しました。{list}"},
     {Words::search_failed, WordsKind::sentence, "「{file}」を書き込めませんでした。{list}"},
     {Words::busy_while_searching, WordsKind::sentence,
-     "検索中はリストのボタンと「検索」を使えません。「中止」で止められます。"},
-    {Words::kawarazu_needs_its_box, WordsKind::sentence, "メイン画面の「変わらず」にチェックを入れると選べます。"},
+     "検索中はリストを作れません。「中止」で止められます。"},
+    {Words::kawarazu_needs_its_box, WordsKind::sentence, "メイン画面で「変わらず」にチェックすると選べます。"},
     {Words::list_unchanged, WordsKind::sentence, "「{file}」は前の内容のままです。"},
     {Words::list_not_made, WordsKind::sentence, "「{file}」は作成されていません。"},
     {Words::list_partly_written, WordsKind::sentence, "「{file}」は途中で切れています。"},
@@ -296,6 +296,10 @@ inline constexpr WordsText words_table[] = {
     {Words::cli_searching, WordsKind::piece, "検索中… {percent}%（消費数{total}個のうち{done}個）"},
     {Words::cli_error_number, WordsKind::piece, "エラー番号{number}"},
 };
+
+// The marks a Japanese line neither begins with nor ends with, where a long text breaks.
+inline constexpr std::string_view marks_no_line_begins_with[] = {"。", "、", "）", "」", "』", "…"};
+inline constexpr std::string_view marks_no_line_ends_with[] = {"「", "（", "『"};
 
 constexpr std::string_view words_of(Words id) { return words_table[static_cast<std::size_t>(id)].text; }
 

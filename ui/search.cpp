@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "lists/wild_list.h"
@@ -309,6 +311,64 @@ std::string_view search_button_label(int id) {
     for (const SearchControl& control : search_controls)
         if (control.id == id && control.kind == SearchControlKind::push_button) return control.text;
     return {};
+}
+
+namespace {
+
+bool is_double_byte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+// The next unit a line may not split: a CP932 character, a run of ASCII (a number, a
+// file name), or a line end.
+std::size_t unit_end(std::string_view text, std::size_t at) {
+    const auto c = static_cast<unsigned char>(text[at]);
+    if (is_double_byte(c)) return std::min(at + 2, text.size());
+    if (c == '\n' || c >= 0x80) return at + 1;
+    while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80 && text[at] != '\n') ++at;
+    return at;
+}
+
+bool is_one_of(std::string_view unit, std::span<const std::string_view> marks) {
+    return std::find(marks.begin(), marks.end(), unit) != marks.end();
+}
+
+bool may_break_between(std::string_view before, std::string_view after) {
+    return !is_one_of(after, marks_no_line_begins_with) && !is_one_of(before, marks_no_line_ends_with);
+}
+
+}  // namespace
+
+std::string wrapped_text(std::string_view cp932, int width) {
+    std::string lines;
+    std::size_t line_start = 0;  // in lines
+    std::size_t last_break = std::string::npos;
+    std::string_view previous;
+    for (std::size_t at = 0; at < cp932.size();) {
+        const std::size_t end = unit_end(cp932, at);
+        const std::string_view unit = cp932.substr(at, end - at);
+        at = end;
+        if (unit == "\n") {
+            lines += '\n';
+            line_start = lines.size();
+            last_break = std::string::npos;
+            previous = {};
+            continue;
+        }
+        if (!previous.empty() && may_break_between(previous, unit)) last_break = lines.size();
+        lines.append(unit);
+        previous = unit;
+        const std::string_view line = std::string_view(lines).substr(line_start);
+        if (search_layout::label_width(line) <= width || last_break == std::string::npos) continue;
+        lines.insert(last_break, 1, '\n');
+        line_start = last_break + 1;
+        last_break = std::string::npos;
+    }
+    return lines;
+}
+
+std::string wrapped_status(std::string_view cp932) {
+    for (const SearchControl& control : search_controls)
+        if (control.id == search_status_id) return wrapped_text(cp932, control.width);
+    return std::string(cp932);
 }
 
 std::string running_status(double fraction, std::int64_t rows) {

@@ -132,6 +132,12 @@ std::string_view search_button_label(int id);
 // A failure's reason is its message box's: the line has no room for the system's words.
 std::string running_status(double fraction, std::int64_t rows);
 std::string ended_status(const SearchPlan& plan, const ListResult& result);
+// A status as the lines its control shows: broken where the next character would pass
+// `width` (as the layout measures text), between two characters, never inside a number or
+// a name, nor before 。、）」 or after 「（. Both windows show it so, whatever their toolkit
+// would break.
+std::string wrapped_text(std::string_view cp932, int width);
+std::string wrapped_status(std::string_view cp932);
 // Where the bar stands at the end: full for a search that ended with its list, empty
 // for one that was stopped or failed.
 double ended_fraction(const ListResult& result);

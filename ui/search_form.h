@@ -77,7 +77,15 @@ struct SearchControl {
     std::string_view text;      // CP932: a label's or button's text, an edit's first text
     int x = 0, y = 0, width = 0, height = 0;
     std::optional<FilterField> field;  // enabled only for the lists that show it
+    // The one list whose own filters it belongs to: shown only while that list is chosen.
+    // The four lists' own filters share one place below the natures.
+    std::string_view panel;
 };
+
+// Whether the control shows while `list` (a list name) is chosen.
+constexpr bool search_control_shown(const SearchControl& control, std::string_view list) {
+    return control.panel.empty() || control.panel == list;
+}
 
 namespace search_layout {
 
@@ -98,33 +106,36 @@ constexpr int widest(std::span<const std::string_view> texts) {
 constexpr int choice_width(std::span<const std::string_view> items) { return widest(items) + 36; }
 constexpr std::string_view count_sample = "-2147483648";  // the widest count an edit takes
 
-constexpr int row = 26;         // from one row of boxes to the next
-constexpr int height = 24;      // of a box, an edit and a choice
-constexpr int indent = 70;      // where the controls of a labelled group start
-constexpr int nature_top = 74;  // the grid of natures, in the game's five by five
+// One narrow column, so that on a screen 1024 pixels wide the window fits beside the main
+// window's buttons, over the empty right of the main window at worst.
+constexpr int row = 26;          // from one row of boxes to the next
+constexpr int height = 24;       // of a box, an edit and a choice
+constexpr int indent = 92;       // where the controls of a labelled group start
+constexpr int nature_top = 168;  // the natures by number, three to a row
+constexpr int nature_columns = 3;
 constexpr int nature_column = 118;
-constexpr int slot_top = nature_top + 6 * row + 6;
+constexpr int nature_rows = (25 + nature_columns - 1) / nature_columns;
+constexpr int panel_top = nature_top + nature_rows * row + 6;
+constexpr int panel_rows = 6;  // the most a list's own filters take: the slots, the line-up
+constexpr int slot_columns = 2;
 constexpr int slot_column = 148;
-constexpr int stat_left = 116;
+constexpr int stat_left = indent + 46;
 constexpr int stat_column = 46;
-constexpr int stat_top = slot_top + 3 * row + 6;
-constexpr int inherit_top = stat_top + 84;
 constexpr int inherit_column = 108;
-// The line-up in one column, first to sixth, beside the stats and the inheritance.
-constexpr int lineup_left = 450;  // right of the ドーム label, which follows the inheritance
 constexpr int lineup_number_width = label_width("6番目");
-constexpr int lineup_top = stat_top;
-constexpr int button_top = lineup_top + 6 * row + 10;
+constexpr int button_top = panel_top + panel_rows * row + 10;
 constexpr int status_top = button_top + 40;
+constexpr int status_lines = 2;  // a status with a file name and a range wraps
 
 // Calls add() for every control in creation order, which is also the Tab order.
 template <class Add>
 constexpr void lay_out(Add&& add) {
     using K = SearchControlKind;
     using F = FilterField;
+    std::string_view panel;  // of the controls put from here on
     const auto put = [&](K kind, int id, std::string_view text, int x, int y, int width, int h,
                          std::optional<F> field = std::nullopt) {
-        add(SearchControl{kind, id, text, x, y, width, h, field});
+        add(SearchControl{kind, id, text, x, y, width, h, field, panel});
     };
     // One row from the left, each control its text's width and a gap from the one before.
     int x = 10;
@@ -136,76 +147,87 @@ constexpr void lay_out(Add&& add) {
     next(K::label, 0, "リスト", label_width("リスト"), 8);
     x = indent;
     next(K::choice, search_list_choice_id, "", choice_width(list_items) + 12, 8);
-    next(K::label, 0, "消費数", label_width("消費数"), 8);
-    next(K::edit, search_from_edit_id, "0", count_edit, 8);
+    x = 10;
+    next(K::label, 0, "消費数", label_width("消費数"), 40);
+    x = indent;
+    next(K::edit, search_from_edit_id, "0", count_edit, 40);
     x -= gap - 2;
-    next(K::label, 0, "～", label_width("～"), 8);
+    next(K::label, 0, "～", label_width("～"), 40);
     x -= gap - 2;
-    next(K::edit, search_to_edit_id, "10000000", count_edit, 8);
-    next(K::label, 0, "最大件数", label_width("最大件数"), 8);
-    next(K::edit, search_limit_edit_id, "1000", text_width("999999999999") + 12, 8);
+    next(K::edit, search_to_edit_id, "10000000", count_edit, 40);
+    x = 10;
+    next(K::label, 0, "最大件数", label_width("最大件数"), 72);
+    x = indent;
+    next(K::edit, search_limit_edit_id, "1000", text_width("999999999999") + 12, 72);
 
     x = 10;
-    next(K::check_box, search_star_box_id, "★ 色違い", box_width("★ 色違い"), 40, F::star);
-    next(K::check_box, search_sync_box_id, "シンクロ", box_width("シンクロ"), 40, F::sync);
-    next(K::label, 0, "性別", label_width("性別"), 40, F::gender);
-    next(K::choice, search_gender_choice_id, "", choice_width(gender_items), 40, F::gender);
-    x += gap;
-    next(K::label, 0, "特性", label_width("特性"), 40, F::ability);
-    next(K::check_box, search_ability_box_first + 0, "特性1", box_width("特性1"), 40, F::ability);
-    next(K::check_box, search_ability_box_first + 1, "特性2", box_width("特性2"), 40, F::ability);
-    next(K::check_box, search_ability_box_first + 2, "夢特性", box_width("夢特性"), 40, F::dream_ability);
+    next(K::check_box, search_star_box_id, "★ 色違い", box_width("★ 色違い"), 104, F::star);
+    next(K::check_box, search_sync_box_id, "シンクロ", box_width("シンクロ"), 104, F::sync);
+    next(K::label, 0, "性別", label_width("性別"), 104, F::gender);
+    next(K::choice, search_gender_choice_id, "", choice_width(gender_items), 104, F::gender);
+    x = 10;
+    next(K::label, 0, "特性", label_width("特性"), 136, F::ability);
+    x = indent;
+    next(K::check_box, search_ability_box_first + 0, "特性1", box_width("特性1"), 136, F::ability);
+    next(K::check_box, search_ability_box_first + 1, "特性2", box_width("特性2"), 136, F::ability);
+    next(K::check_box, search_ability_box_first + 2, "夢特性", box_width("夢特性"), 136, F::dream_ability);
 
     put(K::label, 0, "性格", 10, nature_top + 4, label_width("性格"), 20, F::nature);
     for (int n = 0; n < 25; ++n)
         put(K::check_box, search_nature_box_first + n, without_filling(NatureTable[n]),
-            indent + n % 5 * nature_column, nature_top + n / 5 * row, nature_column - gap, height, F::nature);
-    constexpr int kawarazu_width = box_width("変わらず");
-    put(K::check_box, search_nature_box_first + kawarazu_nature_bit, "変わらず", indent, nature_top + 5 * row,
-        kawarazu_width, height, F::kawarazu_nature);
-    // Its text is kawarazu_note()'s, set as the main window's boxes change.
-    put(K::label, search_kawarazu_note_id, "", indent + kawarazu_width + gap, nature_top + 5 * row + 4,
-        5 * nature_column - kawarazu_width - 2 * gap, 20);
+            indent + n % nature_columns * nature_column, nature_top + n / nature_columns * row, nature_column - gap,
+            height, F::nature);
+    // In the last row, after the last nature.
+    put(K::check_box, search_nature_box_first + kawarazu_nature_bit, "変わらず",
+        indent + 25 % nature_columns * nature_column, nature_top + 25 / nature_columns * row, box_width("変わらず"),
+        height, F::kawarazu_nature);
 
-    // The slots' texts come from yasei.txt when the window shows: see slot_label().
-    put(K::label, 0, "出現", 10, slot_top + 4, label_width("出現"), 20, F::slot);
-    for (int s = 0; s < appearance_slot_count; ++s)
-        put(K::check_box, search_slot_box_first + s, "", indent + s % 4 * slot_column, slot_top + s / 4 * row,
-            slot_column - 4, height, F::slot);
-
-    put(K::label, 0, "個体値", 10, stat_top + 28, label_width("個体値"), 20, F::stats);
-    constexpr std::string_view letters[stat_count] = {"H", "A", "B", "C", "D", "S"};
-    for (int s = 0; s < stat_count; ++s)
-        put(K::label, 0, letters[s], stat_left + s * stat_column + 14, stat_top + 4, label_width("H"), 20, F::stats);
-    put(K::label, 0, "以上", indent, stat_top + 28, label_width("以上"), 20, F::stats);
-    for (int s = 0; s < stat_count; ++s)
-        put(K::edit, search_min_edit_first + s, "0", stat_left + s * stat_column, stat_top + 24, 40, height, F::stats);
-    put(K::label, 0, "以下", indent, stat_top + 54, label_width("以下"), 20, F::stats);
-    for (int s = 0; s < stat_count; ++s)
-        put(K::edit, search_max_edit_first + s, "31", stat_left + s * stat_column, stat_top + 50, 40, height, F::stats);
-
-    put(K::label, 0, "遺伝", 10, inherit_top + 4, label_width("遺伝"), 20, F::inherit);
+    panel = "egg";
+    // Its text is kawarazu_note()'s, set as the main window's boxes change; its width is set below.
+    put(K::label, search_kawarazu_note_id, "", 10, panel_top + 4, 0, 20);
+    put(K::label, 0, "遺伝", 10, panel_top + row + 4, label_width("遺伝"), 20, F::inherit);
     for (int i = 0; i < search_inherit_choices; ++i)
-        put(K::choice, search_inherit_choice_first + i, "", indent + i * inherit_column, inherit_top,
+        put(K::choice, search_inherit_choice_first + i, "", indent + i * inherit_column, panel_top + row,
             inherit_column - gap, height, F::inherit);
 
+    panel = "wild";
+    // The slots' texts come from yasei.txt when the window shows: see slot_label().
+    put(K::label, 0, "出現", 10, panel_top + 4, label_width("出現"), 20, F::slot);
+    for (int s = 0; s < appearance_slot_count; ++s)
+        put(K::check_box, search_slot_box_first + s, "", indent + s % slot_columns * slot_column,
+            panel_top + s / slot_columns * row, slot_column - 4, height, F::slot);
+
+    panel = "delivery";
+    put(K::label, 0, "個体値", 10, panel_top + 28, label_width("個体値"), 20, F::stats);
+    constexpr std::string_view letters[stat_count] = {"H", "A", "B", "C", "D", "S"};
+    for (int s = 0; s < stat_count; ++s)
+        put(K::label, 0, letters[s], stat_left + s * stat_column + 14, panel_top + 4, label_width("H"), 20, F::stats);
+    put(K::label, 0, "以上", indent, panel_top + 28, label_width("以上"), 20, F::stats);
+    for (int s = 0; s < stat_count; ++s)
+        put(K::edit, search_min_edit_first + s, "0", stat_left + s * stat_column, panel_top + 24, 40, height, F::stats);
+    put(K::label, 0, "以下", indent, panel_top + 54, label_width("以下"), 20, F::stats);
+    for (int s = 0; s < stat_count; ++s)
+        put(K::edit, search_max_edit_first + s, "31", stat_left + s * stat_column, panel_top + 50, 40, height, F::stats);
+
+    panel = "dome";
     // Each trainer choice is numbered by its place in the line-up.
     constexpr std::string_view places[search_lineup_choices] = {"1番目", "2番目", "3番目", "4番目", "5番目", "6番目"};
-    put(K::label, 0, "ドーム", lineup_left - label_width("ドーム") - 4, lineup_top + 4, label_width("ドーム"), 20, F::lineup);
+    put(K::label, 0, "ドーム", 10, panel_top + 4, label_width("ドーム"), 20, F::lineup);
     for (int t = 0; t < search_lineup_choices; ++t) {
-        put(K::label, 0, places[t], lineup_left, lineup_top + t * row + 4, lineup_number_width, 20, F::lineup);
-        put(K::choice, search_lineup_choice_first + t, "", lineup_left + lineup_number_width + 2, lineup_top + t * row,
+        put(K::label, 0, places[t], indent, panel_top + t * row + 4, lineup_number_width, 20, F::lineup);
+        put(K::choice, search_lineup_choice_first + t, "", indent + lineup_number_width + 2, panel_top + t * row,
             choice_width(lineup_items), height, F::lineup);
     }
 
-    put(K::push_button, search_start_button_id, "検索", indent, button_top, button_width("検索"), 30);
-    put(K::push_button, search_stop_button_id, "中止", indent + button_width("検索") + 10, button_top,
+    panel = {};
+    put(K::push_button, search_start_button_id, "検索", 10, button_top, button_width("検索"), 30);
+    put(K::push_button, search_stop_button_id, "中止", 10 + button_width("検索") + 10, button_top,
         button_width("中止"), 30);
-    constexpr int progress_left = indent + button_width("検索") + button_width("中止") + 30;
-    put(K::progress, search_progress_id, "", progress_left, button_top + 3,
-        lineup_left + lineup_number_width + 2 + choice_width(lineup_items) - progress_left, 24);
-    put(K::label, search_status_id, "", 10, status_top, 0, 20);
-    put(K::label, search_note_id, "", 10, status_top + 22, 0, 20);
+    // The bar and the status lines reach as far right as the widest control: set below.
+    constexpr int progress_left = 10 + button_width("検索") + button_width("中止") + 30;
+    put(K::progress, search_progress_id, "", progress_left, button_top + 3, 0, 24);
+    put(K::label, search_status_id, "", 10, status_top, 0, 20 * status_lines);
+    put(K::label, search_note_id, "", 10, status_top + 20 * status_lines + 2, 0, 20);
 }
 
 constexpr std::size_t count() {
@@ -216,7 +238,7 @@ constexpr std::size_t count() {
 
 }  // namespace search_layout
 
-// The status lines take the whole width the other controls need.
+// The bar and the lines of sentences take the whole width the other controls need.
 inline constexpr auto search_controls = [] {
     std::array<SearchControl, search_layout::count()> controls{};
     std::size_t n = 0;
@@ -224,7 +246,9 @@ inline constexpr auto search_controls = [] {
     int right = 0;
     for (const SearchControl& c : controls) right = std::max(right, c.x + c.width);
     for (SearchControl& c : controls)
-        if (c.id == search_status_id || c.id == search_note_id) c.width = right - c.x;
+        if (c.id == search_status_id || c.id == search_note_id || c.id == search_kawarazu_note_id ||
+            c.id == search_progress_id)
+            c.width = right - c.x;
     return controls;
 }();
 

@@ -5,6 +5,8 @@
 //   class TEXT            the main window's class
 //   text ID TEXT          each control's initial text (CP932 bytes), by its id
 //   added_control NAME X Y, added_text ID TEXT   the same of the button added after them
+//   buttons LEFT TOP RIGHT BOTTOM                the list buttons and 検索… together, in
+//                                                the client area: what the search window keeps clear of
 //   search_title TEXT, search_class TEXT         the search window's
 //   search_control NAME X Y, search_text ID TEXT the same of each search window control
 //                                                that has an id, in creation order
@@ -14,6 +16,7 @@
 
 #include "ui/form.h"
 #include "ui/main_window.h"
+#include "ui/search.h"
 #include "ui/search_form.h"
 
 namespace {
@@ -92,6 +95,8 @@ int main() {
     std::printf("added_control open_search_button_id %d %d\n", added.x + added.width / 2, added.y + added.height / 2);
     std::printf("added_text %d %s\n", added.id, added.initial_text);
 
+    const ScreenRect buttons = form_buttons_area();
+    std::printf("buttons %d %d %d %d\n", buttons.left, buttons.top, buttons.right, buttons.bottom);
     std::printf("search_title %s\n", search_window_title);
     std::printf("search_class %s\n", search_window_class_name);
     for (const SearchControl& c : search_controls) {

@@ -463,9 +463,14 @@ public:
         return search_lists[std::clamp(item, 0, static_cast<int>(std::size(search_lists)) - 1)].list_name;
     }
 
-    // Enables what the chosen list shows and the form allows; during a search, only 中止.
+    // Shows the chosen list's own filters; enables what it shows and the form allows;
+    // during a search, only 中止.
     void update(const SearchWindowState& state) {
         for (std::size_t i = 0; i < search_controls.size(); ++i) {
+            if (search_control_shown(search_controls[i], state.list))
+                widgets_[i]->show();
+            else
+                widgets_[i]->hide();
             if (search_control_enabled(search_controls[i], state))
                 widgets_[i]->activate();
             else
@@ -480,7 +485,7 @@ public:
             widget(search_slot_box_first + slot)->copy_label(literal_label(slot_label(names, slot)).c_str());
     }
     void show_status(const std::string& cp932) {
-        widget(search_status_id)->copy_label(literal_label(cp932).c_str());
+        widget(search_status_id)->copy_label(literal_label(wrapped_status(cp932)).c_str());
     }
     void show_progress(double fraction) {
         static_cast<Fl_Progress*>(widget(search_progress_id))->value(static_cast<float>(fraction));
@@ -494,7 +499,9 @@ private:
         switch (control.kind) {
             case SearchControlKind::label: {
                 widget = new Fl_Box(x, y, w, h);
-                widget->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
+                // The status comes in its lines, broken as Japanese breaks.
+                const bool status = control.id == search_status_id;
+                widget->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP | (status ? FL_ALIGN_TOP : 0));
                 break;
             }
             case SearchControlKind::edit: {

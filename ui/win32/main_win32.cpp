@@ -390,6 +390,9 @@ public:
         }
         for (std::size_t i = 0; i < search_controls.size(); ++i)
             if (!search_control_enabled(search_controls[i], state)) EnableWindow(search_controls_[i], FALSE);
+        // The chosen list's own filters, in the place the four lists' share.
+        for (std::size_t i = 0; i < search_controls.size(); ++i)
+            ShowWindow(search_controls_[i], search_control_shown(search_controls[i], list) ? SW_SHOWNA : SW_HIDE);
         SetWindowTextW(search_control(search_kawarazu_note_id), to_wide(kawarazu_note(state)).c_str());
         SetWindowTextW(search_control(search_note_id), state.running ? to_wide(search_busy_note).c_str() : L"");
     }
@@ -559,7 +562,7 @@ private:
     }
 
     void show_search_status(const std::string& cp932) {
-        SetWindowTextW(search_control(search_status_id), to_wide(cp932).c_str());
+        SetWindowTextW(search_control(search_status_id), to_wide(wrapped_status(cp932)).c_str());
     }
 
     void show_search_progress(const std::string& status, double fraction) {
@@ -606,6 +609,13 @@ void paint_form(HWND window) {
     }
     if (old_font != nullptr) SelectObject(dc, old_font);
     EndPaint(window, &paint);
+}
+
+// The main window's background, for a control that asks what to draw its own behind its
+// text on: the class's white brush, and its text on white.
+HBRUSH window_background(HDC dc) {
+    SetBkColor(dc, RGB(255, 255, 255));
+    return static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
 }
 
 // WM_DPICHANGED's new DPI and the frame the system suggests for it.
@@ -670,6 +680,9 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
         case dpi_changed_message:
             main_window.on_form_dpi_changed(changed_dpi(wparam), suggested_frame(lparam));
             return 0;
+        case WM_CTLCOLORSTATIC:
+            // The check boxes stand on the window's white, not on a dialog's grey.
+            return reinterpret_cast<LRESULT>(window_background(reinterpret_cast<HDC>(wparam)));
     }
     return DefWindowProcW(window, message, wparam, lparam);
 }

@@ -14,13 +14,16 @@
 # The searches run under C, so their lists are CP932; under a UTF-8 locale a search
 # writes the same list in UTF-8, as the list buttons do.
 #
-# usage: search_test.sh QUILLMARSH QUILLMARSH-CLI SEND-CLOSE-REQUEST FORM-DESCRIPTION FAILING-CALLS
+# A search that fails while another box waits for its turn (a viewer that failed during
+# the search) shows its own box all the same, one after the other, none during the search.
+#
+# usage: search_test.sh QUILLMARSH QUILLMARSH-CLI SEND-CLOSE-REQUEST FORM-DESCRIPTION FAILING-CALLS RECORD-ALERT
 # With QUILLMARSH_E2E_SCREENSHOTS=DIR it leaves a screenshot of the search window there.
 set -Eeuo pipefail
 trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
 
 app=$(realpath "$1") cli=$(realpath "$2") send_close=$(realpath "$3") describe=$(realpath "$4")
-failing_calls=$(realpath "$5")
+failing_calls=$(realpath "$5") record_alert=$(realpath "$6")
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../xvfb.sh"
 shots=${QUILLMARSH_E2E_SCREENSHOTS:-}
@@ -134,11 +137,14 @@ fill_edit() {  # main window edit, text
 }
 
 # 検索… opens the search window with the list choice in focus. The pointer rests on the
-# window's status line, so that the keys go to it.
+# window's status line, so that the keys go to it: at its left end, left of every choice,
+# where no choice's menu opens over it and takes the keys when it closes.
 open_search() {
     click open_search_button_id
     poll find_search || die "検索… showed no search window"
-    xdotool mousemove --window "$search" $(centre search_status_id)
+    local y
+    read -r _ y <<<"$(centre search_status_id)"
+    xdotool mousemove --window "$search" 20 "$y"
 }
 
 # Escape closes the search window, never the main one.
@@ -192,11 +198,12 @@ expect_same_list() {  # file, cli words...
     fi
 }
 
-# The progress bar's first pixels, filled once the search has done part of its range.
+# The progress bar's first pixels (it is about 200 wide), filled once the search has done
+# part of its range.
 progress_shown() {
     local x y
     read -r x y < <(centre search_progress_id)
-    import -window "$search" -crop "1x1+$((x - 170))+$y" -depth 8 txt:- 2>/dev/null | grep -qi '#00007F'
+    import -window "$search" -crop "1x1+$((x - 90))+$y" -depth 8 txt:- 2>/dev/null | grep -qi '#00007F'
 }
 
 # ---- The form, and the search window's title ----
@@ -491,6 +498,76 @@ app_pid=
 kill "$reader_pid" 2>/dev/null || true
 wait "$reader_pid" 2>/dev/null || true
 
+# ---- Two boxes in turn: a viewer that failed during a search, then the search's failure ----
+
+# The viewer of a list button's list fails once the search is under way; the search, of
+# 20 000 rows on the slow disk (seconds, however fast the machine), fails at its end: the
+# disk reports an error when its new file is closed. Each box keeps its text in $alert.
+mkdir -p "$root/failing-bin"
+cat >"$root/failing-bin/xdg-open" <<EOF
+#!/bin/sh
+i=0
+while [ ! -e "$root/viewer-may-fail" ] && [ \$i -lt 600 ]; do sleep 0.1; i=\$((i + 1)); done
+exit 3
+EOF
+chmod +x "$root/failing-bin/xdg-open"
+alert=$root/alert.txt
+# The pipe of the case before goes: a list of its own.
+rm -f "$alert" "$root/viewer-may-fail" "$root/run/domelist.txt"
+(cd "$root/run" && PATH="$root/failing-bin:$PATH" LC_ALL=C LSAN_OPTIONS="suppressions=$here/lsan.supp:${LSAN_OPTIONS:-}" \
+    LD_PRELOAD="$failing_calls:$record_alert" QUILLMARSH_E2E_ALERT=$alert QUILLMARSH_SLOW_DISK=.domelist.txt.new \
+    QUILLMARSH_FAIL_CLOSE=.domelist.txt.new \
+    ASAN_OPTIONS="verify_asan_link_order=0:${ASAN_OPTIONS:-}" exec "$app") </dev/null >>"$root/app.log" 2>&1 &
+app_pid=$!
+poll find_window || die "no window named $title_pattern appeared"
+fill_edit seed_edit_id 0123456789ABCDEF
+click fixed_button_id
+poll test -s "$root/run/koteilist.txt" || die "固定リスト wrote no koteilist.txt"
+open_search
+choose 0 4
+replace_text search_from_edit_id 0
+replace_text search_to_edit_id 100000
+replace_text search_limit_edit_id 20000
+click_search search_start_button_id
+poll searching || die "the failing search wrote nothing into its new file"
+touch "$root/viewer-may-fail"
+message_gone() { ! find_message; }
+# FLTK may show the next box in the same window at once: its text tells it from the one before.
+next_box_or_none() { message_gone || [[ $(cat "$alert" 2>/dev/null) != "${shown[0]}" ]]; }
+shown=()
+for turn in 1 2; do
+    if ! poll find_message; then
+        fail "box $turn of 2 did not appear"
+        break
+    fi
+    if searching; then fail "box $turn appeared while the search ran"; fi
+    shown+=("$(cat "$alert" 2>/dev/null)")
+    xdotool mousemove --window "$message" 10 10
+    xdotool key Return
+    if ((turn == 1)); then
+        poll next_box_or_none || die "Return did not close box 1"
+    else
+        poll message_gone || die "Return did not close box 2"
+    fi
+done
+if ((${#shown[@]} == 2)); then
+    viewer_box=0 search_box=0
+    for text in "${shown[@]}"; do
+        if [[ $text == *koteilist.txt* ]]; then viewer_box=$((viewer_box + 1)); fi
+        if [[ $text == *domelist.txt* ]]; then search_box=$((search_box + 1)); fi
+    done
+    if ((viewer_box == 1 && search_box == 1)); then
+        echo "ok: the failed viewer's box and the failed search's box show in turn, after the search"
+    else
+        fail "the two boxes said '${shown[0]}' and '${shown[1]}', not one of koteilist.txt and one of domelist.txt"
+    fi
+fi
+find_message && fail "a third box appeared"
+"$send_close" "$window" || die "the close request could not be sent"
+poll app_gone || die "the program did not end when its window was closed"
+wait "$app_pid" || fail "closing the window ended the program with $?"
+app_pid=
+
 # ---- At the desktop's scale ----
 
 # FLTK_SCALING_FACTOR scales both windows, their controls and their font from the layout;
@@ -517,8 +594,6 @@ for scale in 1.5 2; do
     poll find_search || die "at scale $scale 検索… showed no search window"
     [[ $(window_size "$search") == "$(times "$search_at_1" "$scale")" ]] ||
         fail "at scale $scale the search window is $(window_size "$search"), not $(times "$search_at_1" "$scale")"
-    # The two windows at 150 %, for the README.
-    [[ -z $shots || $scale != 1.5 ]] || import -window root "$shots/linux-150.png"
     "$send_close" "$window" || die "the close request could not be sent"
     poll app_gone || die "at scale $scale the program did not end when its window was closed"
     wait "$app_pid" || fail "at scale $scale closing the window ended the program with $?"

@@ -12,16 +12,20 @@
 //                    the box of a check box, the border of a button, the arrow of a choice
 //                    (its widest item), and a little padding on either side
 //   window LEFT TOP RIGHT BOTTOM   the window's rectangle on the screen
+//   client LEFT TOP RIGHT BOTTOM   its client area's, on the screen
 //   dpi N            the window's DPI
 //   active 0|1       whether the window is its thread's active window
 //   focus ID         the control that has the keyboard focus, by its id, when one has
 // The window is the first of its class, or the one of its class with the title given (a
-// message box is of class #32770).
+// message box is of class #32770). With --dpi=N first, the texts are measured at N DPI:
+// the window's own after a WM_DPICHANGED, where the system's stays another.
 #include <windows.h>
 #include <commctrl.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -40,6 +44,8 @@ void print_utf8(const wchar_t* text) {
     }
 }
 
+int measured_dpi = 0;  // 0: the system's
+
 int text_extent(HDC dc, const wchar_t* text, int length) {
     SIZE size{};
     GetTextExtentPoint32W(dc, text, length, &size);
@@ -53,7 +59,7 @@ int needed_width(HWND child, const wchar_t* class_name, const wchar_t* text) {
     const HDC dc = GetDC(child);
     LOGFONTW description{};
     GetObjectW(GetStockObject(SYSTEM_FONT), sizeof description, &description);
-    const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+    const int dpi = measured_dpi != 0 ? measured_dpi : GetDeviceCaps(dc, LOGPIXELSY);
     HFONT copy = nullptr;
     if (dpi != 96) {
         description.lfHeight = MulDiv(16, dpi, 96);
@@ -117,8 +123,13 @@ BOOL CALLBACK print_child(HWND child, LPARAM) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2 && argc != 3) {
-        std::fputs("usage: read_texts WINDOW-CLASS [TITLE]\n", stderr);
+    if (argc > 1 && std::strncmp(argv[1], "--dpi=", 6) == 0) {
+        measured_dpi = std::atoi(argv[1] + 6);
+        --argc;
+        ++argv;
+    }
+    if ((argc != 2 && argc != 3) || measured_dpi < 0) {
+        std::fputs("usage: read_texts [--dpi=N] WINDOW-CLASS [TITLE]\n", stderr);
         return 2;
     }
     std::printf("acp %u\n", GetACP());
@@ -138,6 +149,11 @@ int main(int argc, char** argv) {
     GetWindowRect(window, &frame);
     std::printf("window %ld %ld %ld %ld\n", static_cast<long>(frame.left), static_cast<long>(frame.top),
                 static_cast<long>(frame.right), static_cast<long>(frame.bottom));
+    RECT client{};
+    GetClientRect(window, &client);
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    std::printf("client %ld %ld %ld %ld\n", static_cast<long>(client.left), static_cast<long>(client.top),
+                static_cast<long>(client.right), static_cast<long>(client.bottom));
     const HDC screen = GetDC(window);
     std::printf("dpi %d\n", GetDeviceCaps(screen, LOGPIXELSX));
     ReleaseDC(window, screen);

@@ -140,9 +140,10 @@ open_search() {
   click open_search_button_id
   eventually find_search || die "検索… showed no search window"
   xdotool windowraise "$search"
+  # At the status line's left end, left of every choice, where no dropped list covers it.
   local xy
   read -r -a xy <<<"${centre[search_status_id]}"
-  xdotool mousemove --window "$search" "${xy[0]}" "${xy[1]}"
+  xdotool mousemove --window "$search" 20 "${xy[1]}"
   eventually takes_keys || die "the search window did not take the keys: $(search_texts | grep -E '^(active|focus) ' | tr '\n' ' ')"
 }
 
@@ -195,7 +196,8 @@ check_layout() {
     echo "ok: $2: no control overlaps another, and every text fits its control"
   fi
 }
-status_line() { search_texts | sed -n 's/^text 410 //p'; }
+# The status as one text: the window breaks it into lines.
+status_line() { search_texts | sed -n 's/^text 410 //p' | sed 's/\\n//g'; }
 status_is() { [[ $(status_line) == "$1"* ]]; }
 # 1,000 and 3,000,000: numbers as the status line writes them.
 japanese_number() { sed -E ':a; s/([0-9])([0-9]{3})($|,)/\1,\2\3/; ta' <<<"$1"; }
@@ -326,7 +328,7 @@ fi
 
 # 変わらず among the natures takes a tick only while the main window's 変わらず is ticked
 # (no egg shows it otherwise), and the line beside it says so.
-kawarazu_note=メイン画面の「変わらず」にチェックを入れると選べます。
+kawarazu_note=メイン画面で「変わらず」にチェックすると選べます。
 [[ $(search_texts | sed -n 's/^text 412 //p') == "$kawarazu_note" ]] ||
   fail "beside 変わらず the search window says '$(search_texts | sed -n 's/^text 412 //p')'"
 search_shows 'enabled 455 0' || fail "変わらず among the natures takes a tick while the main window's 変わらず is clear"
@@ -417,7 +419,7 @@ eventually status_is "「最大件数」の3件を「domelist.txt」に書き込
 
 replace_text search_to_edit_id 100
 click_search search_start_button_id
-eventually status_is "見つかりませんでした（消費数0～100）。「domelist.txt」は見出しだけです。" ||
+eventually status_is "条件に合う行はありませんでした（消費数0～100）。「domelist.txt」は見出しだけです。" ||
   fail "a search that keeps nothing: the status line says '$(status_line)'"
 expect_same_list domelist.txt find dome --lineup=7,0 --from=0 --to=100 --limit=3
 (($(wc -l <"$run/domelist.txt") == 1)) || fail "a search meant to keep nothing kept rows"
@@ -487,7 +489,7 @@ while read -r _ id on; do
 done < <(grep '^enabled ' <<<"$texts")
 [[ $(sed -n 's/^text 410 //p' <<<"$texts") =~ ^検索中…[0-9]+%（[0-9,]+件）$ ]] ||
   fail "during a search the status line says '$(sed -n 's/^text 410 //p' <<<"$texts")'"
-[[ $(sed -n 's/^text 411 //p' <<<"$texts") == 検索中はリストのボタンと「検索」を使えません。「中止」で止められます。 ]] ||
+[[ $(sed -n 's/^text 411 //p' <<<"$texts") == 検索中はリストを作れません。「中止」で止められます。 ]] ||
   fail "during a search the line under the status says '$(sed -n 's/^text 411 //p' <<<"$texts")'"
 # A click on a greyed button writes nothing and brings no box.
 click delivery_button_id
@@ -560,7 +562,7 @@ left_as_before || fail "closing the main window during a search did not leave do
 # no control over another, every text fitting its control at the font of that DPI. The
 # test's screen is 1024 x 768, where a window at 200 % (1280 x 960) does not fit: there
 # the main window's controls are checked, and the search window, whose 検索… lies off the
-# screen, is not opened.
+# screen, is not opened (placement_test.sh opens it at 200 % on a larger screen).
 set_dpi() { wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null; }
 dpi_set=
 cleanup_dpi() { [[ -z $dpi_set ]] || set_dpi 96; }
