@@ -11,10 +11,33 @@
 #include <emmintrin.h>
 #define QUILLMARSH_SSE2 1
 #endif
+// Not on Windows, whose stack GCC does not align for the spills of 32-byte vectors.
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(_WIN32)
+#include <immintrin.h>
+#define QUILLMARSH_AVX2 1
+#endif
+
+#include <atomic>
 
 namespace quillmarsh {
 
 namespace {
+
+BlockTest widest_block_test() {
+#ifdef QUILLMARSH_AVX2
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) return BlockTest::avx2;
+#endif
+#ifdef QUILLMARSH_SSE2
+    return BlockTest::sse2;
+#else
+    return BlockTest::plain;
+#endif
+}
+
+std::atomic<BlockTest> block_test{widest_block_test()};
+
+BlockTest block_test_in_use() { return block_test.load(std::memory_order_relaxed); }
 
 void write_header(const ListContext& context, ListOutput& out) {
     const ListRequest& request = context.request;
@@ -35,7 +58,7 @@ void write_header(const ListContext& context, ListOutput& out) {
 void write_pv_to_row_end(std::uint32_t pv, const ListRequest& request, ListOutput& out) {
     out.hex8(pv);
     out.comma();
-    out.decimal(gender_value(pv));
+    out.byte_decimal(static_cast<std::uint8_t>(gender_value(pv)));
     write_colour_end(pv, request, out);
 }
 
@@ -85,12 +108,12 @@ struct InheritanceDraws {
 template <class Value>
 InheritanceDraws inheritance_draws(Value&& value, std::int64_t r) {
     InheritanceDraws draws;
-    for (int k = 0; k < 3; ++draws.pairs) {
+    for (int k = 0; k < 3; ++draws.pairs) {  // a stat drawn again is written over: no branch on it
         const std::int64_t at = r + 2 * draws.pairs;
         const int stat = stat_index(value(at));
-        if ((draws.seen >> stat & 1) != 0) continue;
+        draws.picks[k] = {stat, later_parent(value(at + 1))};
+        k += static_cast<int>((draws.seen >> stat & 1) ^ 1);
         draws.seen |= 1u << stat;
-        draws.picks[k++] = {stat, later_parent(value(at + 1))};
     }
     return draws;
 }
@@ -117,13 +140,6 @@ bool keeps_egg(const RowFilter& filter, const ListRequest& request, const EggOpe
     return filter.keeps_nature(egg.nature_bit) && keeps_pv(filter, request, pv, ability);
 }
 
-bool shows_inherited(const InheritedStat& wanted, const std::array<InheritancePick, 3>& picks) {
-    return std::any_of(picks.begin(), picks.end(), [&](const InheritancePick& pick) {
-        return pick.stat == wanted.stat && (wanted.parent == InheritParent::either ||
-                                            (wanted.parent == InheritParent::later) == (pick.parent == 1));
-    });
-}
-
 // The stats a filter asks for, from either parent, are among the three drawn: a test of
 // the draws before their parents and order are looked at.
 bool draws_inherited_stats(const RowFilter& filter, unsigned seen) {
@@ -132,9 +148,24 @@ bool draws_inherited_stats(const RowFilter& filter, unsigned seen) {
     return true;
 }
 
+// The picks as bits of the stats drawn and of those from the later parent, with no branch
+// on which pick shows which: that is as random as the draws. The three stats differ, so
+// the first parent's are the rest.
 bool keeps_inherited(const RowFilter& filter, const std::array<InheritancePick, 3>& picks) {
-    return std::all_of(filter.inherited.begin(), filter.inherited.begin() + filter.inherited_count,
-                       [&](const InheritedStat& wanted) { return shows_inherited(wanted, picks); });
+    unsigned drawn = 0;
+    unsigned later = 0;
+    for (const InheritancePick& pick : picks) {
+        drawn |= 1u << pick.stat;
+        later |= static_cast<unsigned>(pick.parent) << pick.stat;
+    }
+    for (int wanted = 0; wanted < filter.inherited_count; ++wanted) {
+        const InheritedStat& stat = filter.inherited[wanted];
+        const unsigned shown = stat.parent == InheritParent::either ? drawn
+                               : stat.parent == InheritParent::later ? later
+                                                                     : drawn ^ later;
+        if ((shown >> stat.stat & 1) == 0) return false;
+    }
+    return true;
 }
 
 // Positions an egg reads before its first inheritance draw: the nature, the 変わらず test,
@@ -147,12 +178,32 @@ int opening_length(const ListRequest& request) {
 // last row, and a row that goes further (after dozens of repeated stats) asks the generator.
 constexpr std::int32_t final_view_reach = 64;
 
-// Marks of one width, chosen without a branch: a row's parents and gender are as random as
-// its values.
+// The final view's fields from 遺伝1 to 特性 come from tables, each moved at once without a
+// branch: a row's stats, parents, gender and ability are as random as its values.
 constexpr std::size_t parent_mark_bytes = sizeof "後," - 1;
 static_assert(sizeof "先," - 1 == parent_mark_bytes);
-constexpr std::size_t gender_mark_bytes = sizeof "♀," - 1;
-static_assert(sizeof "♂," - 1 == gender_mark_bytes);
+constexpr std::size_t inherited_text_bytes = 2 + parent_mark_bytes;
+
+// A 遺伝 field and its comma, by stat and parent (先 0, 後 1).
+constexpr auto inherited_texts = [] {
+    std::array<std::array<std::array<char, inherited_text_bytes>, 2>, 6> texts{};
+    constexpr const char* marks[2] = {"先,", "後,"};
+    for (int stat = 0; stat < 6; ++stat) {
+        for (int parent = 0; parent < 2; ++parent) {
+            std::array<char, inherited_text_bytes>& text = texts[stat][parent];
+            text[0] = StatLabelTable[stat][0];
+            text[1] = StatLabelTable[stat][1];
+            for (std::size_t b = 0; b < parent_mark_bytes; ++b) text[2 + b] = marks[parent][b];
+        }
+    }
+    return texts;
+}();
+
+// 性別 and 特性 with their commas, by gender (♂ 0, ♀ 1) and ability (夢特性 0, then its number).
+constexpr char gender_ability_texts[2][3][16] = {{"♂,夢特性,", "♂,特性1,", "♂,特性2,"},
+                                                 {"♀,夢特性,", "♀,特性1,", "♀,特性2,"}};
+constexpr std::size_t gender_ability_bytes[3] = {sizeof "♂,夢特性," - 1, sizeof "♂,特性1," - 1, sizeof "♂,特性2," - 1};
+static_assert(sizeof "♀," == sizeof "♂,");
 
 void write_final_row(const ListContext& context, const TableBlock& t, std::int64_t i, ListOutput& out) {
     const ListRequest& request = context.request;
@@ -163,25 +214,18 @@ void write_final_row(const ListContext& context, const TableBlock& t, std::int64
     if (filter != nullptr && !filter->keeps_nature(egg.nature_bit)) return;
     const InheritanceDraws draws = inheritance_draws(value, egg.next);
     const std::uint32_t pv = egg_personality_value(value(egg.next + 2 * draws.pairs));
-    if (filter != nullptr && !(keeps_egg(*filter, request, egg, pv, ability_bit(pv, egg.dream)) &&
-                               draws_inherited_stats(*filter, draws.seen) && keeps_inherited(*filter, draws.picks)))
+    if (filter != nullptr &&
+        !(keeps_egg(*filter, request, egg, pv, ability_bit(pv, egg.dream)) && keeps_inherited(*filter, draws.picks)))
         return;
     out.count(i - request.offset);
     out.comma();
     write_nature(egg.nature, out);
     out.comma();
-    for (const InheritancePick& pick : draws.picks) {
-        out.fixed_width<2>(StatLabelTable[pick.stat]);
-        out.fixed_width<parent_mark_bytes>(pick.parent == 1 ? "後," : "先,");
-    }
-    out.fixed_width<gender_mark_bytes>(is_female(gender_value(pv)) ? "♀," : "♂,");
-    if (egg.dream) {
-        out.literal("夢特性,");
-    } else {
-        out.literal("特性");
-        out.decimal(ability_number(pv));
-        out.comma();
-    }
+    for (const InheritancePick& pick : draws.picks)
+        out.fixed_width<inherited_text_bytes>(inherited_texts[pick.stat][pick.parent].data());
+    const int ability = egg.dream ? 0 : ability_number(pv);
+    out.padded<sizeof gender_ability_texts[0][0]>(gender_ability_texts[is_female(gender_value(pv))][ability],
+                                                  gender_ability_bytes[ability]);
     write_pv_to_row_end(pv, request, out);
 }
 
@@ -293,114 +337,220 @@ NatureValueRuns nature_value_runs(const RowFilter& filter) {
 
 // A search of the final view by nature and inherited stats tests every row of a block in
 // two passes. The first makes a byte of each value: its stat's bit, and bit 6 when the
-// row it opens keeps its nature. The second tests, in bytes alone (16 rows to a vector
-// lane), whether the three stats of a row's first pairs hold the stats asked for; a flag
-// is 64 or 0, from x + 63 & 64 for a mask x of six bits, with no comparison, which would
-// widen the lanes. A row whose draws go on past the pairs looked at stays marked, for the
-// full row to tell.
+// row it opens keeps its nature. The second tests, in bytes alone (16 or 32 rows to a
+// vector), whether the three stats of a row's first pairs hold the stats asked for; a
+// flag is 64 or 0, from x + 63 & 64 for a mask x of six bits, with no comparison, which
+// would widen the lanes. A row whose draws go on past the pairs looked at stays marked,
+// for the full row to tell.
+constexpr std::uint8_t nature_kept_flag = 64;
+
+// What the first pass compares every value with.
+struct ValueByteTest {
+    NatureValueRuns runs;
+    std::uint32_t kawarazu_kept;  // nature_kept_flag when the filter keeps 変わらず
+};
+
+template <int RunCount, bool WithKawarazu>
+void value_bytes_plain(const ValueByteTest& test, const std::uint32_t* values, std::int32_t from, std::int32_t read,
+                       std::uint8_t* bytes) {
+    // Locals, which no store to the bytes can change: the loop keeps them in registers.
+    const auto [f0, f1, f2, f3] = test.runs.first;
+    const auto [s0, s1, s2, s3] = test.runs.span;
+    const std::uint32_t any_nature = test.runs.any & nature_kept_flag;
+    const std::uint32_t kawarazu_kept = test.kawarazu_kept;
+    for (std::int32_t k = from; k < read; ++k) {
+        const std::uint32_t v = values[k];
+        std::uint32_t held = v - f0 <= s0;
+        if constexpr (RunCount > 1) held |= v - f1 <= s1;
+        if constexpr (RunCount > 2) held |= (v - f2 <= s2) | (v - f3 <= s3);
+        const std::uint32_t nature_kept = any_nature & (0 - held);
+        const std::uint32_t kawarazu = WithKawarazu ? 0 - static_cast<std::uint32_t>(kawarazu_test(values[k + 1])) : 0;
+        const std::uint32_t kept = (kawarazu & kawarazu_kept) | (~kawarazu & nature_kept);
+        bytes[k] = static_cast<std::uint8_t>(stat_bit_of(v) | kept);
+    }
+}
+
+// v >= least as a signed comparison of v ^ sign with least - 1 ^ sign, which SSE2 and AVX2 have.
+constexpr std::int32_t signed_bound(std::uint64_t least) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(least - 1) ^ 0x80000000u);
+}
+
+#ifdef QUILLMARSH_SSE2
+// The same bytes, 16 at a time: every lane's sum is below 128, so the saturating packs
+// narrow it exactly, where a compiler's own narrowing shuffles lane by lane. Returns
+// where it stopped.
+template <int RunCount, bool WithKawarazu>
+std::int32_t value_bytes_sse2(const ValueByteTest& test, const std::uint32_t* values, std::int32_t from,
+                              std::int32_t read, std::uint8_t* bytes) {
+    const __m128i sign = _mm_set1_epi32(INT32_MIN);
+    __m128i stat_at[5];
+    for (int stat = 0; stat < 5; ++stat) stat_at[stat] = _mm_set1_epi32(signed_bound(least_value_of(stat + 1, 6)));
+    // v - first past span, as a signed comparison of both with their sign bits flipped; the
+    // subtraction flips v - first's when the first's is flipped.
+    __m128i run_first[ChoiceRuns::most];
+    __m128i run_past[ChoiceRuns::most];
+    for (int run = 0; run < RunCount; ++run) {
+        run_first[run] = _mm_set1_epi32(static_cast<std::int32_t>(test.runs.first[run] ^ 0x80000000u));
+        run_past[run] = _mm_set1_epi32(static_cast<std::int32_t>(test.runs.span[run] ^ 0x80000000u));
+    }
+    const __m128i one = _mm_set1_epi32(1);
+    const __m128i any = _mm_set1_epi32(static_cast<std::int32_t>(test.runs.any & nature_kept_flag));
+    const __m128i kawarazu_flag = _mm_set1_epi32(static_cast<std::int32_t>(test.kawarazu_kept));
+    const auto four_bytes = [&](std::int32_t at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + at));
+        const __m128i signed_v = _mm_xor_si128(v, sign);
+        __m128i sum = one;
+        for (int stat = 0; stat < 5; ++stat)
+            sum = _mm_add_epi32(sum, _mm_and_si128(_mm_cmpgt_epi32(signed_v, stat_at[stat]), _mm_slli_epi32(one, stat)));
+        __m128i outside = _mm_cmpgt_epi32(_mm_sub_epi32(v, run_first[0]), run_past[0]);
+        for (int run = 1; run < RunCount; ++run)
+            outside = _mm_and_si128(outside, _mm_cmpgt_epi32(_mm_sub_epi32(v, run_first[run]), run_past[run]));
+        const __m128i nature_kept = _mm_andnot_si128(outside, any);
+        if constexpr (!WithKawarazu) return _mm_add_epi32(sum, nature_kept);
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + at + 1));
+        const __m128i kawarazu = _mm_srai_epi32(next, 31);
+        const __m128i kept =
+            _mm_or_si128(_mm_and_si128(kawarazu, kawarazu_flag), _mm_andnot_si128(kawarazu, nature_kept));
+        return _mm_add_epi32(sum, kept);
+    };
+    std::int32_t k = from;
+    for (; k + 16 <= read; k += 16) {
+        const __m128i low = _mm_packs_epi32(four_bytes(k), four_bytes(k + 4));
+        const __m128i high = _mm_packs_epi32(four_bytes(k + 8), four_bytes(k + 12));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + k), _mm_packus_epi16(low, high));
+    }
+    return k;
+}
+#endif
+
+#ifdef QUILLMARSH_AVX2
+// The same bytes, 32 at a time. AVX2 multiplies the even lanes, and shifts lane by lane:
+// a value's stat is the high half of its product with 6, as scale_to makes it, and its bit
+// 1 shifted by that.
+template <int RunCount, bool WithKawarazu>
+[[gnu::target("avx2")]] std::int32_t value_bytes_avx2(const ValueByteTest& test, const std::uint32_t* values,
+                                                      std::int32_t read, std::uint8_t* bytes) {
+    const __m256i six = _mm256_set1_epi32(6);
+    __m256i run_first[ChoiceRuns::most];
+    __m256i run_past[ChoiceRuns::most];
+    for (int run = 0; run < RunCount; ++run) {
+        run_first[run] = _mm256_set1_epi32(static_cast<std::int32_t>(test.runs.first[run] ^ 0x80000000u));
+        run_past[run] = _mm256_set1_epi32(static_cast<std::int32_t>(test.runs.span[run] ^ 0x80000000u));
+    }
+    const __m256i one = _mm256_set1_epi32(1);
+    const __m256i any = _mm256_set1_epi32(static_cast<std::int32_t>(test.runs.any & nature_kept_flag));
+    const __m256i kawarazu_flag = _mm256_set1_epi32(static_cast<std::int32_t>(test.kawarazu_kept));
+    // The packs narrow each 128-bit half on its own: this puts the quarters back in order.
+    const __m256i in_order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    std::int32_t k = 0;
+    for (; k + 32 <= read; k += 32) {
+        __m256i eight[4];
+        for (int part = 0; part < 4; ++part) {
+            const std::uint32_t* at = values + k + 8 * part;
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+            const __m256i even_stats = _mm256_srli_epi64(_mm256_mul_epu32(v, six), 32);
+            const __m256i odd_stats = _mm256_mul_epu32(_mm256_srli_epi64(v, 32), six);
+            const __m256i stat = _mm256_blend_epi32(even_stats, odd_stats, 0xAA);
+            __m256i outside = _mm256_cmpgt_epi32(_mm256_sub_epi32(v, run_first[0]), run_past[0]);
+            for (int run = 1; run < RunCount; ++run)
+                outside =
+                    _mm256_and_si256(outside, _mm256_cmpgt_epi32(_mm256_sub_epi32(v, run_first[run]), run_past[run]));
+            __m256i kept = _mm256_andnot_si256(outside, any);
+            if constexpr (WithKawarazu) {
+                const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
+                const __m256i kawarazu = _mm256_srai_epi32(next, 31);
+                kept = _mm256_or_si256(_mm256_and_si256(kawarazu, kawarazu_flag), _mm256_andnot_si256(kawarazu, kept));
+            }
+            eight[part] = _mm256_or_si256(_mm256_sllv_epi32(one, stat), kept);
+        }
+        const __m256i low = _mm256_packs_epi32(eight[0], eight[1]);
+        const __m256i high = _mm256_packs_epi32(eight[2], eight[3]);
+        const __m256i thirty_two = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(low, high), in_order);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + k), thirty_two);
+    }
+    return k;
+}
+#endif
+
+template <int RunCount, bool WithKawarazu>
+void make_value_bytes(BlockTest way, const ValueByteTest& test, const std::uint32_t* values, std::int32_t read,
+                      std::uint8_t* bytes) {
+    std::int32_t k = 0;
+#ifdef QUILLMARSH_AVX2
+    if (way == BlockTest::avx2) k = value_bytes_avx2<RunCount, WithKawarazu>(test, values, read, bytes);
+#endif
+#ifdef QUILLMARSH_SSE2
+    if (way != BlockTest::plain) k = value_bytes_sse2<RunCount, WithKawarazu>(test, values, k, read, bytes);
+#endif
+    value_bytes_plain<RunCount, WithKawarazu>(test, values, k, read, bytes);
+}
+
+// The second pass, one loop over the rows that the compiler spreads over the vectors of
+// the function it is inlined into.
+[[gnu::always_inline]] inline void mark_by_first_draws(const std::uint8_t* value_bytes, int opening,
+                                                       std::uint8_t asked, std::int32_t count, std::uint8_t* marks) {
+    constexpr std::uint8_t flag = nature_kept_flag;
+    for (std::int32_t k = 0; k < count; ++k) {
+        const std::uint8_t* bits = value_bytes + k + opening;
+        constexpr std::uint8_t stats = flag - 1;
+        auto drawn = static_cast<std::uint8_t>((bits[0] | bits[2]) & stats);  // two pairs hold two stats at most
+        std::uint8_t had_three = 0;
+        std::uint8_t holds_asked = 0;
+        for (int pair = 3; pair <= pairs_looked_at; ++pair) {
+            drawn = static_cast<std::uint8_t>(drawn | (bits[2 * (pair - 1)] & stats));
+            const auto two_left = static_cast<std::uint8_t>(drawn & (drawn - 1));
+            const auto third = static_cast<std::uint8_t>(two_left & (two_left - 1));
+            const auto has_three = static_cast<std::uint8_t>((third + 63) & flag);
+            const auto missing = static_cast<std::uint8_t>((drawn & asked) ^ asked);
+            const auto none_missing = static_cast<std::uint8_t>(~(missing + 63) & flag);
+            holds_asked = static_cast<std::uint8_t>(holds_asked | (has_three & ~had_three & none_missing));
+            had_three = has_three;
+        }
+        const auto kept = static_cast<std::uint8_t>(value_bytes[k] & (holds_asked | (had_three ^ flag)));
+        marks[k] = static_cast<std::uint8_t>(kept >> 6);
+    }
+}
+
+void mark_by_first_draws_baseline(const std::uint8_t* value_bytes, int opening, std::uint8_t asked,
+                                  std::int32_t count, std::uint8_t* marks) {
+    mark_by_first_draws(value_bytes, opening, asked, count, marks);
+}
+
+#ifdef QUILLMARSH_AVX2
+[[gnu::target("avx2")]] void mark_by_first_draws_avx2(const std::uint8_t* value_bytes, int opening, std::uint8_t asked,
+                                                      std::int32_t count, std::uint8_t* marks) {
+    mark_by_first_draws(value_bytes, opening, asked, count, marks);
+}
+#endif
+
 void mark_eggs_by_nature_and_stats(const RowFilter& filter, const ListRequest& request, const std::uint32_t* values,
                                    std::int32_t count, std::uint8_t* marks) {
-    constexpr std::uint8_t flag = 64;
+    const BlockTest way = block_test_in_use();
     const int opening = opening_length(request);
     const std::int32_t read = count + opening + 2 * pairs_looked_at;
-    std::uint8_t value_bits[table_capacity + final_view_reach];
+    std::uint8_t value_bytes[table_capacity + final_view_reach];
     std::uint8_t asked = 0;
     for (int wanted = 0; wanted < filter.inherited_count; ++wanted)
         asked = static_cast<std::uint8_t>(asked | 1u << filter.inherited[wanted].stat);
-    const NatureValueRuns runs = nature_value_runs(filter);
-    const std::uint32_t kawarazu_kept = filter.keeps_nature(kawarazu_nature_bit) ? flag : 0;
-    // Locals, which no store to the marks can change: the loops keep them in registers.
-    const auto mark = [&, values, marks, asked](auto run_count, auto with_kawarazu) {
-        const auto [f0, f1, f2, f3] = runs.first;
-        const auto [s0, s1, s2, s3] = runs.span;
-        const std::uint32_t any_nature = runs.any & flag;
-        std::int32_t k = 0;
-#ifdef QUILLMARSH_SSE2
-        // The same bytes, 16 at a time: every lane's sum is below 128, so the saturating packs
-        // narrow it exactly, where a compiler's own narrowing shuffles lane by lane.
-        const __m128i sign = _mm_set1_epi32(INT32_MIN);
-        const auto at_least = [&](std::uint64_t least) {  // v >= least as a signed v ^ sign > least - 1 ^ sign
-            return _mm_set1_epi32(static_cast<std::int32_t>(static_cast<std::uint32_t>(least - 1) ^ 0x80000000u));
-        };
-        const __m128i stat_at[5] = {at_least(least_value_of(1, 6)), at_least(least_value_of(2, 6)),
-                                    at_least(least_value_of(3, 6)), at_least(least_value_of(4, 6)),
-                                    at_least(least_value_of(5, 6))};
-        __m128i run_first[ChoiceRuns::most];
-        __m128i run_past[ChoiceRuns::most];  // v - first past span, as a signed comparison
-        for (int run = 0; run < run_count.value; ++run) {
-            run_first[run] = _mm_set1_epi32(static_cast<std::int32_t>(runs.first[run]));
-            run_past[run] = _mm_set1_epi32(static_cast<std::int32_t>(runs.span[run] ^ 0x80000000u));
-        }
-        const __m128i one = _mm_set1_epi32(1);
-        const __m128i any = _mm_set1_epi32(static_cast<std::int32_t>(any_nature));
-        const __m128i kawarazu_flag = _mm_set1_epi32(static_cast<std::int32_t>(kawarazu_kept));
-        const auto four_bytes = [&](std::int32_t at) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + at));
-            const __m128i signed_v = _mm_xor_si128(v, sign);
-            __m128i sum = one;
-            for (int stat = 0; stat < 5; ++stat)
-                sum = _mm_add_epi32(sum, _mm_and_si128(_mm_cmpgt_epi32(signed_v, stat_at[stat]), _mm_slli_epi32(one, stat)));
-            __m128i outside = _mm_cmpgt_epi32(_mm_xor_si128(_mm_sub_epi32(v, run_first[0]), sign), run_past[0]);
-            for (int run = 1; run < run_count.value; ++run)
-                outside = _mm_and_si128(
-                    outside, _mm_cmpgt_epi32(_mm_xor_si128(_mm_sub_epi32(v, run_first[run]), sign), run_past[run]));
-            const __m128i nature_kept = _mm_andnot_si128(outside, any);
-            if constexpr (!with_kawarazu.value) return _mm_add_epi32(sum, nature_kept);
-            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + at + 1));
-            const __m128i kawarazu = _mm_srai_epi32(next, 31);
-            const __m128i kept =
-                _mm_or_si128(_mm_and_si128(kawarazu, kawarazu_flag), _mm_andnot_si128(kawarazu, nature_kept));
-            return _mm_add_epi32(sum, kept);
-        };
-        for (; k + 16 <= read; k += 16) {
-            const __m128i low = _mm_packs_epi32(four_bytes(k), four_bytes(k + 4));
-            const __m128i high = _mm_packs_epi32(four_bytes(k + 8), four_bytes(k + 12));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(value_bits + k), _mm_packus_epi16(low, high));
-        }
-#endif
-        for (; k < read; ++k) {
-            const std::uint32_t v = values[k];
-            std::uint32_t held = v - f0 <= s0;
-            if constexpr (run_count.value > 1) held |= v - f1 <= s1;
-            if constexpr (run_count.value > 2) held |= (v - f2 <= s2) | (v - f3 <= s3);
-            const std::uint32_t nature_kept = any_nature & (0 - held);
-            const std::uint32_t kawarazu =
-                with_kawarazu.value ? 0 - static_cast<std::uint32_t>(kawarazu_test(values[k + 1])) : 0;
-            const std::uint32_t kept = (kawarazu & kawarazu_kept) | (~kawarazu & nature_kept);
-            value_bits[k] = static_cast<std::uint8_t>(stat_bit_of(v) | kept);
-        }
-        for (std::int32_t k = 0; k < count; ++k) {
-            const std::uint8_t* bits = value_bits + k + opening;
-            constexpr std::uint8_t stats = flag - 1;
-            auto drawn = static_cast<std::uint8_t>((bits[0] | bits[2]) & stats);  // two pairs hold two stats at most
-            std::uint8_t had_three = 0;
-            std::uint8_t holds_asked = 0;
-            for (int pair = 3; pair <= pairs_looked_at; ++pair) {
-                drawn = static_cast<std::uint8_t>(drawn | (bits[2 * (pair - 1)] & stats));
-                const auto two_left = static_cast<std::uint8_t>(drawn & (drawn - 1));
-                const auto third = static_cast<std::uint8_t>(two_left & (two_left - 1));
-                const auto has_three = static_cast<std::uint8_t>((third + 63) & flag);
-                const auto missing = static_cast<std::uint8_t>((drawn & asked) ^ asked);
-                const auto none_missing = static_cast<std::uint8_t>(~(missing + 63) & flag);
-                holds_asked = static_cast<std::uint8_t>(holds_asked | (has_three & ~had_three & none_missing));
-                had_three = has_three;
-            }
-            const auto kept = static_cast<std::uint8_t>(value_bits[k] & (holds_asked | (had_three ^ flag)));
-            marks[k] = static_cast<std::uint8_t>(kept >> 6);
-        }
-    };
+    const std::uint32_t kawarazu_kept = filter.keeps_nature(kawarazu_nature_bit) ? nature_kept_flag : 0u;
+    const ValueByteTest test{nature_value_runs(filter), kawarazu_kept};
     const auto with_runs = [&](auto with_kawarazu) {
-        if (runs.count == 1)
-            mark(std::integral_constant<int, 1>{}, with_kawarazu);
-        else if (runs.count == 2)
-            mark(std::integral_constant<int, 2>{}, with_kawarazu);
+        constexpr bool kawarazu = decltype(with_kawarazu)::value;
+        if (test.runs.count == 1)
+            make_value_bytes<1, kawarazu>(way, test, values, read, value_bytes);
+        else if (test.runs.count == 2)
+            make_value_bytes<2, kawarazu>(way, test, values, read, value_bytes);
         else
-            mark(std::integral_constant<int, 4>{}, with_kawarazu);
+            make_value_bytes<4, kawarazu>(way, test, values, read, value_bytes);
     };
     if (request.with_kawarazu)
         with_runs(std::true_type{});
     else
         with_runs(std::false_type{});
+#ifdef QUILLMARSH_AVX2
+    if (way == BlockTest::avx2) return mark_by_first_draws_avx2(value_bytes, opening, asked, count, marks);
+#endif
+    mark_by_first_draws_baseline(value_bytes, opening, asked, count, marks);
 }
 
 // The three stats of an egg's first draws (from the value of its first draw on) and the
@@ -516,5 +666,12 @@ void write_rows(const ListContext& context, ListOutput& out) {
 }  // namespace
 
 const ListFormat egg_list{write_header, write_rows};
+
+bool processor_runs(BlockTest way) {
+    return way == BlockTest::plain || (way == BlockTest::sse2 && widest_block_test() != BlockTest::plain) ||
+           widest_block_test() == way;
+}
+
+void use_block_test(BlockTest way) { block_test.store(way, std::memory_order_relaxed); }
 
 }  // namespace quillmarsh

@@ -28,4 +28,11 @@ constexpr int gender_value(std::uint32_t pv) { return static_cast<int>(pv & 0xFF
 constexpr bool is_female(int gender) { return gender <= 126; }
 constexpr int ability_number(std::uint32_t pv) { return static_cast<int>((pv >> 16) & 1) + 1; }
 
+// The final view's search by nature and inherited stats tests a block's values with the
+// widest vectors the processor has, chosen when the program starts; the tests run each
+// way on the same rows.
+enum class BlockTest { plain, sse2, avx2 };
+bool processor_runs(BlockTest way);
+void use_block_test(BlockTest way);  // from the next block on, until the next call
+
 }  // namespace quillmarsh

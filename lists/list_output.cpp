@@ -24,6 +24,9 @@ void ListOutput::set_count(std::int64_t number) {
         magnitude = 0 - magnitude;
     }
     count_length_ = static_cast<std::size_t>(write_unsigned(end, magnitude) - count_text_);
+    low_digits_from_ = number >= static_cast<std::int64_t>(low_digits_bound)
+                           ? number - number % static_cast<std::int64_t>(low_digits_bound)
+                           : INT64_MIN;
 }
 
 // The count goes up by one, digit by digit as on paper.

@@ -10,6 +10,10 @@
 #include <cstring>
 #include <string_view>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace quillmarsh {
 
 // Where flushed bytes go; returns 0 or the system's error number.
@@ -36,6 +40,18 @@ constexpr std::array<char, 512> hex_pairs = [] {
     return pairs;
 }();
 
+// Each number below 256 as its digits, then their count in the last byte.
+constexpr std::array<std::array<char, 4>, 256> byte_decimals = [] {
+    std::array<std::array<char, 4>, 256> texts{};
+    for (int i = 0; i < 256; ++i) {
+        std::array<char, 4>& text = texts[i];
+        const int digits = i < 10 ? 1 : i < 100 ? 2 : 3;
+        for (int d = digits - 1, rest = i; d >= 0; --d, rest /= 10) text[d] = static_cast<char>('0' + rest % 10);
+        text[3] = static_cast<char>(digits);
+    }
+    return texts;
+}();
+
 }  // namespace format_tables
 
 class ListOutput {
@@ -51,8 +67,18 @@ public:
     void fixed_width(const char* data) { bytes(data, Width); }
     // The consumption count, which opens every row. Rows count up by one, so the last count's digits are kept
     // and stepped rather than converted again.
+    // A search's rows are apart but near: where only the last four digits change, they
+    // alone are written, into the row after its copy of the last count.
     void count(std::int64_t number) {
         ++rows_;
+        if (number != next_count_ && shares_high_digits(number)) {
+            char* at = room(sizeof count_text_);
+            std::memcpy(at, count_text_, sizeof count_text_);
+            set_low_digits(at, static_cast<std::uint64_t>(number - low_digits_from_));
+            next_count_ = number + 1;
+            at_ = at + count_length_;
+            return;
+        }
         if (number == next_count_)
             step_count();
         else
@@ -66,6 +92,14 @@ public:
         if (size > room_left()) return spill(data, size);
         std::memcpy(at_, data, size);
         at_ += size;
+    }
+    // A field of at most Room bytes whose width is chosen without a branch: Room bytes are
+    // moved from `data`, which holds that many, and the field is the first `size`.
+    template <std::size_t Room>
+    void padded(const char* data, std::size_t size) {
+        char* at = room(Room);
+        std::memcpy(at, data, Room);
+        at_ = at + size;
     }
     template <std::size_t N>
     void literal(const char (&text)[N]) { bytes(text, N - 1); }
@@ -86,10 +120,29 @@ public:
         at_ = write_unsigned(at, magnitude);
     }
 
+    // A number below 256 from a table, with no branch on its width: such numbers are as
+    // random as the values they come from.
+    void byte_decimal(std::uint8_t number) {
+        const auto& text = format_tables::byte_decimals[number];
+        padded<sizeof text>(text.data(), static_cast<std::size_t>(text.back()));
+    }
+
     void hex8(std::uint32_t value) {
         char* at = room(8);
+#ifdef __SSE2__
+        // The nibbles spread to bytes, the first the most significant, and made digits at once.
+        const __m128i bytes = _mm_cvtsi32_si128(static_cast<int>(__builtin_bswap32(value)));
+        const __m128i nibble = _mm_set1_epi8(0x0F);
+        const __m128i nibbles =
+            _mm_unpacklo_epi8(_mm_and_si128(_mm_srli_epi16(bytes, 4), nibble), _mm_and_si128(bytes, nibble));
+        const __m128i past_nine =
+            _mm_and_si128(_mm_cmpgt_epi8(nibbles, _mm_set1_epi8(9)), _mm_set1_epi8('A' - '0' - 10));
+        const __m128i digits = _mm_add_epi8(_mm_add_epi8(nibbles, _mm_set1_epi8('0')), past_nine);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(at), digits);
+#else
         for (int byte = 0; byte < 4; ++byte)
             std::memcpy(at + 2 * byte, &format_tables::hex_pairs[((value >> (24 - 8 * byte)) & 0xFF) * 2], 2);
+#endif
         at_ += 8;
     }
 
@@ -101,6 +154,7 @@ public:
         at_ = buffer_;
         error_ = 0;
         next_count_ = INT64_MIN;
+        low_digits_from_ = INT64_MIN;
         rows_ = 0;
     }
     // Rows begun since the last restart: every row opens with its count.
@@ -118,6 +172,24 @@ private:
         return at_;
     }
     void spill(const char* data, std::size_t size);
+    static constexpr std::uint64_t low_digits_bound = 10000;
+    // Whether the count kept, which steps may have carried further, and `number` both lie
+    // from low_digits_from_ to the next ten thousand.
+    bool shares_high_digits(std::int64_t number) const {
+        const auto from = static_cast<std::uint64_t>(low_digits_from_);
+        return static_cast<std::uint64_t>(number) - from < low_digits_bound &&
+               static_cast<std::uint64_t>(next_count_) - 1 - from < low_digits_bound;
+    }
+    // The last four digits of a count of five or more that only they tell from the last
+    // one, in the row at `row` and in the count kept.
+    void set_low_digits(char* row, std::uint64_t low) {
+        char* const in_row = row + count_length_ - 4;
+        char* const kept = count_text_ + count_length_ - 4;
+        pair(in_row, low / 100);
+        pair(in_row + 2, low % 100);
+        pair(kept, low / 100);
+        pair(kept + 2, low % 100);
+    }
     void set_count(std::int64_t number);
     void step_count();
 
@@ -161,6 +233,7 @@ private:
     char count_text_[24] = {};
     std::size_t count_length_ = 0;
     std::int64_t next_count_ = INT64_MIN;
+    std::int64_t low_digits_from_ = INT64_MIN;  // the last count less its last four digits, or none
     std::int64_t rows_ = 0;
 };
 

@@ -15,6 +15,7 @@
 
 #include "core/random_table.h"
 #include "lists/dome_list.h"
+#include "lists/egg_list.h"
 #include "lists/list_pieces.h"
 #include "lists/lists.h"
 #include "lists/row_filter.h"
@@ -409,9 +410,93 @@ TEST(Find, ValuesAtTheEdgeOfWhatAFilterKeeps) {
     }
 }
 
+
 // The smallest value that draws place r of n, counted plainly.
 std::uint32_t first_value_of_place(std::uint32_t r, std::uint32_t n) {
     return static_cast<std::uint32_t>(((std::uint64_t{r} << 32) + n - 1) / n);
+}
+
+// The final view's search by nature and inherited stats tests a block with the widest
+// vectors the processor has; every way it can take keeps the same rows: the filter cases
+// over the ranges, every box of the parents, and values at the edge of a stat or a nature.
+TEST(Find, EveryWayOfTestingAFinalViewBlockKeepsTheSameRows) {
+    const auto stat_of = [](const std::string& pick) {
+        return static_cast<int>(std::string_view("HABCDS").find(pick.at(0)));
+    };
+    const auto own_stats = [&](const std::vector<std::string>& row) {
+        RowFilter f;
+        for (int pick = 2; pick <= 4; ++pick) f.inherited[f.inherited_count++] = {stat_of(row.at(pick)), InheritParent::either};
+        return f;
+    };
+    for (const BlockTest way : {BlockTest::plain, BlockTest::sse2, BlockTest::avx2}) {
+        if (!processor_runs(way)) continue;
+        use_block_test(way);
+        const std::string how = "block test " + std::to_string(static_cast<int>(way));
+        for (const FindRange& range : find_ranges) {
+            if (range.id_correction) continue;
+            const ListRequest request = find_request(List::egg_final, range.offset, range.first, range.last);
+            const PlainRows plain = plain_rows(testing::plain_final_egg_list(request));
+            for (const FindCase& c : find_cases) {
+                if (c.list != List::egg_final || c.filter.star) continue;
+                EXPECT_SAME_LIST(testing::list_bytes(egg_list, request, nullptr, &c.filter), kept_rows(plain, 2, c.keep))
+                    << c.what << ", " << range.what << ", " << how;
+            }
+        }
+        // Each box changes where a row's draws begin.
+        for (const bool metamon : {false, true}) {
+            for (const bool kawarazu : {false, true}) {
+                ListRequest request = find_request(List::egg_final, 0, 0, 12000);
+                request.with_metamon = metamon;
+                request.with_kawarazu = kawarazu;
+                const PlainRows plain = plain_rows(testing::plain_final_egg_list(request));
+                for (const FindCase& c : find_cases) {
+                    if (c.list != List::egg_final || c.filter.star) continue;
+                    EXPECT_SAME_LIST(testing::list_bytes(egg_list, request, nullptr, &c.filter), kept_rows(plain, 2, c.keep))
+                        << c.what << ", メタモン " << metamon << ", 変わらず " << kawarazu << ", " << how;
+                }
+            }
+        }
+        // A row's first draw on either side of each stat's first value, asked for its own three
+        // stats; its nature on either side of the runs of 3 and 10, asked for those.
+        constexpr std::int64_t row = 4;
+        struct Edge {
+            bool by_stats;
+            std::uint32_t value;
+            int shows;  // the stat of the row's first pick, or whether its nature is 3 or 10
+        };
+        std::vector<Edge> edges;
+        for (std::uint32_t stat = 1; stat < 6; ++stat) {
+            edges.push_back({true, first_value_of_place(stat, 6) - 1, static_cast<int>(stat) - 1});
+            edges.push_back({true, first_value_of_place(stat, 6), static_cast<int>(stat)});
+        }
+        for (const std::uint32_t nature : {3u, 11u}) {
+            edges.push_back({false, first_value_of_place(nature, 25) - 1, nature == 11});
+            edges.push_back({false, first_value_of_place(nature, 25), nature == 3});
+        }
+        for (const Edge& edge : edges) {
+            ListRequest request = find_request(List::egg_final, 0, 0, 20);  // the widest vectors' first 32 values
+            request.with_kawarazu = edge.by_stats;  // clear for the nature: the next value cannot hide it
+            request.initial_seed = seed_giving(edge.value, row + (edge.by_stats ? 3 : 0));
+            const PlainRows plain = plain_rows(testing::plain_final_egg_list(request));
+            const std::vector<std::string>& own = plain.fields.at(2 + row);
+            const RowFilter filter = edge.by_stats ? own_stats(own) : natures({3, 10});
+            const auto keep = [&](const std::vector<std::string>& f) {
+                if (!edge.by_stats) return is_nature(f[1], {3, 10});
+                for (int wanted = 0; wanted < filter.inherited_count; ++wanted) {
+                    bool shown = false;
+                    for (int pick = 2; pick <= 4; ++pick) shown |= stat_of(f.at(pick)) == filter.inherited[wanted].stat;
+                    if (!shown) return false;
+                }
+                return true;
+            };
+            ASSERT_EQ(edge.by_stats ? stat_of(own.at(2)) : static_cast<int>(keep(own)), edge.shows)
+                << "the value " << std::hex << edge.value << " is not where the case says";
+            EXPECT_SAME_LIST(testing::list_bytes(egg_list, request, nullptr, &filter), kept_rows(plain, 2, keep))
+                << "the value " << std::hex << edge.value << (edge.by_stats ? " drawn first, " : " for the nature, ") << how;
+        }
+    }
+    for (const BlockTest way : {BlockTest::plain, BlockTest::sse2, BlockTest::avx2})
+        if (processor_runs(way)) use_block_test(way);  // the widest again, for the tests after this one
 }
 
 // A line-up filter names the trainers the row shows, not the places they are drawn from:

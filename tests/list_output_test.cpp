@@ -37,6 +37,52 @@ TEST(ListOutputCount, FromScratchAndSteppedAcrossPowersOfTen) {
     for (const auto& numbers : cases) EXPECT_EQ(counts(numbers), printed(numbers));
 }
 
+// A search's rows are apart: a count near the last one changes its last four digits alone,
+// one past the next ten thousand or of another length is written in full.
+TEST(ListOutputCount, ApartWithinAndAcrossTenThousands) {
+    const std::initializer_list<std::int64_t> cases[] = {
+        {12345, 12399, 19999, 20000, 20007, 29990},
+        {10000, 10003, 19998, 20001, 99999, 100002, 100003, 109999, 110000},
+        {99999990, 99999995, 100000007, 100009999, 100010000, 2147483647},
+        {9998, 10001, 10002, 9, 10005, 10000},
+        {-30, -7, 10003, 10010, -10010, -10003},
+        {50000, 40000, 49999, 40001}, {25, 40, 1234, 1300, 9999, 10000, 10050},
+        {15000, 19999, 20000, 15005}, {15000, 19998, 19999, 19990}, {99990, 99999, 100000, 99995},
+    };
+    for (const auto& numbers : cases) EXPECT_EQ(counts(numbers), printed(numbers));
+}
+
+TEST(ListOutputByteDecimal, EveryNumberBelow256AcrossTheBufferEnd) {
+    std::string bytes;
+    std::string expected;
+    ListOutput out(testing::append_to_string, &bytes);
+    const std::string filler(ListOutput::capacity - 300, 'x');
+    out.text(filler);
+    expected = filler;
+    for (int round = 0; round < 2; ++round) {
+        for (int number = 0; number < 256; ++number) {
+            out.byte_decimal(static_cast<std::uint8_t>(number));
+            out.comma();
+            expected += std::to_string(number) + ",";
+        }
+    }
+    out.flush();
+    EXPECT_EQ(bytes, expected);
+}
+
+TEST(ListOutputHex, EightDigitsAtEachNibbleEdge) {
+    for (const std::uint32_t value : {0x00000000u, 0x00000009u, 0x0000000Au, 0x0000000Fu, 0x00000090u, 0x0123ABCDu,
+                                      0x89ABCDEFu, 0x7FFFFFFFu, 0x80000000u, 0xA0F09E1Bu, 0xFFFFFFFFu}) {
+        std::string bytes;
+        ListOutput out(testing::append_to_string, &bytes);
+        out.hex8(value);
+        out.flush();
+        char expected[9];
+        std::snprintf(expected, sizeof expected, "%08X", static_cast<unsigned>(value));
+        EXPECT_EQ(bytes, expected);
+    }
+}
+
 // Takes `accepted` calls, then fails every call.
 struct FailingSink {
     int accepted;
