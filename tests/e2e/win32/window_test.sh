@@ -126,7 +126,7 @@ box_gone() { ! find_box; }
 # box gives them: Japanese words after 理由：, English ones on a line of their own under
 # Windows' code (5, 1155, 32).
 declare -A access_denied=([ja]="理由：アクセスが拒否されました。" [en]='理由：エラー番号5\nAccess denied.')
-declare -A no_association=([ja]="理由：関連づけられたアプリケーションがあり\nません。"
+declare -A no_association=([ja]="理由：関連づけられたアプリケーションがありま\nせん。"
   [en]='理由：エラー番号1155\nNo associated application.')
 declare -A sharing_violation=([ja]="理由：共有違反です。" [en]='理由：エラー番号32\nSharing violation.')
 language=${locale:0:2}
@@ -281,7 +281,7 @@ opened_before=$(opened_count)
 click dome_button_id
 if eventually find_box; then
   expect_box_text "blocked domelist.txt" "「domelist.txt」を書き込めませんでした。" "${access_denied[$language]}" \
-    "「domelist.txt」は作成されていません。" "原因を取り除いてから、" "もう一度「ドームリスト」を押してください。"
+    "「domelist.txt」は作成されていません。" "原因を取り除いてから、もう一度" "「ドームリスト」を押してください。"
   screenshot windows-message "$box"
   xdotool key Return
   eventually box_gone || fail "Return did not close the message box"
@@ -308,7 +308,7 @@ opened_before=$(opened_count)
 click dome_button_id
 if eventually find_box; then
   expect_box_text "domelist.txt held open" "「domelist.txt」を書き込めませんでした。" "${sharing_violation[$language]}" \
-    "「domelist.txt」は前の内容のままです。" "原因を取り除いてから、" "もう一度「ドームリスト」を押してください。"
+    "「domelist.txt」は前の内容のままです。" "原因を取り除いてから、もう一度" "「ドームリスト」を押してください。"
   xdotool key Return
   eventually box_gone || fail "Return did not close the message box"
 else
