@@ -10,6 +10,8 @@
 #ifdef _WIN32
 #include <io.h>
 #include <windows.h>
+
+#include "ui/win32/windows_errors.h"
 #else
 #include <locale.h>
 #include <langinfo.h>
@@ -111,45 +113,20 @@ bool speak(const Voice& voice, std::FILE* stream, std::string_view text) {
 
 namespace {
 
-// The C runtime reports a list it could not write by errno; each of these stands for the
-// Windows error it was made from, whose words Windows has in the user's language.
-struct ErrnoCode {
-    int error;
-    DWORD code;
-};
-constexpr ErrnoCode errno_codes[] = {
-    {EACCES, ERROR_ACCESS_DENIED},     {ENOENT, ERROR_PATH_NOT_FOUND},   {ENOSPC, ERROR_DISK_FULL},
-    {EMFILE, ERROR_TOO_MANY_OPEN_FILES}, {ENOMEM, ERROR_NOT_ENOUGH_MEMORY}, {EROFS, ERROR_WRITE_PROTECT},
-    {EEXIST, ERROR_FILE_EXISTS},       {EINVAL, ERROR_INVALID_NAME},     {EPIPE, ERROR_BROKEN_PIPE},
-    {EBADF, ERROR_INVALID_HANDLE},     {EIO, ERROR_WRITE_FAULT},         {ENAMETOOLONG, ERROR_FILENAME_EXCED_RANGE},
-};
-
-std::string windows_words(DWORD code) {
-    wchar_t* text = nullptr;
-    const DWORD size = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-        reinterpret_cast<LPWSTR>(&text), 0, nullptr);
-    std::wstring_view words(text, size);
-    while (!words.empty() && (words.back() == L'\n' || words.back() == L'\r' || words.back() == L' ' ||
-                              words.back() == L'\x3002'))  // 。: the sentence around it has its own
-        words.remove_suffix(1);
-    std::string cp932(static_cast<std::size_t>(WideCharToMultiByte(932, 0, words.data(), static_cast<int>(words.size()),
-                                                                   nullptr, 0, nullptr, nullptr)),
-                      '\0');
-    WideCharToMultiByte(932, 0, words.data(), static_cast<int>(words.size()), cp932.data(), static_cast<int>(cp932.size()),
-                        nullptr, nullptr);
-    LocalFree(text);
-    return cp932;
+// Windows' words without their 。: the sentence around them has its own.
+std::string windows_reason(DWORD code) {
+    std::string words = windows_words(code);
+    constexpr std::string_view full_stop = "\x81\x42";  // 。 in CP932
+    if (std::string_view(words).ends_with(full_stop)) words.resize(words.size() - full_stop.size());
+    return words;
 }
 
 }  // namespace
 
 std::string system_reason(const Voice& voice, int error, std::uint32_t windows_error) {
     if (!voice.japanese) return std::strerror(error);
-    DWORD code = windows_error;
-    for (const ErrnoCode& known : errno_codes)
-        if (code == 0 && known.error == error) code = known.code;
-    return japanese_reason(code != 0 ? static_cast<int>(code) : error, code != 0 ? windows_words(code) : "");
+    const DWORD code = windows_error != 0 ? windows_error : windows_error_of(error);
+    return japanese_reason(code != 0 ? static_cast<int>(code) : error, code != 0 ? windows_reason(code) : "");
 }
 
 #else

@@ -24,6 +24,7 @@
 #include "ui/main_window.h"
 #include "ui/messages.h"
 #include "ui/search.h"
+#include "ui/win32/windows_errors.h"
 #include "ui/search_form.h"
 #include "ui/startup_settings.h"
 #include "ui/window_arguments.h"
@@ -196,40 +197,11 @@ LRESULT CALLBACK choice_procedure(HWND choice, UINT message, WPARAM wparam, LPAR
 
 // ---- The system's words ----
 
-// Windows' text for one of its error codes, in the user's language, without its line end;
-// empty when it has none.
-std::string windows_reason(DWORD code) {
-    wchar_t* text = nullptr;
-    const DWORD size = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-        reinterpret_cast<LPWSTR>(&text), 0, nullptr);
-    std::wstring_view reason(text, size);
-    while (!reason.empty() && (reason.back() == L'\n' || reason.back() == L'\r' || reason.back() == L' '))
-        reason.remove_suffix(1);
-    std::string cp932 = from_wide(reason);
-    LocalFree(text);
-    return cp932;
-}
-
-// The C runtime reports a list it could not write by errno; each of these stands for the
-// Windows error it was made from.
-struct ErrnoCode {
-    int error;
-    DWORD code;
-};
-constexpr ErrnoCode errno_codes[] = {
-    {EACCES, ERROR_ACCESS_DENIED},     {ENOENT, ERROR_PATH_NOT_FOUND},   {ENOSPC, ERROR_DISK_FULL},
-    {EMFILE, ERROR_TOO_MANY_OPEN_FILES}, {ENOMEM, ERROR_NOT_ENOUGH_MEMORY}, {EROFS, ERROR_WRITE_PROTECT},
-    {EEXIST, ERROR_FILE_EXISTS},       {EINVAL, ERROR_INVALID_NAME},     {EPIPE, ERROR_BROKEN_PIPE},
-    {EBADF, ERROR_INVALID_HANDLE},     {EIO, ERROR_WRITE_FAULT},         {ENAMETOOLONG, ERROR_FILENAME_EXCED_RANGE},
-};
-
 // Windows' own code where the list has one: it tells a list another program holds open
 // from one the user may not change, which errno cannot.
 SystemWords list_failure_reason(int error, std::uint32_t windows_error) {
-    if (windows_error != 0) return {windows_error, windows_reason(windows_error)};
-    for (const ErrnoCode& known : errno_codes)
-        if (known.error == error) return {known.code, windows_reason(known.code)};
+    const DWORD code = windows_error != 0 ? windows_error : windows_error_of(error);
+    if (code != 0) return {code, windows_words(code)};
     return {error, std::strerror(error)};
 }
 
@@ -307,7 +279,7 @@ public:
             ShellExecuteW(handle_, L"open", to_wide(file_name).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
         if (answer > 32) return;
         const DWORD code = shell_failure_code(answer);
-        show_message(handle_, open_failure_message(file_name, reason_lines(code, windows_reason(code))));
+        show_message(handle_, open_failure_message(file_name, reason_lines(code, windows_words(code))));
     }
 
     SlotNameTable& slot_names() { return slot_names_; }
