@@ -23,6 +23,7 @@ trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
 app=$(realpath "$1") read_texts=$(realpath "$2") describe=$(realpath "$3") send_dpi=$(realpath "$4")
 make_prefix=$(realpath "$5") work=$6
 source "$(dirname "$0")/../xvfb.sh"
+source "$(dirname "$0")/layout_check.sh"
 rm -rf "$work"
 mkdir -p "$work/run"
 work=$(realpath "$work")
@@ -84,29 +85,6 @@ takes_keys() {
   grep -qx 'active 1' <<<"$texts" && grep -qx 'focus 400' <<<"$texts"
 }
 
-# Every control apart from every other, and wide enough for its text with padding, as
-# read_texts measures them: $1 is read_texts' output, $2 the window.
-check_layout() {
-  local problems
-  problems=$(awk -v what="$2" '
-    $1 == "layout" { n++; id[n] = $2; l[n] = $3; t[n] = $4; r[n] = $5; b[n] = $6; need[n] = $7 }
-    END {
-      if (n < 10) printf "%s: only %d controls were measured\n", what, n
-      for (i = 1; i <= n; i++) {
-        if (need[i] > r[i] - l[i])
-          printf "%s: control %s at %d,%d needs %d pixels for its text, and has %d\n", what, id[i], l[i], t[i], need[i], r[i] - l[i]
-        for (j = i + 1; j <= n; j++)
-          if (l[i] < r[j] && l[j] < r[i] && t[i] < b[j] && t[j] < b[i])
-            printf "%s: controls %s at %d,%d and %s at %d,%d overlap\n", what, id[i], l[i], t[i], id[j], l[j], t[j]
-      }
-    }' <<<"$1")
-  if [[ -n $problems ]]; then
-    while IFS= read -r line; do fail "$line"; done <<<"$problems"
-  else
-    echo "ok: $2: no control overlaps another, and every text fits its control"
-  fi
-}
-
 # Each list in turn (the list choice has the focus: Down chooses the next), its controls
 # checked; back to the first.
 check_each_list() {  # what, read_texts options...
@@ -115,7 +93,7 @@ check_each_list() {  # what, read_texts options...
   for list in 固定 野生 タマゴ 配達員 ドーム; do
     [[ $list == 固定 ]] || keys Down
     eventually chosen "$list" "$@" || fail "$what: the list choice did not come to $list"
-    check_layout "$(texts_of "$@" "$search_class")" "$what, $list"
+    check_layout "$(texts_of "$@" "$search_class")" "$what, $list" 10
   done
   keys Home
 }
@@ -173,7 +151,7 @@ for case in "1024x768 96" "1920x1080 96" "1920x1080 144" "2560x1600 192"; do
   else
     echo "ok: $what"
   fi
-  check_layout "$main_texts" "the main window at $dpi DPI"
+  check_layout "$main_texts" "the main window at $dpi DPI" 10
   # The check boxes stand on the window's white: a pixel inside メタモン's box (100 x 30 at
   # 96 DPI), right of its text, read from the screen.
   read -r box_x box_y <<<"$(described "control metamon_box_id")"
@@ -213,7 +191,7 @@ for case in "1024x768 96" "1920x1080 96" "1920x1080 144" "2560x1600 192"; do
         read -r _ _ right106 bottom106 _ <<<"$(field 'layout 106' "$texts")"
         # 裏ID: 230,203, 80 x 22 at 96 DPI; 304.5 rounds up.
         ((right106 == 465 && bottom106 == 338)) || fail "after WM_DPICHANGED to 144 裏ID ends at $right106,$bottom106, not 465,338"
-        check_layout "$texts" "the main window after WM_DPICHANGED to 144"
+        check_layout "$texts" "the main window after WM_DPICHANGED to 144" 10
       else
         read -r _ _ _ note_bottom _ <<<"$(field 'layout 411' "$texts")"
         ((note_bottom == (note_y + 10) * 3 / 2)) ||

@@ -25,6 +25,7 @@ export WINEPREFIX=$prefix LANG=$locale WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree=d;mshtml=d;winemenubuilder.exe=d"
 shots=${QUILLMARSH_E2E_SCREENSHOTS:-}
 source "$(dirname "$0")/../xvfb.sh"
+source "$(dirname "$0")/layout_check.sh"
 
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
@@ -174,28 +175,6 @@ search_texts() { wine "$read_texts" "$search_class" 2>/dev/null | tr -d '\r'; }
 search_shows() { grep -qx "$1" <<<"$(search_texts)"; }
 main_texts() { wine "$read_texts" "$(described class)" 2>/dev/null | tr -d '\r'; }
 
-# Every control of a window apart from every other, and wide enough for its text at its
-# own font with padding, as read_texts measures them: $1 is read_texts' output, $2 the window.
-check_layout() {
-  local problems
-  problems=$(awk -v what="$2" '
-    $1 == "layout" { n++; id[n] = $2; l[n] = $3; t[n] = $4; r[n] = $5; b[n] = $6; need[n] = $7 }
-    END {
-      if (n == 0) printf "%s: no control was measured\n", what
-      for (i = 1; i <= n; i++) {
-        if (need[i] > r[i] - l[i])
-          printf "%s: control %s at %d,%d needs %d pixels for its text, and has %d\n", what, id[i], l[i], t[i], need[i], r[i] - l[i]
-        for (j = i + 1; j <= n; j++)
-          if (l[i] < r[j] && l[j] < r[i] && t[i] < b[j] && t[j] < b[i])
-            printf "%s: controls %s at %d,%d and %s at %d,%d overlap\n", what, id[i], l[i], t[i], id[j], l[j], t[j]
-      }
-    }' <<<"$1")
-  if [[ -n $problems ]]; then
-    while IFS= read -r line; do fail "$line"; done <<<"$problems"
-  else
-    echo "ok: $2: no control overlaps another, and every text fits its control"
-  fi
-}
 # The status as one text: the window breaks it into lines.
 status_line() { search_texts | sed -n 's/^text 410 //p' | sed 's/\\n//g'; }
 status_is() { [[ $(status_line) == "$1"* ]]; }
