@@ -22,46 +22,14 @@ namespace quillmarsh {
 namespace {
 
 #ifdef _WIN32
-constexpr bool japanese_is_cp932 = true;
+constexpr TextBytes terminal_bytes = TextBytes::cp932;
 #else
-constexpr bool japanese_is_cp932 = false;
+constexpr TextBytes terminal_bytes = TextBytes::utf8;
 #endif
-
-bool is_cp932_lead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
-// As say() fills a sentence, but in the terminal's bytes; a CP932 character whose second
-// byte is a brace is not a gap.
-std::string fill_terminal_gaps(std::string_view text, Gaps values) {
-    std::string said;
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        const unsigned char c = static_cast<unsigned char>(text[at]);
-        if (japanese_is_cp932 && is_cp932_lead(c) && at + 1 < text.size()) {
-            said.append(text.substr(at++, 2));
-            continue;
-        }
-        const std::size_t close = c == '{' ? text.find('}', at) : std::string_view::npos;
-        if (close == std::string_view::npos) {
-            said += text[at];
-            continue;
-        }
-        const std::string_view name = text.substr(at + 1, close - at - 1);
-        const auto* value = values.begin();
-        while (value != values.end() && value->first != name) ++value;
-        said.append(value != values.end() ? value->second : text.substr(at, close - at + 1));
-        at = close;
-    }
-    return said;
-}
-
-bool is_plain_ascii(std::string_view text) {
-    for (const char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
-}
 
 // Words a system has no Japanese for are not glued into a Japanese sentence: the number says it.
 std::string japanese_reason(int error, std::string_view words) {
-    if (!words.empty() && !is_plain_ascii(words)) return std::string(words);
+    if (in_users_language(words)) return std::string(words);
     return japanese(Words::cli_error_number, {{"number", std::to_string(error)}});
 }
 
@@ -166,10 +134,10 @@ std::string system_reason(const Voice& voice, int error, std::uint32_t) {
 #endif
 
 std::string japanese_text(std::string_view cp932) {
-    return japanese_is_cp932 ? std::string(cp932) : cp932_to_utf8(cp932);
+    return terminal_bytes == TextBytes::cp932 ? std::string(cp932) : cp932_to_utf8(cp932);
 }
 
-std::string japanese(Words id, Gaps values) { return fill_terminal_gaps(japanese_text(words_of(id)), values); }
+std::string japanese(Words id, Gaps values) { return fill_gaps(japanese_text(words_of(id)), values, terminal_bytes); }
 
 std::string progress_words(const Voice& voice, std::int64_t done, std::int64_t positions) {
     const double part = positions > 0 ? 100.0 * static_cast<double>(done) / static_cast<double>(positions) : 100.0;

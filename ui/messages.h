@@ -303,12 +303,17 @@ inline constexpr std::string_view marks_no_line_ends_with[] = {"「", "（", "�
 
 constexpr std::string_view words_of(Words id) { return words_table[static_cast<std::size_t>(id)].text; }
 
+// How a text to fill is written: the table's CP932, or UTF-8 for a terminal that reads it.
+enum class TextBytes { cp932, utf8 };
+
 // Where the next gap opens, from `at`: a CP932 character of two bytes may end in the byte
-// of { (「ボ」 is 83 7B), so the text is read a character at a time.
-constexpr std::size_t next_gap(std::string_view text, std::size_t at) {
+// of { (「ボ」 is 83 7B), so CP932 is read a character at a time; in UTF-8 that byte is
+// always the brace.
+constexpr std::size_t next_gap(std::string_view text, std::size_t at, TextBytes bytes = TextBytes::cp932) {
     while (at < text.size() && text[at] != '{') {
         const auto byte = static_cast<unsigned char>(text[at]);
-        at += (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC) ? 2 : 1;
+        const bool double_byte = (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+        at += bytes == TextBytes::cp932 && double_byte ? 2 : 1;
     }
     return at < text.size() ? at : std::string_view::npos;
 }
@@ -316,10 +321,10 @@ constexpr std::size_t next_gap(std::string_view text, std::size_t at) {
 using GapValues = std::initializer_list<std::pair<std::string_view, std::string_view>>;
 
 // The text with each {name} replaced by its value; a gap without a value stays as it is.
-inline std::string fill_gaps(std::string_view text, GapValues values) {
+inline std::string fill_gaps(std::string_view text, GapValues values, TextBytes bytes = TextBytes::cp932) {
     std::string said;
     for (std::size_t at = 0; at < text.size();) {
-        const std::size_t open = next_gap(text, at);
+        const std::size_t open = next_gap(text, at, bytes);
         const std::size_t close = open == std::string_view::npos ? open : text.find('}', open);
         if (close == std::string_view::npos) {
             said.append(text.substr(at));
