@@ -111,7 +111,7 @@ void mark_eggs_by_draws(const RowFilter& filter, const ListRequest& request, con
         const FirstDraws draws = first_draws(egg + opening);
         if (draws.pairs == 0) return;
         const std::uint32_t pv = egg_personality_value(egg[opening + 2 * draws.pairs]);
-        const bool dream = egg_dream(request, 0, [egg](std::int64_t p) { return egg[p]; });
+        const bool dream = open_egg(request, 0, [egg](std::int64_t p) { return egg[p]; }).dream;
         marks[k] = (draws.stats & asked) == asked && keeps_pv(filter, request, pv, ability_bit(pv, dream));
     });
 }

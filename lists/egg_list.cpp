@@ -45,13 +45,15 @@ struct InheritanceDraws {
 template <class Value>
 InheritanceDraws inheritance_draws(Value&& value, std::int64_t r) {
     InheritanceDraws draws;
-    std::uint8_t seen = 0;
-    for (int k = 0; holds_three_stats(seen) == 0; ++draws.pairs) {  // a stat drawn again is written over: no branch on it
+    unsigned seen = 0;
+    // A stat drawn again is written over: no branch on it. The count of picks, not
+    // holds_three_stats, ends the loop: it keeps the loop's chain of steps short.
+    for (int k = 0; k < static_cast<int>(draws.picks.size()); ++draws.pairs) {
         const std::int64_t at = r + 2 * draws.pairs;
         const int stat = stat_index(value(at));
         draws.picks[k] = {stat, later_parent(value(at + 1))};
         k += static_cast<int>((seen >> stat & 1) ^ 1);
-        seen = static_cast<std::uint8_t>(seen | 1u << stat);
+        seen |= 1u << stat;
     }
     return draws;
 }
@@ -125,7 +127,7 @@ void write_per_step_row(const ListContext& context, const TableBlock& t, std::in
     const std::uint32_t* v = &t.values[s - t.start];
     const EggOpening egg = open_egg(request, 0, [v](std::int64_t p) { return v[p]; });
     const std::int64_t r = egg.next;
-    const std::uint32_t pv = egg_personality_value(v[per_step_pv_offset(request)]);
+    const std::uint32_t pv = egg_personality_value(v[r + 2]);
     if (context.filter != nullptr && !keeps_egg(*context.filter, request, egg, pv, ability_bit(pv, false))) return;
     out.count(s - request.offset);
     out.comma();
