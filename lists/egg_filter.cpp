@@ -10,6 +10,11 @@ bool asks_gender_or_ability(const RowFilter& filter) {
     return filter.gender != EggGender::any || filter.abilities != 0;
 }
 
+// Whether the egg whose personality value comes from `value` is a colour variant.
+bool is_colour_egg(const ListRequest& request, std::uint32_t value) {
+    return is_colour_variant(egg_personality_value(value), request.omote_id, request.ura_id);
+}
+
 // The stats the filter asks for, from either parent, as bits.
 std::uint8_t asked_stats(const RowFilter& filter) {
     std::uint8_t asked = 0;
