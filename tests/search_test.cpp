@@ -15,6 +15,7 @@
 #include <tuple>
 
 #include "lists/cp932.h"
+#include "lists/dome_list.h"
 #include "lists/egg_list.h"
 #include "lists/list_kinds.h"
 #include "test_support.h"
@@ -395,6 +396,43 @@ TEST(SearchPlan, SettingsThatCannotBeSearchedSaySo) {
         settings.list = list_item(c.list);
         c.set(settings);
         EXPECT_EQ(plan_search(settings, form_request()).problem, c.problem) << c.list << " " << cp932_to_utf8(c.problem);
+    }
+}
+
+// What the command line refuses as never matching, the window refuses too, with its reason
+// in the status line; what can match it searches.
+TEST(SearchPlan, AFilterNoRowCanPassIsRefusedWithItsReason) {
+    struct Case {
+        const char* what;
+        const char* list;
+        bool final_only, metamon;
+        std::function<void(SearchSettings&)> set;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {"D at least 20, at most 19", "delivery", false, false,
+         [](SearchSettings& s) { s.min_stats[4] = "20"; s.max_stats[4] = "19"; },
+         say(Words::stats_never_match, {{"stat", "D"}, {"least", "20"}, {"most", "19"}})},
+        {"S from 後 and from 先", "egg", true, false, [](SearchSettings& s) { s.inherit = {18, 4, 17}; },
+         say(Words::inherited_never_match, {{"stat", "S"}})},
+        {"a trainer twice", "dome", false, false, [](SearchSettings& s) { s.lineup = {8, 1, 8, 0, 0, 0}; },
+         say(Words::lineup_never_matches, {{"trainer", TrainerTable[7]}})},
+        {"夢特性 alone with メタモン", "egg", true, true, [](SearchSettings& s) { s.abilities = ability_dream_bit; },
+         say(Words::dream_never_matches)},
+        {"夢特性 and 特性1 with メタモン", "egg", true, true,
+         [](SearchSettings& s) { s.abilities = ability_dream_bit | ability_first_bit; }, ""},
+        {"H from either parent and from 先", "egg", true, false, [](SearchSettings& s) { s.inherit = {1, 2, 0}; }, ""},
+        {"a stat held at one value", "delivery", false, false,
+         [](SearchSettings& s) { s.min_stats[0] = "31"; s.max_stats[0] = "31"; }, ""},
+    };
+    for (const Case& c : cases) {
+        SearchSettings settings = initial_search_settings();
+        settings.list = list_item(c.list);
+        c.set(settings);
+        ListRequest form = form_request(c.final_only);
+        form.with_metamon = c.metamon;
+        const std::string problem = plan_search(settings, form).problem;
+        EXPECT_EQ(problem, c.problem) << c.what << ": " << cp932_to_utf8(problem);
     }
 }
 
