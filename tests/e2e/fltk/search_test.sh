@@ -342,10 +342,11 @@ poll header_only || fail "a search that keeps nothing did not leave domelist.txt
 # The status line's pixels: they change when it says something new.
 status_picture() {
     local x y
-    read -r x y < <(centre search_status_id)
+    read -r x y <<<"$(centre search_status_id)"
     import -window "$search" -crop "$((2 * (x - 10)))x40+10+$((y - 20))" -depth 8 rgb:- 2>/dev/null | md5sum
 }
 status_before=$(status_picture)
+[[ -n $status_before ]] || die "the status line could not be taken"
 status_changed() { [[ $(status_picture) != "$status_before" ]]; }
 dome_before=$(stat -c %i.%Y.%s "$root/run/domelist.txt")
 click_search search_lineup_choice_1
