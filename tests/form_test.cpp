@@ -165,7 +165,7 @@ TEST_F(ListCommand_, AFileThatCannotBeWrittenIsNeverOpened) {
     ASSERT_TRUE(result.has_value());
     EXPECT_FALSE(result->ok());
     EXPECT_TRUE(form.opened_files().empty());
-    EXPECT_FALSE(result->previous_kept);
+    EXPECT_FALSE(result->file.previous_kept);
     // Windows' own code, when the list has one, is the reason the window gives, with its number.
     const auto reason = [](int error, std::uint32_t windows_error) {
         if (windows_error == 32) return SystemWords{32, "別のプロセスが使用中です。"};
@@ -187,12 +187,12 @@ TEST(FailureMessage, SaysWhatBecameOfTheListAndWhichButtonToPress) {
     const auto result = [](const char* file, int error, std::uint32_t windows_error, bool previous_kept,
                            bool through, const char* leftover) {
         ListResult r{file, error};
-        r.windows_error = windows_error;
-        r.previous_kept = previous_kept;
-        r.written_through = through;
+        r.file.windows_error = windows_error;
+        r.file.previous_kept = previous_kept;
+        r.file.written_through = through;
         if (leftover != nullptr) {
-            r.leftover = leftover;
-            r.leftover_error = EPERM;
+            r.file.leftover = leftover;
+            r.file.leftover_error = EPERM;
         }
         return r;
     };

@@ -66,8 +66,8 @@ TEST_F(ListFile, ASecondRunReplacesTheWholeFile) {
     testing::write_file("koteilist.txt", std::string(100000, 'z'));
     const ListResult result = write_list_file(fixed_list, {testing::example_request(1, 0, 0, 0)}, "koteilist.txt");
     ASSERT_TRUE(result.ok());
-    EXPECT_FALSE(result.previous_kept);
-    EXPECT_FALSE(result.written_through);
+    EXPECT_FALSE(result.file.previous_kept);
+    EXPECT_FALSE(result.file.written_through);
     const std::string bytes = read_file("koteilist.txt");
     EXPECT_EQ(testing::split_crlf(bytes).size(), 2u);
     EXPECT_EQ(bytes.find('z'), std::string::npos);
@@ -81,7 +81,7 @@ TEST_F(ListFile, TheNewFileIsHiddenBesideTheListAndNamesNoList) {
         {"/tmp/a.b/list", "/tmp/a.b/.list.new"},
         {"./x", "./.x.new"},
     };
-    for (const auto& [list, new_file] : names) EXPECT_EQ(new_list_file_name(list), new_file) << list;
+    for (const auto& [list, new_file] : names) EXPECT_EQ(new_file_name(list), new_file) << list;
 }
 
 // A stop before the list's first write, or part-way, and an encoder whose memory runs out
@@ -111,8 +111,8 @@ TEST_F(ListFile, AListNotWrittenLeavesThePreviousOneAsItWasAndNothingOfItsOwn) {
             writer.join();
             EXPECT_EQ(result.error, stops ? ECANCELED : ENOMEM) << what;
             EXPECT_STREQ(result.file_name, "domelist.txt") << what;
-            EXPECT_EQ(result.previous_kept, previous) << what;
-            EXPECT_EQ(result.leftover_error, 0) << what;
+            EXPECT_EQ(result.file.previous_kept, previous) << what;
+            EXPECT_EQ(result.file.leftover_error, 0) << what;
             if (previous) {
                 EXPECT_SAME_LIST(read_file("domelist.txt"), older_list) << what;
             }
@@ -136,7 +136,7 @@ TEST_F(ListFile, ANewFileLeftByAKilledRunIsTakenOverByTheNext) {
     stopped.stop = true;
     const ListResult result = write_list_file(delivery_list, {request, nullptr, nullptr, &stopped}, "haitatulist.txt");
     EXPECT_EQ(result.error, ECANCELED);
-    EXPECT_TRUE(result.previous_kept);
+    EXPECT_TRUE(result.file.previous_kept);
     // Stopped before it started, the list touched nothing: the leftover waits for the next.
     EXPECT_EQ(folder_names(), (std::set<std::string>{".haitatulist.txt.new", "haitatulist.txt"}));
 
@@ -157,7 +157,7 @@ TEST_F(ListFile, AFolderInTheWayIsReportedWithTheSystemsReason) {
 #else
     EXPECT_EQ(result.error, EISDIR);
 #endif
-    EXPECT_FALSE(result.previous_kept);
+    EXPECT_FALSE(result.file.previous_kept);
     EXPECT_TRUE(std::filesystem::is_directory("domelist.txt"));
     EXPECT_EQ(folder_names(), std::set<std::string>{"domelist.txt"});
 }

@@ -60,9 +60,9 @@ TEST_F(ListFileWindows, AListHeldOpenWithoutSharingIsReportedAsHeld) {
         ASSERT_TRUE(spreadsheet.open());
         const ListResult result = write_list_file(delivery_list, {whole_range}, "haitatulist.txt");
         EXPECT_EQ(result.error, EBUSY);
-        EXPECT_EQ(result.windows_error, static_cast<std::uint32_t>(ERROR_SHARING_VIOLATION));
-        EXPECT_TRUE(result.previous_kept);
-        EXPECT_EQ(result.leftover_error, 0);
+        EXPECT_EQ(result.file.windows_error, static_cast<std::uint32_t>(ERROR_SHARING_VIOLATION));
+        EXPECT_TRUE(result.file.previous_kept);
+        EXPECT_EQ(result.file.leftover_error, 0);
         EXPECT_SAME_LIST(spreadsheet.read_to_end(), older_list);
     }
     EXPECT_SAME_LIST(read_file("haitatulist.txt"), older_list);
@@ -85,8 +85,8 @@ TEST_F(ListFileWindows, AViewerThatSharesDeletionReadsThePreviousListWhole) {
         EXPECT_SAME_LIST(read_file("koteilist.txt"), testing::list_bytes(fixed_list, whole_range));
     } else {
         EXPECT_EQ(result.error, EBUSY);
-        EXPECT_EQ(result.windows_error, static_cast<std::uint32_t>(ERROR_SHARING_VIOLATION));
-        EXPECT_TRUE(result.previous_kept);
+        EXPECT_EQ(result.file.windows_error, static_cast<std::uint32_t>(ERROR_SHARING_VIOLATION));
+        EXPECT_TRUE(result.file.previous_kept);
         EXPECT_SAME_LIST(read_file("koteilist.txt"), previous);
     }
     EXPECT_EQ(folder_names(), std::set<std::string>{"koteilist.txt"});
@@ -101,8 +101,8 @@ TEST_F(ListFileWindows, AListThatAnotherProgramWritesIsBusy) {
         ASSERT_TRUE(other.open());
         const ListResult result = write_list_file(egg_list, {whole_range}, "egglist.txt");
         EXPECT_EQ(result.error, EBUSY);
-        EXPECT_EQ(result.windows_error, static_cast<std::uint32_t>(ERROR_SHARING_VIOLATION));
-        EXPECT_TRUE(result.previous_kept);
+        EXPECT_EQ(result.file.windows_error, static_cast<std::uint32_t>(ERROR_SHARING_VIOLATION));
+        EXPECT_TRUE(result.file.previous_kept);
     }
     EXPECT_SAME_LIST(read_file("egglist.txt"), older_list);
     EXPECT_SAME_LIST(read_file(".egglist.txt.new"), "the other's first rows\r\n");
@@ -113,8 +113,8 @@ TEST_F(ListFileWindows, AReadOnlyListStaysAsItIs) {
     ASSERT_TRUE(SetFileAttributesA("domelist.txt", FILE_ATTRIBUTE_READONLY));
     const ListResult result = write_list_file(dome_list, {whole_range}, "domelist.txt");
     EXPECT_EQ(result.error, EACCES);
-    EXPECT_EQ(result.windows_error, static_cast<std::uint32_t>(ERROR_ACCESS_DENIED));
-    EXPECT_TRUE(result.previous_kept);
+    EXPECT_EQ(result.file.windows_error, static_cast<std::uint32_t>(ERROR_ACCESS_DENIED));
+    EXPECT_TRUE(result.file.previous_kept);
     EXPECT_SAME_LIST(read_file("domelist.txt"), older_list);
     EXPECT_EQ(folder_names(), std::set<std::string>{"domelist.txt"});
     SetFileAttributesA("domelist.txt", FILE_ATTRIBUTE_NORMAL);
@@ -122,8 +122,8 @@ TEST_F(ListFileWindows, AReadOnlyListStaysAsItIs) {
 
 TEST_F(ListFileWindows, TheNulDeviceIsWrittenThrough) {
     const ListResult result = write_list_file(dome_list, {whole_range}, "NUL");
-    EXPECT_TRUE(result.ok()) << result.error << " " << result.windows_error;
-    EXPECT_TRUE(result.written_through);
+    EXPECT_TRUE(result.ok()) << result.error << " " << result.file.windows_error;
+    EXPECT_TRUE(result.file.written_through);
     EXPECT_EQ(folder_names(), std::set<std::string>{});
 }
 
@@ -136,7 +136,7 @@ TEST(ListFileWindowsNames, TheNewFileIsBesideTheListInEveryWayOfWritingAFolder) 
         {"表\\表.txt", "表\\.表.txt.new"},
     };
     ASSERT_EQ(GetACP(), 932u) << "the tests run under the Japanese code page";
-    for (const auto& [list, new_file] : names) EXPECT_EQ(new_list_file_name(list), new_file) << list;
+    for (const auto& [list, new_file] : names) EXPECT_EQ(new_file_name(list), new_file) << list;
 }
 
 }  // namespace

@@ -30,7 +30,10 @@ run() {
 unchanged="; the previous list is unchanged"
 # One line naming the file and the system's reason, then NOTE; nothing on standard output.
 failed_as() {  # failed_as FILE ERRNO-NAME [NOTE]
-    local expected_end="$1: $(reason "$2")${3:-}"
+    failed_saying "$1" "$(reason "$2")" "${3:-}"
+}
+failed_saying() {  # failed_saying FILE WHY [NOTE]: WHY is what stands in the way, not the system's reason
+    local expected_end="$1: $2${3:-}"
     [[ $rc -eq 1 ]] || { echo "  exit $rc"; return 1; }
     [[ -z $out ]] || { echo "  standard output: $out"; return 1; }
     [[ $(wc -l <"$work/err") -eq 1 ]] || { echo "  standard error: $err"; return 1; }
@@ -265,7 +268,8 @@ cp "$work/older" "$folder/$file"
 first=$!
 if stop_once_written "$folder/.$file.new" "$first"; then
     run "$folder" "${args[@]}"
-    check "a list another program is writing fails as busy" failed_as "$file" EBUSY "$unchanged"
+    check "a list another program is writing fails as busy" failed_saying "$file" \
+        "another program is writing the same list into .$file.new" "$unchanged"
     check "a busy list leaves the list there before" as_before "$folder/$file"
     kill -s TERM "$first"
     kill -s CONT "$first"
@@ -291,7 +295,8 @@ kept="$work/kept" && new_folder "$kept" && cp "$work/older" "$kept/$file"
 chmod 555 "$kept"
 (cd "$kept" && as_user "$cli" "${args[@]}") >"$work/out" 2>"$work/err"
 rc=$? out=$(cat "$work/out") err=$(cat "$work/err")
-check "a folder that refuses new files: fails with the reason" failed_as "$file" EACCES "$unchanged"
+check "a folder that refuses new files: fails naming the folder" failed_saying "$file" \
+    "the folder $kept does not let this user add a file" "$unchanged"
 check "a folder that refuses new files: the list there stays" as_before "$kept/$file"
 check "a folder that refuses new files: nothing is added" holds "$kept" "$file"
 chmod 755 "$kept"
