@@ -1,7 +1,7 @@
 // The file sink on Windows. A list is saved into a new file beside its name, made anew
 // (CREATE_NEW) and shared with no one, so that a second program writing the same list
-// cannot open it nor anyone empty it meanwhile; closed, then put in the name's place:
-// over a list there before by ReplaceFile, which keeps that list's ACL and attributes.
+// cannot open it nor anyone empty it meanwhile; given the previous list's DACL, closed,
+// then moved over the name.
 // Names are in the system's code page, as the C runtime's own calls take them.
 #include "lists/file_sink.h"
 
@@ -228,17 +228,29 @@ FileOutcome may_replace(const Parts& p) {
     return windows_failure(ERROR_ACCESS_DENIED);
 }
 
-// Over a list there before, ReplaceFile keeps that list's ACL, attributes and creation time.
+// The previous list's DACL, copied as it is onto the new file, so the list gains no
+// permission and loses none. The owner stays the writer's: Windows lets no program give a
+// file to another user.
+FileOutcome keep_permissions(const Parts& p) {
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    DWORD code = GetNamedSecurityInfoA(p.list.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl,
+                                       nullptr, &descriptor);
+    if (code == ERROR_SUCCESS) {
+        SECURITY_DESCRIPTOR_CONTROL control = 0;
+        DWORD revision = 0;
+        GetSecurityDescriptorControl(descriptor, &control, &revision);
+        const SECURITY_INFORMATION which =
+            DACL_SECURITY_INFORMATION | ((control & SE_DACL_PROTECTED) != 0 ? PROTECTED_DACL_SECURITY_INFORMATION : 0);
+        code = SetFileSecurityA(p.beside.c_str(), which, descriptor) ? ERROR_SUCCESS : GetLastError();
+        LocalFree(descriptor);
+    }
+    return code == ERROR_SUCCESS ? FileOutcome{} : windows_failure(code);
+}
+
 FileOutcome move_over(const Parts& p) {
-    if (p.previous ? ReplaceFileA(p.list.c_str(), p.beside.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS |
-                                                                               REPLACEFILE_IGNORE_ACL_ERRORS,
-                                  nullptr, nullptr)
-                   : MoveFileExA(p.beside.c_str(), p.list.c_str(), MOVEFILE_REPLACE_EXISTING))
-        return {};
+    if (MoveFileExA(p.beside.c_str(), p.list.c_str(), MOVEFILE_REPLACE_EXISTING)) return {};
     DWORD code = GetLastError();
-    // ReplaceFile: the list there before could not be removed, or the new file not moved;
-    // either way both files keep their names.
-    if (code == ERROR_UNABLE_TO_REMOVE_REPLACED || code == ERROR_UNABLE_TO_MOVE_REPLACEMENT) code = ERROR_ACCESS_DENIED;
     if (code == ERROR_ACCESS_DENIED && held_by_another_program(p.list)) code = ERROR_SHARING_VIOLATION;
     return windows_failure(code);
 }
@@ -250,7 +262,7 @@ FileOutcome open_beside(Parts& p, const std::string& path, const Destination& to
     if (FileOutcome refused = may_replace(p); !refused.ok()) return refused;
     if (FileOutcome made = create_beside(p); !made.ok()) return made;
     p.way = Way::replace;
-    return {};
+    return p.previous ? keep_permissions(p) : FileOutcome{};
 }
 
 }  // namespace
