@@ -7,6 +7,7 @@
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -56,8 +57,17 @@ private:
     void (*signal_before_)(int) = nullptr;
 };
 
+// A device of the test's own, in its folder, where the test may make one (root): a list that
+// went wrong could replace this, never the system's. A user who may not make one cannot
+// replace the system's either.
+std::string own_device(const char* name, const char* system_device, unsigned minor) {
+    if (::mknod(name, S_IFCHR | 0666, makedev(1, minor)) == 0) return fs::absolute(name).string();
+    return system_device;
+}
+
 TEST_F(ListFilePosix, ADiskThatFillsUpIsReportedNotSwallowed) {
-    fs::create_symlink("/dev/full", "haitatulist.txt");
+    const std::string full = own_device("full", "/dev/full", 7);
+    fs::create_symlink(full, "haitatulist.txt");
     for (std::int32_t last : {0, 9990}) {  // one small write at the close, many on the way
         const ListResult result = write_list_file(delivery_list, {testing::example_request(1, 0, 0, last)}, "haitatulist.txt");
         EXPECT_FALSE(result.ok()) << last;
@@ -66,6 +76,8 @@ TEST_F(ListFilePosix, ADiskThatFillsUpIsReportedNotSwallowed) {
         EXPECT_FALSE(result.file.previous_kept) << last;
     }
     EXPECT_TRUE(fs::is_symlink("haitatulist.txt"));
+    EXPECT_TRUE(fs::is_character_file(full));
+    fs::remove("full");
     EXPECT_EQ(folder_names(), std::set<std::string>{"haitatulist.txt"});
 }
 
@@ -303,10 +315,13 @@ TEST_F(ListFilePosix, PipesAndDevicesAreWrittenThrough) {
     EXPECT_SAME_LIST(reader.bytes(), testing::list_bytes(dome_list, whole_range));
     EXPECT_EQ(fs::status("domelist.txt").type(), fs::file_type::fifo);
 
-    fs::create_symlink("/dev/null", "koteilist.txt");
+    const std::string null = own_device("null", "/dev/null", 3);
+    fs::create_symlink(null, "koteilist.txt");
     const ListResult device = write_list_file(fixed_list, {whole_range}, "koteilist.txt");
     EXPECT_TRUE(device.ok());
     EXPECT_TRUE(device.file.written_through);
+    EXPECT_TRUE(fs::is_character_file(null));
+    fs::remove("null");
     EXPECT_EQ(folder_names(), (std::set<std::string>{"domelist.txt", "koteilist.txt"}));
 }
 

@@ -13,9 +13,21 @@
 # user may not change, a second program, and calls of the system failed by a library
 # preloaded into the program (the second argument).
 cli=$1 failing_calls=$2
+# The small disk is mounted in a mount namespace of the test's own, which goes with it
+# however it ends (a deadline's kill included), so no mount is ever left behind.
+if ((EUID == 0)) && [[ -z ${QUILLMARSH_OWN_MOUNTS:-} ]] && unshare --mount --propagation private true 2>/dev/null; then
+    QUILLMARSH_OWN_MOUNTS=1 exec unshare --mount --propagation private bash "$0" "$@"
+fi
 source "$(dirname "$0")/fault_lib.sh"
 small_disk=$work/small-disk
 trap 'cd /; umount "$small_disk" 2>/dev/null; rm -rf "$work"' EXIT
+
+# A full disk of the test's own (/dev/full's device, in the test's folder): a list that went
+# wrong could replace this, never the system's. A user who may not make one cannot replace
+# /dev/full either.
+full_device=$work/full
+mknod "$full_device" c 1 7 2>/dev/null && chmod 666 "$full_device" && ! printf x 2>/dev/null >"$full_device" ||
+    full_device=/dev/full
 
 # run FOLDER ARGS...: runs the command line there; sets rc, out, err.
 run() {
@@ -83,10 +95,11 @@ for entry in "${lists[@]}"; do
     check "$name: a list written leaves nothing else" holds "$folder" "$file"
     mv "$folder/$file" "$work/whole-list"
 
-    ln -s /dev/full "$folder/$file"
+    ln -s "$full_device" "$folder/$file"
     run "$folder" "${args[@]}" --last=9990
-    check "$name: a link to /dev/full fails with the reason" failed_as "$file" ENOSPC
-    check "$name: a link to /dev/full stays" test -L "$folder/$file"
+    check "$name: a link to a full device fails with the reason" failed_as "$file" ENOSPC
+    check "$name: a link to a full device stays" test -L "$folder/$file"
+    check "$name: the device stays" test -c "$full_device"
     rm "$folder/$file"
 
     # A disk that fills up part-way, the list there before on it.
@@ -136,7 +149,7 @@ for entry in "${lists[@]}"; do
     check "$name: removed working folder fails with the reason" failed_as "$file" ENOENT
     check "$name: the removed folder stays removed" test ! -e "$work/gone"
 
-    (cd "$folder" && exec "$cli" "${args[@]}" --last=9990 --output=-) >/dev/full 2>"$work/err"
+    (cd "$folder" && exec "$cli" "${args[@]}" --last=9990 --output=-) >"$full_device" 2>"$work/err"
     rc=$? out="" err=$(cat "$work/err")
     check "$name: standard output on a full disk fails with the reason" failed_as "standard output" ENOSPC
 
