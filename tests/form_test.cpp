@@ -196,6 +196,15 @@ TEST(FailureMessage, SaysWhatBecameOfTheListAndWhichButtonToPress) {
         }
         return r;
     };
+    const auto in_the_way = [](ListResult r, InTheWay what, const char* name) {
+        r.file.in_the_way = what;
+        r.file.in_the_way_name = name;
+        return r;
+    };
+    const auto holding_previous = [](ListResult r) {
+        r.file.leftover_holds_previous = true;
+        return r;
+    };
     struct Case {
         ListResult result;
         int button;
@@ -218,6 +227,27 @@ TEST(FailureMessage, SaysWhatBecameOfTheListAndWhichButtonToPress) {
          "作りかけのファイル「.egglist.txt.new」を削除できませんでした。次に同じリストを作るときに上書きされます。\n"
          "理由：エラー番号1\nOperation not permitted\n"
          "原因を取り除いてから、もう一度「タマゴリスト」を押してください。"},
+        // What stands in the way is the reason, not the system's words for it.
+        {in_the_way(result("koteilist.txt", EBUSY, 0, true, false, nullptr), InTheWay::new_file_in_use,
+                    ".koteilist.txt.new"),
+         fixed_button_id,
+         "「koteilist.txt」を書き込めませんでした。\n理由：ほかのプログラムが同じリストを「.koteilist.txt.new」に書き込んでいます\n"
+         "「koteilist.txt」は前の内容のままです。\n原因を取り除いてから、もう一度「固定リスト」を押してください。"},
+        {in_the_way(result("domelist.txt", EACCES, 0, false, false, nullptr), InTheWay::folder, "/srv/shared"),
+         dome_button_id,
+         "「domelist.txt」を書き込めませんでした。\n理由：フォルダ「/srv/shared」にファイルを作る権限がありません\n"
+         "「domelist.txt」は作成されていません。\n原因を取り除いてから、もう一度「ドームリスト」を押してください。"},
+        {in_the_way(result("koteilist.txt", EACCES, 0, true, false, nullptr), InTheWay::foreign_link, "koteilist.txt"),
+         fixed_button_id,
+         "「koteilist.txt」を書き込めませんでした。\n"
+         "理由：「koteilist.txt」は、共有フォルダにほかのユーザーが作ったリンクなので、リンク先には書き込みません\n"
+         "「koteilist.txt」は前の内容のままです。\n原因を取り除いてから、もう一度「固定リスト」を押してください。"},
+        // Written in place and not put back: the previous list is in the new file.
+        {holding_previous(result("haitatulist.txt", ENOSPC, 0, false, false, ".haitatulist.txt.new")),
+         delivery_button_id,
+         "「haitatulist.txt」を書き込めませんでした。\n理由：デバイスに空き領域がありません\n"
+         "「haitatulist.txt」は途中で切れています。前の内容は「.haitatulist.txt.new」に残っています。\n"
+         "原因を取り除いてから、もう一度「配達員リスト」を押してください。"},
     };
     for (const Case& c : cases) {
         const std::string message = failure_message(c.result, reason, button_label(c.button));

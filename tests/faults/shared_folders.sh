@@ -69,6 +69,14 @@ for row in "$other notes refused" "$other none refused" "$player notes followed"
     check "$case_name: the link stays" test -L "$shared/koteilist.txt"
     check "$case_name: nothing else in the shared folder" holds "$shared" koteilist.txt
 done
+# The same in Japanese.
+rm "$shared/koteilist.txt"
+setpriv --reuid="$other" --regid="$other" --clear-groups -- ln -s "$home/notes.txt" "$shared/koteilist.txt"
+extra_env=(LC_ALL=ja_JP.UTF-8)
+run "$player" "$shared" fixed
+extra_env=()
+check "in Japanese, the link is named" test "$err" = \
+    "quillmarsh-cli: koteilist.txt を書き込めませんでした（koteilist.txt は、共有フォルダにほかのユーザーが作ったリンクなので、リンク先には書き込みません）。"
 
 # Another user's file under the new file's name, which anyone may write: left alone, named.
 find "$shared" -mindepth 1 -delete
@@ -79,6 +87,11 @@ run "$player" "$shared" fixed --last=9990
 check "another user's new file: refused, naming it" said \
     "koteilist.txt: .koteilist.txt.new is in the way (another user's, or not a plain file), left as it is; the previous list is unchanged"
 check "another user's new file: the list is as it was" as_before "$shared/koteilist.txt"
+extra_env=(LC_ALL=ja_JP.UTF-8)
+run "$player" "$shared" fixed
+extra_env=()
+check "in Japanese, another user's new file is named" test "$err" = \
+    "quillmarsh-cli: koteilist.txt を書き込めませんでした（作業用のファイルの名前に、ほかのユーザーのものか、ふつうのファイルではない .koteilist.txt.new があるので、手を付けずに残しました）。前の koteilist.txt は、そのまま残っています。"
 check "another user's new file: it stays theirs, as it was" \
     test "$(stat -c %u "$shared/.koteilist.txt.new"):$(cat "$shared/.koteilist.txt.new")" = "$other:theirs"$'\r'
 
