@@ -142,8 +142,10 @@ check "in place, cut off: still the player's" test "$(stat -c %u "$team/domelist
 check "in place, cut off: nothing else is left" holds "$team" domelist.txt
 
 # A slow disk, and SIGTERM once the new list's first bytes are in the list.
-(cd "$team" && exec env "${preloaded[@]}" QUILLMARSH_SLOW_DISK=domelist.txt "${own_group[@]}" setpriv --reuid="$member" \
-    --regid="$member" --groups="$group" -- "$cli" dome --last=9990) >"$work/out" 2>"$work/err" &
+# The library is preloaded into the command line alone (a sanitizer's build of it would
+# not load into setpriv).
+(cd "$team" && exec "${own_group[@]}" setpriv --reuid="$member" --regid="$member" --groups="$group" -- \
+    env "${preloaded[@]}" QUILLMARSH_SLOW_DISK=domelist.txt "$cli" dome --last=9990) >"$work/out" 2>"$work/err" &
 writer=$!
 older_start=$(head -c 10 "$work/older")
 perl -MTime::HiRes=sleep -e 'my ($file, $old, $pid) = @ARGV; for (1 .. 30000) {
