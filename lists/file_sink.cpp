@@ -1,6 +1,8 @@
 #include "lists/file_sink.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <utility>
 
 namespace quillmarsh {
 
@@ -18,6 +20,14 @@ std::uint32_t name_mark(std::string_view name) {
 }
 
 }  // namespace
+
+FileOutcome file_failure(int error, InTheWay in_the_way, std::string name) {
+    FileOutcome outcome;
+    outcome.error = error != 0 ? error : EIO;
+    outcome.in_the_way = in_the_way;
+    outcome.in_the_way_name = std::move(name);
+    return outcome;
+}
 
 std::string new_file_name(const std::string& file) {
     const std::size_t start = file_name_start(file);

@@ -42,6 +42,10 @@ struct FileOutcome {
     bool ok() const { return error == 0; }
 };
 
+// A failed step's outcome: `error`, or EIO when the system gave no number, and what stands
+// in the way, when something does.
+FileOutcome file_failure(int error, InTheWay in_the_way = InTheWay::nothing, std::string name = {});
+
 // One save, from open to commit or abort; one that is neither is aborted when it goes.
 class FileSink {
 public:

@@ -29,14 +29,6 @@ namespace {
 
 int error_or_io(int error) { return error != 0 ? error : EIO; }
 
-FileOutcome failure(int error, InTheWay in_the_way = InTheWay::nothing, std::string name = {}) {
-    FileOutcome outcome;
-    outcome.error = error_or_io(error);
-    outcome.in_the_way = in_the_way;
-    outcome.in_the_way_name = std::move(name);
-    return outcome;
-}
-
 // As many links as the system follows before it says ELOOP.
 constexpr int most_links = 40;
 
@@ -101,7 +93,7 @@ std::optional<std::string> link_target(const std::string& link) {
 Destination find_destination(const char* path) {
     Destination to;
     if (*path == '\0') {
-        to.refused = failure(ENOENT);
+        to.refused = file_failure(ENOENT);
         return to;
     }
     std::deque<std::string> rest = names_of(path);
@@ -120,17 +112,17 @@ Destination find_destination(const char* path) {
             if (errno == ENOENT && last)
                 to.file = at;
             else
-                to.refused = failure(errno);
+                to.refused = file_failure(errno);
             return to;
         }
         if (S_ISLNK(status.st_mode)) {
             if (!may_follow(status, to.folder)) {
-                to.refused = failure(EACCES, InTheWay::foreign_link, at);
+                to.refused = file_failure(EACCES, InTheWay::foreign_link, at);
                 return to;
             }
             const auto target = ++links > most_links ? std::nullopt : link_target(at);
             if (!target) {
-                to.refused = failure(links > most_links ? ELOOP : errno);
+                to.refused = file_failure(links > most_links ? ELOOP : errno);
                 return to;
             }
             const std::deque<std::string> names = names_of(*target);
@@ -139,7 +131,7 @@ Destination find_destination(const char* path) {
             continue;
         }
         if (!last && !S_ISDIR(status.st_mode)) {
-            to.refused = failure(ENOTDIR);
+            to.refused = file_failure(ENOTDIR);
             return to;
         }
         if (!last) {
@@ -317,8 +309,8 @@ FileOutcome through(const Parts& p, FileOutcome outcome = {}) {
 }
 
 FileOutcome open_descriptor(Parts& p, int fd) {
-    if (::fcntl(fd, F_GETFL) < 0) return failure(errno);
-    if (fd == STDOUT_FILENO && std::fflush(stdout) != 0) return failure(errno);
+    if (::fcntl(fd, F_GETFL) < 0) return file_failure(errno);
+    if (fd == STDOUT_FILENO && std::fflush(stdout) != 0) return file_failure(errno);
     if (fd == STDERR_FILENO) std::fflush(stderr);
     p.fd = fd;
     p.own_fd = false;
@@ -330,7 +322,7 @@ FileOutcome open_descriptor(Parts& p, int fd) {
 // (ENXIO). Its writes do not either: a full pipe is waited on in short steps.
 FileOutcome open_through(Parts& p, const std::string& file) {
     p.fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-    if (p.fd < 0) return failure(errno);
+    if (p.fd < 0) return file_failure(errno);
     return through(p);
 }
 
@@ -338,16 +330,16 @@ FileOutcome open_through(Parts& p, const std::string& file) {
 // unless another program holds its lock; anything else there is left alone.
 FileOutcome remove_leftover(const Parts& p) {
     struct stat left {};
-    if (::lstat(p.beside.c_str(), &left) != 0) return errno == ENOENT ? FileOutcome{} : failure(errno);
+    if (::lstat(p.beside.c_str(), &left) != 0) return errno == ENOENT ? FileOutcome{} : file_failure(errno);
     if (!S_ISREG(left.st_mode) || left.st_uid != ::geteuid() || left.st_nlink != 1)
-        return failure(EEXIST, InTheWay::new_file_not_ours, p.beside);
+        return file_failure(EEXIST, InTheWay::new_file_not_ours, p.beside);
     const int fd = ::open(p.beside.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? FileOutcome{} : failure(errno, InTheWay::new_file_not_ours, p.beside);
+    if (fd < 0) return errno == ENOENT ? FileOutcome{} : file_failure(errno, InTheWay::new_file_not_ours, p.beside);
     FileOutcome removed;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-        removed = errno == EWOULDBLOCK ? failure(EBUSY, InTheWay::new_file_in_use, p.beside) : failure(errno);
+        removed = errno == EWOULDBLOCK ? file_failure(EBUSY, InTheWay::new_file_in_use, p.beside) : file_failure(errno);
     else if (same_file(fd, left) && ::unlink(p.beside.c_str()) != 0 && errno != ENOENT)
-        removed = failure(errno, InTheWay::new_file_not_ours, p.beside);
+        removed = file_failure(errno, InTheWay::new_file_not_ours, p.beside);
     ::close(fd);
     return removed;
 }
@@ -362,13 +354,13 @@ FileOutcome create_beside(Parts& p) {
                 return {};
             }
             ::close(fd);  // another program took it over the moment it was made
-            return failure(EBUSY, InTheWay::new_file_in_use, p.beside);
+            return file_failure(EBUSY, InTheWay::new_file_in_use, p.beside);
         }
-        if (errno == EACCES || errno == EPERM) return failure(errno, InTheWay::folder, folder_name(p.folder));
-        if (errno != EEXIST) return failure(errno);
+        if (errno == EACCES || errno == EPERM) return file_failure(errno, InTheWay::folder, folder_name(p.folder));
+        if (errno != EEXIST) return file_failure(errno);
         if (FileOutcome left = remove_leftover(p); !left.ok()) return left;
     }
-    return failure(EBUSY, InTheWay::new_file_in_use, p.beside);
+    return file_failure(EBUSY, InTheWay::new_file_in_use, p.beside);
 }
 
 // The new file, which cannot carry the previous list's owner or attributes, becomes its
@@ -408,15 +400,15 @@ FileOutcome open_beside(Parts& p, const Destination& to) {
     p.beside = new_file_name(to.file);
     p.own_fd = true;
     // A list the user may not change stays so, although its folder would let a new file in.
-    if (p.previous && ::faccessat(AT_FDCWD, p.list.c_str(), W_OK, AT_EACCESS) != 0) return failure(errno);
+    if (p.previous && ::faccessat(AT_FDCWD, p.list.c_str(), W_OK, AT_EACCESS) != 0) return file_failure(errno);
     if (FileOutcome made = create_beside(p); !made.ok()) return made;
     p.way = Way::replace;
     if (!p.previous || carries(p.beside_fd, p.list, p.old)) {
         p.fd = ::fcntl(p.beside_fd, F_DUPFD_CLOEXEC, 0);
-        return p.fd >= 0 ? FileOutcome{} : failure(errno);
+        return p.fd >= 0 ? FileOutcome{} : file_failure(errno);
     }
     const int error = start_in_place(p);
-    return error == 0 ? FileOutcome{} : failure(error);
+    return error == 0 ? FileOutcome{} : file_failure(error);
 }
 
 }  // namespace
@@ -437,7 +429,7 @@ FileOutcome open_file_sink(FileSink& sink, const char* path, const std::atomic<b
     else
         to = find_destination(path);
     FileOutcome opened = to.refused;
-    if (opened.ok() && p.stopped()) opened = failure(ECANCELED);
+    if (opened.ok() && p.stopped()) opened = file_failure(ECANCELED);
     if (opened.ok())
         opened = to.descriptor >= 0                             ? open_descriptor(p, to.descriptor)
                  : to.exists && !S_ISREG(to.status.st_mode) ? open_through(p, to.file)
@@ -479,7 +471,7 @@ FileOutcome commit_file_sink(FileSink& sink) {
     Parts& p = *sink.parts;
     if (p.way == Way::through) {
         const int closed = close_bytes(p);
-        const FileOutcome done = through(p, closed == 0 ? FileOutcome{} : failure(closed));
+        const FileOutcome done = through(p, closed == 0 ? FileOutcome{} : file_failure(closed));
         sink.parts.reset();
         return done;
     }
@@ -504,7 +496,7 @@ FileOutcome commit_file_sink(FileSink& sink) {
 
 FileOutcome abort_file_sink(FileSink& sink, int error) {
     Parts& p = *sink.parts;
-    FileOutcome aborted = failure(error);
+    FileOutcome aborted = file_failure(error);
     if (p.way == Way::through) {
         close_bytes(p);
         aborted = through(p, aborted);

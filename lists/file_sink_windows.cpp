@@ -27,16 +27,8 @@ namespace {
 
 int error_or_io(int error) { return error != 0 ? error : EIO; }
 
-FileOutcome failure(int error, InTheWay in_the_way = InTheWay::nothing, std::string name = {}) {
-    FileOutcome outcome;
-    outcome.error = error_or_io(error);
-    outcome.in_the_way = in_the_way;
-    outcome.in_the_way_name = std::move(name);
-    return outcome;
-}
-
 FileOutcome windows_failure(DWORD code, InTheWay in_the_way = InTheWay::nothing, std::string name = {}) {
-    FileOutcome outcome = failure(errno_of_windows_error(code), in_the_way, std::move(name));
+    FileOutcome outcome = file_failure(errno_of_windows_error(code), in_the_way, std::move(name));
     outcome.windows_error = code;
     return outcome;
 }
@@ -155,7 +147,7 @@ FileOutcome through(FileOutcome outcome = {}) {
 
 FileOutcome open_standard_output(Parts& p) {
     errno = 0;
-    if (std::fflush(stdout) != 0) return failure(errno);
+    if (std::fflush(stdout) != 0) return file_failure(errno);
     p.fd = _fileno(stdout);
     p.own_fd = false;
     _setmode(p.fd, _O_BINARY);  // the rows carry their own CR LF
@@ -171,7 +163,7 @@ FileOutcome open_through(Parts& p, const std::string& path) {
     p.fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
     if (p.fd < 0) {
         CloseHandle(handle);
-        return failure(EMFILE);
+        return file_failure(EMFILE);
     }
     return through();
 }
@@ -207,7 +199,7 @@ FileOutcome create_beside(Parts& p) {
             if (p.fd >= 0) return {};
             CloseHandle(handle);
             DeleteFileA(p.beside.c_str());
-            return failure(EMFILE);
+            return file_failure(EMFILE);
         }
         const DWORD code = GetLastError();
         if (code == ERROR_SHARING_VIOLATION) return windows_failure(code, InTheWay::new_file_in_use, p.beside);
@@ -279,7 +271,7 @@ FileOutcome open_file_sink(FileSink& sink, const char* path, const std::atomic<b
     p.stop = stop;
     const bool standard_output = std::strcmp(path, "-") == 0;
     const Destination to = standard_output ? Destination{false, true} : find_destination(path);
-    FileOutcome opened = p.stopped() ? failure(ECANCELED)
+    FileOutcome opened = p.stopped() ? file_failure(ECANCELED)
                          : standard_output ? open_standard_output(p)
                          : to.through      ? open_through(p, path)
                                            : open_beside(p, path, to);
@@ -314,7 +306,7 @@ FileOutcome commit_file_sink(FileSink& sink) {
     const int closed = close_bytes(p);
     if (p.way == Way::through) {
         sink.parts.reset();
-        return through(closed == 0 ? FileOutcome{} : failure(closed));
+        return through(closed == 0 ? FileOutcome{} : file_failure(closed));
     }
     if (closed != 0) return abort_file_sink(sink, closed);
     if (p.stopped()) return abort_file_sink(sink, ECANCELED);
@@ -330,7 +322,7 @@ FileOutcome commit_file_sink(FileSink& sink) {
 
 FileOutcome abort_file_sink(FileSink& sink, int error) {
     Parts& p = *sink.parts;
-    FileOutcome aborted = failure(error);
+    FileOutcome aborted = file_failure(error);
     aborted.windows_error = p.windows_error;
     close_bytes(p);
     if (p.way == Way::through) {
