@@ -72,14 +72,15 @@ std::optional<int> descriptor_number(const std::string& name) {
     return std::stoi(name);
 }
 
-// The kernel's rule for links (protected_symlinks), applied whether or not the system
-// applies it: in a sticky folder that anyone may write to, a link is followed only when it
-// is this user's own or the folder owner's.
-bool may_follow(const struct stat& link, const std::string& folder) {
+// Whether a link or a file in `folder` is this user's to follow or to write into: in a
+// sticky folder that anyone may write to, only this user's own or the folder owner's. The
+// kernel's rules for links and files there (protected_symlinks, protected_regular),
+// applied whether or not the system applies them.
+bool is_users_to_use(const struct stat& entry, const std::string& folder) {
     struct stat in {};
     if (::stat(folder.empty() ? "." : folder.c_str(), &in) != 0) return false;
     const bool shared = (in.st_mode & S_ISVTX) != 0 && (in.st_mode & S_IWOTH) != 0;
-    return !shared || link.st_uid == ::geteuid() || link.st_uid == in.st_uid;
+    return !shared || entry.st_uid == ::geteuid() || entry.st_uid == in.st_uid;
 }
 
 std::optional<std::string> link_target(const std::string& link) {
@@ -116,7 +117,7 @@ Destination find_destination(const char* path) {
             return to;
         }
         if (S_ISLNK(status.st_mode)) {
-            if (!may_follow(status, to.folder)) {
+            if (!is_users_to_use(status, to.folder)) {
                 to.refused = file_failure(EACCES, InTheWay::foreign_link, at);
                 return to;
             }
@@ -399,6 +400,7 @@ FileOutcome open_beside(Parts& p, const Destination& to) {
     p.old = to.status;
     p.beside = new_file_name(to.file);
     p.own_fd = true;
+    if (p.stopped()) return file_failure(ECANCELED);
     // A list the user may not change stays so, although its folder would let a new file in.
     if (p.previous && ::faccessat(AT_FDCWD, p.list.c_str(), W_OK, AT_EACCESS) != 0) return file_failure(errno);
     if (FileOutcome made = create_beside(p); !made.ok()) return made;
@@ -407,6 +409,7 @@ FileOutcome open_beside(Parts& p, const Destination& to) {
         p.fd = ::fcntl(p.beside_fd, F_DUPFD_CLOEXEC, 0);
         return p.fd >= 0 ? FileOutcome{} : file_failure(errno);
     }
+    if (!is_users_to_use(p.old, p.folder)) return file_failure(EACCES);
     const int error = start_in_place(p);
     return error == 0 ? FileOutcome{} : file_failure(error);
 }
@@ -429,7 +432,6 @@ FileOutcome open_file_sink(FileSink& sink, const char* path, const std::atomic<b
     else
         to = find_destination(path);
     FileOutcome opened = to.refused;
-    if (opened.ok() && p.stopped()) opened = file_failure(ECANCELED);
     if (opened.ok())
         opened = to.descriptor >= 0                             ? open_descriptor(p, to.descriptor)
                  : to.exists && !S_ISREG(to.status.st_mode) ? open_through(p, to.file)

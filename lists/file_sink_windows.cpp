@@ -251,6 +251,7 @@ FileOutcome open_beside(Parts& p, const std::string& path, const Destination& to
     p.list = path;
     p.previous = to.previous;
     p.beside = new_file_name(path);
+    if (p.stopped()) return file_failure(ECANCELED);
     if (FileOutcome refused = may_replace(p); !refused.ok()) return refused;
     if (FileOutcome made = create_beside(p); !made.ok()) return made;
     p.way = Way::replace;
@@ -271,10 +272,9 @@ FileOutcome open_file_sink(FileSink& sink, const char* path, const std::atomic<b
     p.stop = stop;
     const bool standard_output = std::strcmp(path, "-") == 0;
     const Destination to = standard_output ? Destination{false, true} : find_destination(path);
-    FileOutcome opened = p.stopped() ? file_failure(ECANCELED)
-                         : standard_output ? open_standard_output(p)
-                         : to.through      ? open_through(p, path)
-                                           : open_beside(p, path, to);
+    FileOutcome opened = standard_output ? open_standard_output(p)
+                         : to.through    ? open_through(p, path)
+                                         : open_beside(p, path, to);
     if (opened.ok()) return opened;
     if (p.fd >= 0 && p.way == Way::replace) return abort_file_sink(sink, opened.error);
     close_bytes(p);

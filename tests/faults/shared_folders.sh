@@ -95,6 +95,15 @@ check "in Japanese, another user's new file is named" test "$err" = \
 check "another user's new file: it stays theirs, as it was" \
     test "$(stat -c %u "$shared/.koteilist.txt.new"):$(cat "$shared/.koteilist.txt.new")" = "$other:theirs"$'\r'
 
+# Another user's list there, which anyone may write: not written into, as the system would not.
+find "$shared" -mindepth 1 -delete
+setpriv --reuid="$other" --regid="$other" --clear-groups -- bash -c \
+    "cp '$work/older' '$shared/koteilist.txt' && chmod 666 '$shared/koteilist.txt'"
+run "$player" "$shared" fixed --last=9990
+check "another user's list in the shared folder: refused" said "koteilist.txt: $(reason EACCES); the previous list is unchanged"
+check "another user's list in the shared folder: as it was" as_before "$shared/koteilist.txt"
+check "another user's list in the shared folder: nothing else" holds "$shared" koteilist.txt
+
 # ---- A folder a group shares ----
 team=$work/team
 mkdir "$team" && chgrp "$group" "$team" && chmod 775 "$team"
