@@ -22,6 +22,7 @@ enum class InTheWay {
                         // pipe, or a file with a second name, which is left alone
     folder,             // the folder does not let this user add a file
     foreign_link,       // a link another user made in a shared (sticky, world-writable) folder
+    folder_of_that_name,  // a folder has the name itself, so no list can
 };
 
 struct FileOutcome {

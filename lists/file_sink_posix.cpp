@@ -432,6 +432,8 @@ FileOutcome open_file_sink(FileSink& sink, const char* path, const std::atomic<b
     else
         to = find_destination(path);
     FileOutcome opened = to.refused;
+    if (opened.ok() && to.descriptor < 0 && to.exists && S_ISDIR(to.status.st_mode))
+        opened = file_failure(EISDIR, InTheWay::folder_of_that_name, to.file);
     if (opened.ok())
         opened = to.descriptor >= 0                             ? open_descriptor(p, to.descriptor)
                  : to.exists && !S_ISREG(to.status.st_mode) ? open_through(p, to.file)

@@ -52,12 +52,13 @@ bool is_device_name(const std::string& path) {
     return name.size() == 4 && (name.starts_with("COM") || name.starts_with("LPT")) && name[3] >= '1' && name[3] <= '9';
 }
 
-// What stands under a name: a list there before (a disk file), none, or what is written
-// to as it is (a device, a pipe, a folder). A link (a reparse point) is never followed: the
+// What stands under a name: a list there before (a disk file), none, what is written to
+// as it is (a device, a pipe), or a folder, which no list can replace. A link (a reparse point) is never followed: the
 // list takes the link's place, and the file it leads to is left alone.
 struct Destination {
     bool previous = false;
     bool through = false;
+    bool folder = false;
 };
 
 Destination find_destination(const std::string& path) {
@@ -70,7 +71,7 @@ Destination find_destination(const std::string& path) {
     const bool folder = disk && (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     const bool link = disk && (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     if (link) return {false, false};
-    return {disk && !folder, !disk || folder};
+    return {disk && !folder, !disk, folder};
 }
 
 // Whether a file is this user's: owned by the user or by the owner the user's new files
@@ -273,6 +274,7 @@ FileOutcome open_file_sink(FileSink& sink, const char* path, const std::atomic<b
     const bool standard_output = std::strcmp(path, "-") == 0;
     const Destination to = standard_output ? Destination{false, true} : find_destination(path);
     FileOutcome opened = standard_output ? open_standard_output(p)
+                         : to.folder     ? windows_failure(ERROR_ACCESS_DENIED, InTheWay::folder_of_that_name, path)
                          : to.through    ? open_through(p, path)
                                          : open_beside(p, path, to);
     if (opened.ok()) return opened;

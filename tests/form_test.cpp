@@ -10,6 +10,7 @@
 #include "ui/form.h"
 #include "ui/main_window.h"
 #include "ui/memory_form.h"
+#include "ui/messages.h"
 
 namespace quillmarsh {
 namespace {
@@ -170,13 +171,11 @@ TEST_F(ListCommand_, AFileThatCannotBeWrittenIsNeverOpened) {
     EXPECT_FALSE(result->ok());
     EXPECT_TRUE(form.opened_files().empty());
     EXPECT_FALSE(result->file.previous_kept);
-    // Windows' own code, when the list has one, is the reason the window gives, with its number.
-    const auto reason = [](int error, std::uint32_t windows_error) {
-        if (windows_error == 32) return SystemWords{32, "別のプロセスが使用中です。"};
-        return SystemWords{error, error == EPERM ? "Operation not permitted" : "理由"};
-    };
+    // The folder is what stands in the way, said as such on every system.
+    const auto reason = [](int error, std::uint32_t) { return SystemWords{error, "Is a directory"}; };
     EXPECT_EQ(failure_message(*result, reason, button_label(button_of("fixed"))),
-              "「koteilist.txt」を書き込めませんでした。\n理由：理由\n「koteilist.txt」は作成されていません。\n"
+              "「koteilist.txt」を書き込めませんでした。\n"
+              "「koteilist.txt」という名前のフォルダがあるため、リストを保存できません。\n"
               "原因を取り除いてから、もう一度「固定リスト」を押してください。");
 }
 
@@ -184,9 +183,10 @@ TEST_F(ListCommand_, AFileThatCannotBeWrittenIsNeverOpened) {
 TEST(FailureMessage, SaysWhatBecameOfTheListAndWhichButtonToPress) {
     const auto reason = [](int error, std::uint32_t windows_error) {
         if (windows_error != 0) return SystemWords{windows_error, "別のプロセスが使用中です。"};
-        return SystemWords{error, error == ENOSPC ? "デバイスに空き領域がありません"
-                                  : error == EPIPE ? "Broken pipe"
-                                                   : "Operation not permitted"};
+        return SystemWords{error, error == ENOSPC   ? "デバイスに空き領域がありません"
+                                  : error == EPIPE  ? "Broken pipe"
+                                  : error == EXDEV  ? "Invalid cross-device link"
+                                                    : "Operation not permitted"};
     };
     const auto result = [](const char* file, int error, std::uint32_t windows_error, bool previous_kept,
                            bool through, const char* leftover) {
@@ -216,40 +216,50 @@ TEST(FailureMessage, SaysWhatBecameOfTheListAndWhichButtonToPress) {
     };
     const Case cases[] = {
         {result("egglist.txt", ENOSPC, 0, true, false, nullptr), button_of("egg"),
-         "「egglist.txt」を書き込めませんでした。\n理由：デバイスに空き領域がありません\n"
+         "「egglist.txt」を書き込めませんでした。\n理由：デバイスに空き領域がありません。\n"
          "「egglist.txt」は前の内容のままです。\n原因を取り除いてから、もう一度「タマゴリスト」を押してください。"},
-        // English words, as under C.UTF-8: the number in the sentence, the words on a line of their own.
+        // English words, as under C.UTF-8: the program's own for a common reason, else the
+        // number in a sentence and the words on a line of their own.
         {result("domelist.txt", EPERM, 0, false, false, nullptr), button_of("dome"),
-         "「domelist.txt」を書き込めませんでした。\n理由：エラー番号1\nOperation not permitted\n"
+         "「domelist.txt」を書き込めませんでした。\n書き込む権限がありません。\n"
          "「domelist.txt」は作成されていません。\n原因を取り除いてから、もう一度「ドームリスト」を押してください。"},
         {result("haitatulist.txt", EPIPE, 0, false, true, nullptr), button_of("delivery"),
-         "「haitatulist.txt」を書き込めませんでした。\n理由：エラー番号32\nBroken pipe\n"
+         "「haitatulist.txt」を書き込めませんでした。\n書き込み先のパイプを読むプログラムが、途中で終了しました。\n"
          "「haitatulist.txt」は途中で切れています。\n"
          "原因を取り除いてから、もう一度「配達員リスト」を押してください。"},
+        {result("koteilist.txt", EXDEV, 0, true, false, nullptr), button_of("fixed"),
+         "「koteilist.txt」を書き込めませんでした。\nエラーが起きました（エラー番号18）。\nInvalid cross-device link\n"
+         "「koteilist.txt」は前の内容のままです。\n原因を取り除いてから、もう一度「固定リスト」を押してください。"},
         {result("egglist.txt", ENOSPC, 32, true, false, ".egglist.txt.new"), button_of("egg"),
          "「egglist.txt」を書き込めませんでした。\n理由：別のプロセスが使用中です。\n「egglist.txt」は前の内容のままです。\n"
          "作りかけのファイル「.egglist.txt.new」を削除できませんでした。次に同じリストを作るときに上書きされます。\n"
-         "理由：エラー番号1\nOperation not permitted\n"
+         "書き込む権限がありません。\n"
          "原因を取り除いてから、もう一度「タマゴリスト」を押してください。"},
         // What stands in the way is the reason, not the system's words for it.
         {in_the_way(result("koteilist.txt", EBUSY, 0, true, false, nullptr), InTheWay::new_file_in_use,
                     ".koteilist.txt.new"),
          button_of("fixed"),
-         "「koteilist.txt」を書き込めませんでした。\n理由：ほかのプログラムが同じリストを「.koteilist.txt.new」に書き込んでいます\n"
+         "「koteilist.txt」を書き込めませんでした。\nほかのプログラムが同じリストを「.koteilist.txt.new」に書き込んでいます。\n"
          "「koteilist.txt」は前の内容のままです。\n原因を取り除いてから、もう一度「固定リスト」を押してください。"},
         {in_the_way(result("domelist.txt", EACCES, 0, false, false, nullptr), InTheWay::folder, "/srv/shared"),
          button_of("dome"),
-         "「domelist.txt」を書き込めませんでした。\n理由：フォルダ「/srv/shared」にファイルを作る権限がありません\n"
+         "「domelist.txt」を書き込めませんでした。\nフォルダ「/srv/shared」にファイルを作る権限がありません。\n"
          "「domelist.txt」は作成されていません。\n原因を取り除いてから、もう一度「ドームリスト」を押してください。"},
         {in_the_way(result("koteilist.txt", EACCES, 0, true, false, nullptr), InTheWay::foreign_link, "koteilist.txt"),
          button_of("fixed"),
          "「koteilist.txt」を書き込めませんでした。\n"
-         "理由：「koteilist.txt」は、共有フォルダにほかのユーザーが作ったリンクなので、リンク先には書き込みません\n"
+         "「koteilist.txt」は、共有フォルダにほかのユーザーが作ったリンクなので、リンク先には書き込みません。\n"
          "「koteilist.txt」は前の内容のままです。\n原因を取り除いてから、もう一度「固定リスト」を押してください。"},
+        // A folder of the list's name: nothing else to say of the list.
+        {in_the_way(result("domelist.txt", EISDIR, 0, false, false, nullptr), InTheWay::folder_of_that_name,
+                    "domelist.txt"),
+         button_of("dome"),
+         "「domelist.txt」を書き込めませんでした。\n「domelist.txt」という名前のフォルダがあるため、リストを保存できません。\n"
+         "原因を取り除いてから、もう一度「ドームリスト」を押してください。"},
         // Written in place and not put back: the previous list is in the new file.
         {holding_previous(result("haitatulist.txt", ENOSPC, 0, false, false, ".haitatulist.txt.new")),
          button_of("delivery"),
-         "「haitatulist.txt」を書き込めませんでした。\n理由：デバイスに空き領域がありません\n"
+         "「haitatulist.txt」を書き込めませんでした。\n理由：デバイスに空き領域がありません。\n"
          "「haitatulist.txt」は途中で切れています。前の内容は「.haitatulist.txt.new」に残っています。\n"
          "原因を取り除いてから、もう一度「配達員リスト」を押してください。"},
     };
@@ -260,10 +270,20 @@ TEST(FailureMessage, SaysWhatBecameOfTheListAndWhichButtonToPress) {
 }
 
 TEST(FailureMessage, OfAListThatDidNotOpenSaysHowToOpenIt) {
-    const std::string message = open_failure_message("domelist.txt", "理由：エラー番号1155");
-    EXPECT_EQ(message, "「domelist.txt」は保存しましたが、開けませんでした。\n理由：エラー番号1155\n"
-                       "テキストエディタなどで開いてください。")
+    const std::string message =
+        open_failure_message("domelist.txt", reason_lines(1155, "No application is associated with the specified file."));
+    EXPECT_EQ(message, "「domelist.txt」は保存しましたが、開けませんでした。\nエラーが起きました（エラー番号1155）。\n"
+                       "No application is associated with the specified file.\nテキストエディタなどで開いてください。")
         << cp932_to_utf8(message);
+}
+
+// No xdg-open is a package to install; any other failure to start it is the system's.
+TEST(FailureMessage, OfAnOpenerThatDidNotStartSaysWhy) {
+    EXPECT_EQ(opener_not_started_lines(ENOENT, "No such file or directory"),
+              "「xdg-open」が見つかりませんでした。xdg-utilsを入れると、リストを開けるようになります。");
+    EXPECT_EQ(opener_not_started_lines(EACCES, "Permission denied"),
+              "「xdg-open」を起動できませんでした。\nエラーが起きました（エラー番号13）。\nPermission denied");
+    EXPECT_EQ(opener_not_started_lines(EACCES, "許可がありません"), "「xdg-open」を起動できませんでした。\n理由：許可がありません。");
 }
 
 TEST(ButtonLabel, NamesTheMainWindowsButtonsOnly) {

@@ -179,7 +179,8 @@ TEST_F(ListFile, ANewFileLeftByAKilledRunIsTakenOverByTheNext) {
     EXPECT_SAME_LIST(read_file("haitatulist.txt"), testing::list_bytes(delivery_list, request));
 }
 
-TEST_F(ListFile, AFolderInTheWayIsReportedWithTheSystemsReason) {
+// The folder is named as what stands in the way, with the system's number for it.
+TEST_F(ListFile, AFolderOfTheListsNameIsNamed) {
     std::filesystem::create_directory("domelist.txt");
     const ListResult result = write_list_file(dome_list, {testing::example_request(1, 0, 0, 3)}, "domelist.txt");
     EXPECT_FALSE(result.ok());
@@ -189,6 +190,8 @@ TEST_F(ListFile, AFolderInTheWayIsReportedWithTheSystemsReason) {
 #else
     EXPECT_EQ(result.error, EISDIR);
 #endif
+    EXPECT_EQ(result.file.in_the_way, InTheWay::folder_of_that_name);
+    EXPECT_EQ(result.file.in_the_way_name, "domelist.txt");
     EXPECT_FALSE(result.file.previous_kept);
     EXPECT_TRUE(std::filesystem::is_directory("domelist.txt"));
     EXPECT_EQ(folder_names(), std::set<std::string>{"domelist.txt"});

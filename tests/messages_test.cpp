@@ -126,7 +126,8 @@ bool holds(const std::vector<std::string_view>& words, std::string_view word) {
     return std::find(words.begin(), words.end(), word) != words.end();
 }
 bool is_allowed_name(std::string_view word) {
-    if (word.substr(0, 1) == "-" || word == "xdg-open" || word == "yasei.txt" || word == "config.txt") return true;
+    if (word.substr(0, 1) == "-" || word == "xdg-open" || word == "xdg-utils" || word == "yasei.txt" || word == "config.txt")
+        return true;
     for (const ListKind& kind : list_kinds)
         if (word == kind.file_name || word == kind.name) return true;
     return std::find(std::begin(command_line_names), std::end(command_line_names), word) != std::end(command_line_names) ||
@@ -283,12 +284,28 @@ TEST(JapaneseNumber, GroupsByThousands) {
     for (const Case& c : cases) EXPECT_EQ(japanese_number(c.number), c.written) << c.number;
 }
 
-// Under C.UTF-8 the C library's reasons are English: they keep to a line of their own.
-TEST(ReasonLines, GlueOnlyWordsInTheUsersLanguage) {
-    expect_said(reason_lines(28, "デバイスに空き領域がありません"), "理由：デバイスに空き領域がありません");
-    expect_said(reason_lines(28, "No space left on device"), "理由：エラー番号28\nNo space left on device");
-    expect_said(reason_lines(5, ""), "理由：エラー番号5");
-    expect_said(reason_lines(112, "ディスクに十分な空き領域がありません。"), "理由：ディスクに十分な空き領域がありません。");
+// Every reason ends as a Japanese sentence. Under C.UTF-8 the C library's reasons are
+// English: a common one is said in the program's words, another by its number, the
+// English on a line of its own.
+TEST(ReasonLines, EndAsJapaneseSentences) {
+    expect_said(reason_lines(28, "デバイスに空き領域がありません", ENOSPC), "理由：デバイスに空き領域がありません。");
+    expect_said(reason_lines(112, "ディスクに十分な空き領域がありません。", ENOSPC),
+                "理由：ディスクに十分な空き領域がありません。");
+    expect_said(reason_lines(28, "No space left on device", ENOSPC), "ディスクの空き容量が足りません。");
+    expect_said(reason_lines(21, "Is a directory", EISDIR), "同じ名前のフォルダがあります。");
+    expect_said(reason_lines(18, "Invalid cross-device link", EXDEV),
+                "エラーが起きました（エラー番号18）。\nInvalid cross-device link");
+    expect_said(reason_lines(1155, "No associated application."),
+                "エラーが起きました（エラー番号1155）。\nNo associated application.");
+    expect_said(reason_lines(5, ""), "エラーが起きました（エラー番号5）。");
+}
+
+// What fails a list on a player's desktop is said in the program's words under any locale.
+TEST(ReasonLines, OwnWordsForTheCommonReasons) {
+    for (const int error : {EACCES, ENOSPC, EROFS, EFBIG, EISDIR, ENOENT, ENOTDIR, EPIPE, ENXIO, EIO, EBUSY,
+                            ENAMETOOLONG, EMFILE, ENOMEM, ELOOP})
+        EXPECT_FALSE(own_reason(error).empty()) << error;
+    EXPECT_TRUE(own_reason(0).empty());
 }
 
 // ---- No sentence outside the table ----

@@ -633,6 +633,11 @@ TEST(SearchStatus, BreaksLinesAsJapaneseBreaks) {
         {"あいう、えおかき", "あいう、\nえおかき"},     // after 、 rather than within a word
         {"a、いうえおかき", "a、いうえ\nおかき"},       // unless that leaves the line less than a third full
         {"あいうえおかきくけこさしす", "あいうえお\nかきくけこ\nさしす"},
+        // Between two words rather than inside one: after kana that end a word, before a
+        // katakana word or a kanji, around a name.
+        {"あいうえアイウエ", "あいうえ\nアイウエ"},
+        {"あい漢字かなです", "あい\n漢字かなで\nす"},
+        {"あいうabcえお", "あいうabc\nえお"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(wrapped_text(c.text, width), c.lines) << cp932_to_utf8(c.text) << " as " << cp932_to_utf8(wrapped_text(c.text, width));
@@ -669,47 +674,113 @@ TEST(TypedItem, TheFirstNameTheTypedCharactersBegin) {
 
 // ---- Where the search window opens ----
 
-// The main window at the work area's top left, as a system places a first window, and
-// elsewhere; screens of 1920 x 1080 and 1024 x 768 with a taskbar or without (a test's X
-// server), and a second screen's. The search window's outer size at 100 %.
-TEST(SearchWindowPlace, BesideTheMainWindowWhereThereIsRoomElseOffItsButtons) {
-    constexpr int width = 456, height = 716;
-    struct Case {
-        const char* what;
-        ScreenRect main;
-        ScreenRect work;
-        ScreenRect expected;
+// The main window's controls on the screen, its client area's top left at `origin`.
+std::vector<ScreenRect> controls_on_screen(int left, int top) {
+    std::vector<ScreenRect> on_screen;
+    for (const ScreenRect& a : form_control_areas())
+        on_screen.push_back({left + a.left, top + a.top, left + a.right, top + a.bottom});
+    return on_screen;
+}
+
+std::int64_t covered(const ScreenRect& window, const std::vector<ScreenRect>& areas) {
+    std::int64_t area = 0;
+    for (const ScreenRect& a : areas)
+        area += std::int64_t{std::max(0, std::min(window.right, a.right) - std::max(window.left, a.left))} *
+                std::max(0, std::min(window.bottom, a.bottom) - std::max(window.top, a.top));
+    return area;
+}
+
+// The least any place of the work area covers, by trying every one.
+std::int64_t least_covered(const std::vector<ScreenRect>& areas, int width, int height, const ScreenRect& work) {
+    std::int64_t least = INT64_MAX;
+    for (int x = work.left; x + width <= work.right; ++x)
+        for (int y = work.top; y + height <= work.bottom; ++y)
+            least = std::min(least, covered({x, y, x + width, y + height}, areas));
+    return least;
+}
+
+// A frame of a window manager: a border of 1 and a title bar of 24 above the client area
+// of 634 x 455, and the search window's outer size at 100 %.
+constexpr int frame_border = 1, frame_title = 24;
+constexpr int main_width = 634 + 2 * frame_border, main_height = 455 + frame_title + frame_border;
+constexpr int search_width = 456, search_height = 716;
+
+struct PlaceCase {
+    const char* what;
+    ScreenRect work;
+    int main_left, main_top;  // of its frame
+    ScreenRect expected;
+};
+
+ScreenRect placed(const PlaceCase& c) {
+    const ScreenRect main{c.main_left, c.main_top, c.main_left + main_width, c.main_top + main_height};
+    const std::vector<ScreenRect> areas = controls_on_screen(c.main_left + frame_border, c.main_top + frame_title);
+    return place_search_window(main, areas, search_width, search_height, c.work);
+}
+
+void expect_placed(const PlaceCase& c) {
+    const ScreenRect got = placed(c);
+    EXPECT_EQ(std::tie(got.left, got.top, got.right, got.bottom),
+              std::tie(c.expected.left, c.expected.top, c.expected.right, c.expected.bottom))
+        << c.what << ": " << got.left << "," << got.top;
+    EXPECT_TRUE(got.left >= c.work.left && got.right <= c.work.right && got.top >= c.work.top &&
+                got.bottom <= c.work.bottom)
+        << c.what;
+}
+
+// The main window where a window manager centres it or where a system places a first
+// window (the work area's top left); screens with a taskbar or without, and a second one.
+TEST(SearchWindowPlace, BesideTheMainWindowWhereThereIsRoom) {
+    const PlaceCase cases[] = {
+        {"1920 x 1080, centred", {0, 0, 1920, 1080}, 642, 300, {1282, 300, 1282 + search_width, 300 + search_height}},
+        {"room on the right", {0, 0, 1920, 1040}, 0, 0, {640, 0, 640 + search_width, search_height}},
+        {"right, moved up to stay on screen", {0, 0, 1920, 1040}, 100, 700, {740, 324, 740 + search_width, 1040}},
+        {"no room on the right: left", {0, 0, 1920, 1040}, 1200, 100, {740, 100, 740 + search_width, 100 + search_height}},
+        {"a second screen", {1920, 0, 3840, 1040}, 2000, 50, {2640, 50, 2640 + search_width, 50 + search_height}},
+        {"neither side: below", {0, 0, 1000, 1300}, 200, 0, {200, 484, 200 + search_width, 484 + search_height}},
     };
-    const auto frame = [](int left, int top) { return ScreenRect{left, top, left + 640, top + 480}; };
-    const Case cases[] = {
-        {"room on the right", frame(0, 0), {0, 0, 1920, 1040}, {644, 0, 644 + width, height}},
-        {"right, moved up to stay on screen", frame(100, 700), {0, 0, 1920, 1040}, {744, 324, 744 + width, 1040}},
-        {"no room on the right: left", frame(1200, 100), {0, 0, 1920, 1040}, {740, 100, 740 + width, 100 + height}},
-        {"a second screen", frame(2000, 50), {1920, 0, 3840, 1040}, {2644, 50, 2644 + width, 50 + height}},
-        {"neither side: below", frame(200, 0), {0, 0, 1000, 1300}, {200, 484, 200 + width, 484 + height}},
-        // No side has room: over the empty right of the main window, clear of its buttons.
-        {"1024 x 768", frame(0, 0), {0, 0, 1024, 728}, {1024 - width, 0, 1024, height}},
-        {"1024 x 768 without a taskbar", frame(0, 0), {0, 0, 1024, 768}, {1024 - width, 0, 1024, height}},
-        {"1024 x 768, the main window on the right", frame(384, 0), {0, 0, 1024, 728}, {0, 0, width, height}},
-        // No place is clear of them: the left covers the least, 64 pixels of the left buttons.
-        {"1024 x 768, the main window in the middle", frame(192, 100), {0, 0, 1024, 728},
-         {0, 728 - height, width, 728}},
+    for (const PlaceCase& c : cases) expect_placed(c);
+}
+
+// Where no side has room, the fields the search reads and the buttons stay in sight, and
+// as much of the rest of the main window as can: on 1024 x 768 with the main window at
+// the top left, over its empty right, as low as the screen lets it. Where no place leaves
+// them all, the one that covers the least of them (by their area): with the main window
+// centred, the screen's right edge, over the ends of three buttons and of
+// 「最終結果のみを出力」 (on 1280 x 1024, 19 pixels of each).
+TEST(SearchWindowPlace, ElseClearOfTheFormElseCoveringTheLeast) {
+    const PlaceCase cases[] = {
+        {"1024 x 768, at the top left", {0, 0, 1024, 728}, 0, 0, {1024 - search_width, 12, 1024, 728}},
+        {"1024 x 768 without a taskbar", {0, 0, 1024, 768}, 0, 0, {1024 - search_width, 52, 1024, 768}},
+        {"1024 x 768, the main window on the right", {0, 0, 1024, 728}, 388, 0, {0, 12, search_width, 728}},
+        {"1024 x 768, centred", {0, 0, 1024, 768}, 194, 144, {1024 - search_width, 52, 1024, 768}},
+        {"1280 x 1024, centred", {0, 0, 1280, 1024}, 322, 272, {1280 - search_width, 308, 1280, 1024}},
     };
-    for (const Case& c : cases) {
-        const ScreenRect area = form_buttons_area();
-        const ScreenRect buttons{c.main.left + area.left, c.main.top + area.top, c.main.left + area.right,
-                                 c.main.top + area.bottom};
-        const ScreenRect got = place_search_window(c.main, buttons, width, height, c.work);
-        EXPECT_EQ(std::tie(got.left, got.top, got.right, got.bottom),
-                  std::tie(c.expected.left, c.expected.top, c.expected.right, c.expected.bottom))
-            << c.what << ": " << got.left << "," << got.top;
-        EXPECT_TRUE(got.left >= c.work.left && got.right <= c.work.right && got.top >= c.work.top &&
-                    got.bottom <= c.work.bottom)
-            << c.what;
-    }
-    // The buttons: the five list buttons and 検索….
-    const ScreenRect area = form_buttons_area();
-    EXPECT_EQ(std::tie(area.left, area.top, area.right, area.bottom), std::make_tuple(200, 310, 520, 420));
+    for (const PlaceCase& c : cases) expect_placed(c);
+}
+
+// Whatever the screen and wherever the main window, no place covers less of the form than
+// the one chosen.
+TEST(SearchWindowPlace, NoPlaceCoversLessOfTheForm) {
+    const ScreenRect screens[] = {{0, 0, 1024, 768}, {0, 0, 1280, 1024}, {0, 0, 1280, 800}, {0, 0, 1100, 900}};
+    for (const ScreenRect& work : screens)
+        for (const int left : {0, 97, (work.right - main_width) / 2, work.right - main_width})
+            for (const int top : {0, (work.bottom - main_height) / 2, work.bottom - main_height}) {
+                const PlaceCase c{"", work, left, top, {}};
+                const std::vector<ScreenRect> areas = controls_on_screen(left + frame_border, top + frame_title);
+                EXPECT_EQ(covered(placed(c), areas), least_covered(areas, search_width, search_height, work))
+                    << work.right << " x " << work.bottom << ", the main window at " << left << "," << top;
+            }
+}
+
+// What stays in sight: each of the form's controls and 検索…, as the form lays them out.
+TEST(SearchWindowPlace, KeepsEveryControlOfTheFormInSight) {
+    const auto areas = form_control_areas();
+    for (std::size_t i = 0; i < std::size(form_controls); ++i)
+        EXPECT_EQ(areas[i].left, form_controls[i].x) << form_controls[i].id;
+    EXPECT_EQ(areas.back().right, open_search_button.x + open_search_button.width);
+    const ScreenRect buttons = form_buttons_area();
+    EXPECT_EQ(std::tie(buttons.left, buttons.top, buttons.right, buttons.bottom), std::make_tuple(200, 310, 520, 420));
 }
 
 // ---- The job ----

@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include <cerrno>
 #include <utility>
 
 #include "lists/list_kinds.h"
@@ -60,6 +61,7 @@ std::optional<std::string> in_the_way(const FileOutcome& file) {
         {InTheWay::new_file_not_ours, Words::new_file_not_ours},
         {InTheWay::folder, Words::folder_refuses_files},
         {InTheWay::foreign_link, Words::foreign_link},
+        {InTheWay::folder_of_that_name, Words::folder_of_that_name},
     };
     for (const auto& [what, sentence] : words)
         if (file.in_the_way == what) return say(sentence, {{"name", file.in_the_way_name}});
@@ -72,16 +74,17 @@ std::string failure_message(const ListResult& result, SystemReason reason, std::
     const FileOutcome& file = result.file;
     std::string message = say(Words::list_not_written, {{"file", result.file_name}});
     if (const auto what = in_the_way(file)) {
-        message.append("\n").append(say(Words::reason, {{"reason", *what}}));
+        message.append("\n").append(*what);
     } else {
         const SystemWords why = reason(result.error, file.windows_error);
-        message.append("\n").append(reason_lines(why.number, why.words));
+        message.append("\n").append(reason_lines(why.number, why.words, result.error));
     }
-    message.append("\n").append(what_became_of(result));
+    // A folder of the list's name is all there is to say of the list.
+    if (file.in_the_way != InTheWay::folder_of_that_name) message.append("\n").append(what_became_of(result));
     if (file.leftover_error != 0 && !file.leftover_holds_previous) {
         const SystemWords leftover_why = reason(file.leftover_error, 0);
         message.append("\n").append(say(Words::leftover_not_removed, {{"leftover", file.leftover}}));
-        message.append("\n").append(reason_lines(leftover_why.number, leftover_why.words));
+        message.append("\n").append(reason_lines(leftover_why.number, leftover_why.words, file.leftover_error));
     }
     return message.append("\n").append(say(Words::try_again, {{"button", button}}));
 }
@@ -89,6 +92,12 @@ std::string failure_message(const ListResult& result, SystemReason reason, std::
 std::string open_failure_message(const char* file_name, std::string_view reason_lines) {
     return say(Words::written_not_opened, {{"file", file_name}}) + "\n" + std::string(reason_lines) + "\n" +
            say(Words::open_it_yourself);
+}
+
+std::string opener_not_started_lines(int error, std::string_view system_words) {
+    if (error == ENOENT) return say(Words::opener_missing);
+    // The list's own reasons would mislead here: EACCES is a program that may not run.
+    return say(Words::opener_not_started) + "\n" + reason_lines(error, system_words);
 }
 
 }  // namespace quillmarsh

@@ -58,6 +58,9 @@ std::string what_became_of(const ListResult& result);
 // that say why.
 std::string failure_message(const ListResult& result, SystemReason reason, std::string_view button);
 std::string open_failure_message(const char* file_name, std::string_view reason_lines);
+// Why the desktop's opener (xdg-open) could not be started, as open_failure_message's
+// reason: a missing one is said with what to install.
+std::string opener_not_started_lines(int error, std::string_view system_words);
 inline constexpr const char* failure_title = "quillmarsh";
 
 }  // namespace quillmarsh

@@ -5,6 +5,7 @@
 // sentence of this table. Knows no window.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -43,6 +44,7 @@ enum class Words {
     new_file_not_ours,
     folder_refuses_files,
     foreign_link,
+    folder_of_that_name,
     previous_in_leftover,
     // Message boxes.
     list_not_written,
@@ -52,7 +54,25 @@ enum class Words {
     open_it_yourself,
     reason,
     error_number,
+    // The program's own words for the common reasons, where the system's are not Japanese.
+    reason_no_permission,
+    reason_disk_full,
+    reason_quota_reached,
+    reason_read_only_disk,
+    reason_file_too_large,
+    reason_is_a_folder,
+    reason_no_such_folder,
+    reason_not_a_folder,
+    reason_reader_left,
+    reason_no_reader,
+    reason_disk_error,
+    reason_in_use,
+    reason_name_too_long,
+    reason_too_many_open_files,
+    reason_out_of_memory,
+    reason_too_many_links,
     // Why the desktop did not open a list on Linux: xdg-open could not start, or how it ended.
+    opener_missing,
     opener_not_started,
     opener_stopped_by_signal,
     opener_ended,
@@ -158,12 +178,14 @@ inline constexpr WordsText words_table[] = {
     {Words::list_unchanged, WordsKind::sentence, "「{file}」は前の内容のままです。"},
     {Words::list_not_made, WordsKind::sentence, "「{file}」は作成されていません。"},
     {Words::list_partly_written, WordsKind::sentence, "「{file}」は途中で切れています。"},
-    {Words::new_file_in_use, WordsKind::piece, "ほかのプログラムが同じリストを「{name}」に書き込んでいます"},
-    {Words::new_file_not_ours, WordsKind::piece,
-     "作業用のファイルの名前に、ほかのユーザーのものか、ふつうのファイルではない「{name}」があるので、手を付けずに残しました"},
-    {Words::folder_refuses_files, WordsKind::piece, "フォルダ「{name}」にファイルを作る権限がありません"},
-    {Words::foreign_link, WordsKind::piece,
-     "「{name}」は、共有フォルダにほかのユーザーが作ったリンクなので、リンク先には書き込みません"},
+    {Words::new_file_in_use, WordsKind::sentence, "ほかのプログラムが同じリストを「{name}」に書き込んでいます。"},
+    {Words::new_file_not_ours, WordsKind::sentence,
+     "作業用のファイルの名前に、ほかのユーザーのものか、ふつうのファイルではない「{name}」があるので、手を付けずに残しました。"},
+    {Words::folder_refuses_files, WordsKind::sentence, "フォルダ「{name}」にファイルを作る権限がありません。"},
+    {Words::foreign_link, WordsKind::sentence,
+     "「{name}」は、共有フォルダにほかのユーザーが作ったリンクなので、リンク先には書き込みません。"},
+    {Words::folder_of_that_name, WordsKind::sentence,
+     "「{name}」という名前のフォルダがあるため、リストを保存できません。"},
     {Words::previous_in_leftover, WordsKind::sentence, "前の内容は「{leftover}」に残っています。"},
     {Words::list_not_written, WordsKind::sentence, "「{file}」を書き込めませんでした。"},
     {Words::leftover_not_removed, WordsKind::sentence,
@@ -173,7 +195,25 @@ inline constexpr WordsText words_table[] = {
     {Words::open_it_yourself, WordsKind::sentence,
      "テキストエディタなどで開いてください。"},
     {Words::reason, WordsKind::piece, "理由：{reason}"},
-    {Words::error_number, WordsKind::piece, "エラー番号{number}"},
+    {Words::error_number, WordsKind::sentence, "エラーが起きました（エラー番号{number}）。"},
+    {Words::reason_no_permission, WordsKind::sentence, "書き込む権限がありません。"},
+    {Words::reason_disk_full, WordsKind::sentence, "ディスクの空き容量が足りません。"},
+    {Words::reason_quota_reached, WordsKind::sentence, "ディスクの使用量が、このユーザーの上限に達しています。"},
+    {Words::reason_read_only_disk, WordsKind::sentence, "読み取り専用のディスクには書き込めません。"},
+    {Words::reason_file_too_large, WordsKind::sentence, "ファイルの大きさの上限に達しました。"},
+    {Words::reason_is_a_folder, WordsKind::sentence, "同じ名前のフォルダがあります。"},
+    {Words::reason_no_such_folder, WordsKind::sentence, "保存先のフォルダが見つかりません。"},
+    {Words::reason_not_a_folder, WordsKind::sentence, "保存先のフォルダの名前に、フォルダではないファイルがあります。"},
+    {Words::reason_reader_left, WordsKind::sentence, "書き込み先のパイプを読むプログラムが、途中で終了しました。"},
+    {Words::reason_no_reader, WordsKind::sentence, "書き込み先のパイプを読むプログラムがありません。"},
+    {Words::reason_disk_error, WordsKind::sentence, "ディスクの読み書きでエラーが起きました。"},
+    {Words::reason_in_use, WordsKind::sentence, "ほかのプログラムがファイルを使っています。"},
+    {Words::reason_name_too_long, WordsKind::sentence, "ファイルの名前が長すぎます。"},
+    {Words::reason_too_many_open_files, WordsKind::sentence, "開いているファイルが多すぎます。"},
+    {Words::reason_out_of_memory, WordsKind::sentence, "メモリが足りません。"},
+    {Words::reason_too_many_links, WordsKind::sentence, "リンクが多すぎるか、輪になっています。"},
+    {Words::opener_missing, WordsKind::sentence,
+     "「xdg-open」が見つかりませんでした。xdg-utilsを入れると、リストを開けるようになります。"},
     {Words::opener_not_started, WordsKind::sentence, "「xdg-open」を起動できませんでした。"},
     {Words::opener_stopped_by_signal, WordsKind::sentence, "「xdg-open」がシグナル{signal}で止まりました。"},
     {Words::opener_ended, WordsKind::sentence, "「xdg-open」が終了コード{number}で終わりました。{meaning}"},
@@ -400,12 +440,54 @@ inline bool in_users_language(std::string_view system_words) {
     return false;
 }
 
-// The system's reason for an error, as lines of a message: its words follow 理由：, or the
-// error number does and English words stand on a line of their own.
-inline std::string reason_lines(std::int64_t error_number, std::string_view system_words) {
-    if (in_users_language(system_words)) return say(Words::reason, {{"reason", system_words}});
-    const std::string number = say(Words::error_number, {{"number", std::to_string(error_number)}});
-    std::string lines = say(Words::reason, {{"reason", number}});
+// The program's own words for the common reasons a list cannot be written, by the C
+// library's error number (ENOENT here is a folder that is missing, not a program).
+struct OwnReason {
+    int error;
+    Words words;
+};
+inline constexpr OwnReason own_reasons[] = {
+    {EACCES, Words::reason_no_permission},
+    {EPERM, Words::reason_no_permission},
+    {ENOSPC, Words::reason_disk_full},
+#ifdef EDQUOT
+    {EDQUOT, Words::reason_quota_reached},
+#endif
+    {EROFS, Words::reason_read_only_disk},
+    {EFBIG, Words::reason_file_too_large},
+    {EISDIR, Words::reason_is_a_folder},
+    {ENOENT, Words::reason_no_such_folder},
+    {ENOTDIR, Words::reason_not_a_folder},
+    {EPIPE, Words::reason_reader_left},
+    {ENXIO, Words::reason_no_reader},
+    {EIO, Words::reason_disk_error},
+    {EBUSY, Words::reason_in_use},
+    {ENAMETOOLONG, Words::reason_name_too_long},
+    {EMFILE, Words::reason_too_many_open_files},
+    {ENFILE, Words::reason_too_many_open_files},
+    {ENOMEM, Words::reason_out_of_memory},
+    {ELOOP, Words::reason_too_many_links},
+};
+
+constexpr std::string_view own_reason(int error) {
+    for (const OwnReason& reason : own_reasons)
+        if (reason.error == error) return words_of(reason.words);
+    return {};
+}
+
+// Why a step failed, as lines of a message that end as Japanese sentences: the system's
+// words after 理由： where they are in the user's language; else the program's own sentence
+// for a common reason (`error`: the C library's number, 0 when the step has none of its
+// own words), or the error number in a sentence and the system's English on a line of
+// its own, never glued into the Japanese.
+inline std::string reason_lines(std::int64_t error_number, std::string_view system_words, int error = 0) {
+    constexpr std::string_view full_stop = "。";
+    if (in_users_language(system_words)) {
+        std::string lines = say(Words::reason, {{"reason", system_words}});
+        return system_words.ends_with(full_stop) ? lines : lines.append(full_stop);
+    }
+    if (const std::string_view own = own_reason(error); !own.empty()) return std::string(own);
+    std::string lines = say(Words::error_number, {{"number", std::to_string(error_number)}});
     if (!system_words.empty()) lines.append("\n").append(system_words);
     return lines;
 }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <limits>
+#include <tuple>
 #include <span>
 #include <string>
 #include <string_view>
@@ -265,28 +267,82 @@ int typed_item(std::span<const std::string_view> items, std::string_view typed, 
     return -1;
 }
 
-ScreenRect place_search_window(ScreenRect main, ScreenRect buttons, int width, int height, ScreenRect work) {
+namespace {
+
+std::int64_t covered_area(const ScreenRect& window, std::span<const ScreenRect> areas) {
+    std::int64_t covered = 0;
+    for (const ScreenRect& area : areas) covered += shared_area(window, area);
+    return covered;
+}
+
+// The starts a window of `size` may take in [low, high) that the least covering place can
+// need: either end of the range, and each place where one of its edges meets an edge of an
+// area (the covered area changes its slope only there, so its least is at one of them).
+std::vector<int> edge_starts(int size, int low, int high, std::span<const ScreenRect> areas, bool horizontal) {
+    std::vector<int> starts{low, high - size};
+    for (const ScreenRect& area : areas) {
+        const int near = horizontal ? area.left : area.top, far = horizontal ? area.right : area.bottom;
+        for (const int start : {near, far, near - size, far - size}) starts.push_back(start);
+    }
+    for (int& start : starts) start = clamp_into(start, size, low, high);
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    return starts;
+}
+
+}  // namespace
+
+ScreenRect place_search_window(ScreenRect main, std::span<const ScreenRect> kept_in_sight, int width, int height,
+                               ScreenRect work) {
     constexpr int gap = 4;
     const auto at = [&](int x, int y) {
         x = clamp_into(x, width, work.left, work.right);
         y = clamp_into(y, height, work.top, work.bottom);
         return ScreenRect{x, y, x + width, y + height};
     };
-    struct Candidate {
+    struct Beside {
         ScreenRect rect;
         bool room;
     };
-    const Candidate candidates[] = {
+    const Beside beside[] = {
         {at(main.right + gap, main.top), main.right + gap + width <= work.right},
         {at(main.left - gap - width, main.top), main.left - gap - width >= work.left},
         {at(main.left, main.bottom + gap), main.bottom + gap + height <= work.bottom},
     };
-    for (const Candidate& c : candidates)
-        if (c.room) return c.rect;
-    const Candidate* best = &candidates[0];
-    for (const Candidate& c : candidates)
-        if (shared_area(c.rect, buttons) < shared_area(best->rect, buttons)) best = &c;
-    return best->rect;
+    for (const Beside& b : beside)
+        if (b.room) return b.rect;
+    // The least covered of the areas, then of the main window, then the nearest to its
+    // right, where the window would have opened with room.
+    const ScreenRect right = beside[0].rect;
+    const auto distance = [&](const ScreenRect& r) {
+        return std::int64_t{std::abs(r.left - right.left)} + std::abs(r.top - right.top);
+    };
+    ScreenRect best = right;
+    auto best_cost = std::make_tuple(covered_area(best, kept_in_sight), shared_area(best, main), distance(best));
+    for (const int x : edge_starts(width, work.left, work.right, kept_in_sight, true))
+        for (const int y : edge_starts(height, work.top, work.bottom, kept_in_sight, false)) {
+            const ScreenRect place = at(x, y);
+            const auto cost =
+                std::make_tuple(covered_area(place, kept_in_sight), shared_area(place, main), distance(place));
+            if (cost < best_cost) {
+                best = place;
+                best_cost = cost;
+            }
+        }
+    return best;
+}
+
+ScreenRect place_search_window(ScreenRect main, ScreenRect buttons, int width, int height, ScreenRect work) {
+    const ScreenRect areas[] = {buttons};
+    return place_search_window(main, areas, width, height, work);
+}
+
+std::array<ScreenRect, std::size(form_controls) + 1> form_control_areas() {
+    std::array<ScreenRect, std::size(form_controls) + 1> areas{};
+    const auto area_of = [](const ControlDescription& c) { return ScreenRect{c.x, c.y, c.x + c.width, c.y + c.height}; };
+    std::transform(std::begin(form_controls), std::end(form_controls), areas.begin(), area_of);
+    areas.back() = area_of(open_search_button);
+    return areas;
 }
 
 ScreenRect form_buttons_area() {
@@ -371,9 +427,33 @@ bool breaks_well_between(std::string_view before, std::string_view after) {
     return is_one_of(before, marks_no_line_begins_with) || is_one_of(after, marks_no_line_ends_with);
 }
 
+enum class Script { hiragana, katakana, other_japanese, ascii };
+
+// Katakana with its long mark ー, so that a loanword stays whole.
+Script script_of(std::string_view unit) {
+    const auto lead = static_cast<unsigned char>(unit[0]);
+    if (lead < 0x80) return Script::ascii;
+    if (unit.size() < 2) return Script::other_japanese;
+    const int code = lead << 8 | static_cast<unsigned char>(unit[1]);
+    if (code >= 0x829F && code <= 0x82F1) return Script::hiragana;
+    if ((code >= 0x8340 && code <= 0x8396) || code == 0x815B) return Script::katakana;
+    return Script::other_japanese;
+}
+
+// Between two words as a reader sees them: where the script changes after kana that end
+// one (関連づけられた|アプリケーション), or around a name or number; not inside a run of
+// katakana, of kanji, or of kana after kanji (ありま|せん).
+bool breaks_between_words(std::string_view before, std::string_view after) {
+    const Script a = script_of(before), b = script_of(after);
+    if (a == Script::ascii || b == Script::ascii) return a != b;
+    return a == Script::hiragana && b != Script::hiragana;
+}
+
+enum class Fit { anywhere, between_words, well };
+
 struct LineBreak {
     std::size_t at;  // in the lines written so far
-    bool well;
+    Fit fit;
 };
 
 }  // namespace
@@ -395,17 +475,22 @@ std::string wrapped_text(std::string_view cp932, std::size_t line_bytes) {
             continue;
         }
         if (!previous.empty() && may_break_between(previous, unit))
-            breaks.push_back({lines.size(), breaks_well_between(previous, unit)});
+            breaks.push_back({lines.size(), breaks_well_between(previous, unit)    ? Fit::well
+                                            : breaks_between_words(previous, unit) ? Fit::between_words
+                                                                                   : Fit::anywhere});
         lines.append(unit);
         previous = unit;
         if (lines.size() - line_start <= line_bytes || breaks.empty()) continue;
-        // The last place that breaks well, unless it leaves the line less than a third full.
+        // The last place that breaks well, else the last between two words, unless that
+        // leaves the line less than a third full; else the last place there is.
         auto chosen = breaks.end() - 1;
-        for (auto b = breaks.end(); b != breaks.begin();)
-            if ((--b)->well) {
-                if (3 * (b->at - line_start) >= line_bytes) chosen = b;
+        for (const Fit fit : {Fit::well, Fit::between_words}) {
+            const auto last = std::find_if(breaks.rbegin(), breaks.rend(), [&](const LineBreak& b) { return b.fit == fit; });
+            if (last != breaks.rend() && 3 * (last->at - line_start) >= line_bytes) {
+                chosen = std::prev(last.base());
                 break;
             }
+        }
         lines.insert(chosen->at, 1, '\n');
         line_start = chosen->at + 1;
         breaks.erase(breaks.begin(), chosen + 1);

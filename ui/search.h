@@ -15,6 +15,7 @@
 #include "lists/list_kinds.h"
 #include "lists/row_filter.h"
 #include "lists/slot_names.h"
+#include "ui/form.h"
 #include "ui/main_window.h"
 #include "ui/messages.h"
 #include "ui/search_form.h"
@@ -115,11 +116,20 @@ struct ScreenRect {
     int left = 0, top = 0, right = 0, bottom = 0;
 };
 
-// Where the search window opens, given the main window's frame and its buttons' area on
-// the screen, the search window's outer size and the desktop's work area: beside the main
-// window where the screen has room (right, else left, else below), otherwise where it
-// covers the least of the buttons; always inside the work area as far as it fits.
+// Where the search window opens, given the main window's frame on the screen, the areas
+// of the main window it should leave in sight (form_control_areas(), on the screen), its
+// outer size and the desktop's work area: beside the main window where the screen has
+// room (right, else left, else below); else where it covers none of those areas, as
+// little of the main window as it can; else where it covers the least of them. Always
+// inside the work area as far as it fits.
+ScreenRect place_search_window(ScreenRect main, std::span<const ScreenRect> kept_in_sight, int width, int height,
+                               ScreenRect work);
+// The same, for a window that knows only its buttons' area.
 ScreenRect place_search_window(ScreenRect main, ScreenRect buttons, int width, int height, ScreenRect work);
+
+// What a search window should not hide of the main window, in its client area: every
+// field a search reads (the edits and the boxes), the list buttons and 検索….
+std::array<ScreenRect, std::size(form_controls) + 1> form_control_areas();
 
 // The list buttons and 検索… of the main window, in its client area.
 ScreenRect form_buttons_area();
