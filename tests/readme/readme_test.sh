@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# What the README and the Japanese guide promise, run as they say, from the repository:
-#   - every program of the README's table is where the table says;
+# What the README, the Japanese guide and the developers' document promise, run as they
+# say, from the repository:
+#   - every program of the developers' table is where the table says;
 #   - every path, picture, script and example command either names exists or runs;
 #   - the guide shows the lists' real headers, the window's real labels and only options
 #     that the command line has;
@@ -31,9 +32,10 @@ trap cleanup EXIT
 
 # ---- The table of programs ----
 
+developing=docs/DEVELOPING.md
 # Rows such as: | `quillmarsh` | `build/quillmarsh` | the window on Linux (FLTK) |
-mapfile -t table < <(sed -n -E 's/^\| `([^`]+)` \| `([^`]+)` \|.*/\1 \2/p' README.md)
-check "the README's table names four programs" test "${#table[@]}" -eq 4
+mapfile -t table < <(sed -n -E 's/^\| `([^`]+)` \| `([^`]+)` \|.*/\1 \2/p' "$developing")
+check "$developing's table names four programs" test "${#table[@]}" -eq 4
 for row in "${table[@]}"; do
   read -r program path <<<"$row"
   check "$program is at $path" test -f "$path" -a -x "$path"
@@ -43,14 +45,15 @@ done
 # ---- The paths they name, and their example commands ----
 
 guides=(README.md README.ja.md)
-for guide in "${guides[@]}"; do
+for guide in "${guides[@]}" "$developing"; do
   # Every `folder/file` of the tree it names, and LICENSE.
   for path in $(grep -o '`[A-Za-z_.-]*/[A-Za-z_./-]*`' "$guide" | tr -d '`' | sort -u) LICENSE BENCHMARKS.md; do
     case $path in build*|*/|./*) continue ;; esac
     check "$guide's $path exists" test -e "$path"
   done
-  # Every picture and page it links to; pictures are PNG.
+  # Every picture and page it links to, from its own folder; pictures are PNG.
   for link in $(grep -o '](\([^)#]*\))' "$guide" | sed -E 's/^\]\((.*)\)$/\1/' | sort -u); do
+    link=$(dirname "$guide")/$link
     check "$guide links to $link, which exists" test -s "$link"
     [[ $link != *.png ]] || check "$guide's picture $link is a PNG" bash -c "file -b '$link' | grep -q '^PNG image'"
   done
@@ -64,6 +67,9 @@ for guide in "${guides[@]}"; do
   done < <(sed -n -E 's/^    (sudo )?apt-get install (.*)$/\2/p' "$guide")
 done
 check "README.md links to the guide in its first lines" bash -c "head -n 5 README.md | grep -qF '(README.ja.md)'"
+for guide in "${guides[@]}"; do
+  check "$guide links to $developing" grep -qF "($developing)" "$guide"
+done
 
 # The indented example lines of quillmarsh-cli and iconv, run in a folder of their own with
 # the programs of build/ on the PATH; each must succeed.
@@ -291,7 +297,7 @@ real_cmake=$(command -v cmake)
 mkdir "$work/bin"
 printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s"\nexec "%s" "$@"\n' "$work/cmake.log" "$real_cmake" >"$work/bin/cmake"
 chmod +x "$work/bin/cmake"
-jobs_lines=$(sed -n -E 's/^    (JOBS=[0-9]+ bash scripts\/[a-z-]+\.sh)( .*)?$/\1/p' "${guides[@]}" | sort -u)
+jobs_lines=$(sed -n -E 's/^    (JOBS=[0-9]+ bash scripts\/[a-z-]+\.sh)( .*)?$/\1/p' "${guides[@]}" "$developing" | sort -u)
 check "the guides name a JOBS line" test -n "$jobs_lines"
 while read -r jobs_line; do
   [[ -n $jobs_line ]] || continue
@@ -381,35 +387,44 @@ done
 check "quillmarsh.exe runs as the user who starts it" bash -c "grep -aq 'level=\"asInvoker\"' '$work/unpacked/quillmarsh-$version-windows-x64/quillmarsh.exe'"
 check "the packaged yasei.txt is the repository's" cmp -s "$work/unpacked/quillmarsh-$version-windows-x64/yasei.txt" packaging/yasei.txt
 # The zip's READMEs for Notepad (UTF-8 with a byte-order mark, CR LF), the tar.gz's plain
-# UTF-8; both the repository's text with the version filled in.
+# UTF-8; both the repository's text with the version filled in, each with the lines marked
+# for its platform and without those marked for the other.
+for_platform() {  # for_platform Windows|Linux FILE: the README as that package holds it
+  local other=Windows
+  [[ $1 == Windows ]] && other=Linux
+  sed "/^\[$other\] /d; s/^\[$1\] //" "$2"
+}
 for readme in README.txt README-en.txt; do
   in_zip=$work/unpacked/quillmarsh-$version-windows-x64/$readme
   in_tar=$work/unpacked/quillmarsh-$version-linux-x86_64/$readme
   check "the packaged $readme names the version" grep -q "^quillmarsh $version$" "$in_tar"
-  check "the tar.gz's $readme is packaging/$readme, plain UTF-8" \
-    bash -c "iconv -f UTF-8 -t UTF-8 '$in_tar' >/dev/null && ! grep -q \$'\\r' '$in_tar' && cmp -s '$in_tar' <(sed 's/@QUILLMARSH_VERSION@/$version/; s/@QUILLMARSH_LICENSE_FILE@/LICENSE/' packaging/$readme)"
-  check "the zip's $readme is the same text with a byte-order mark and CR LF" \
-    bash -c "cmp -s '$in_zip' <(printf '\\xef\\xbb\\xbf'; sed 's/@QUILLMARSH_VERSION@/$version/; s/@QUILLMARSH_LICENSE_FILE@/LICENSE.txt/; s/\$/\\r/' packaging/$readme)"
+  check "the tar.gz's $readme is packaging/$readme for Linux, plain UTF-8" \
+    bash -c "iconv -f UTF-8 -t UTF-8 '$in_tar' >/dev/null && ! grep -q \$'\\r' '$in_tar' && cmp -s '$in_tar' <($(declare -f for_platform); for_platform Linux packaging/$readme | sed 's/@QUILLMARSH_VERSION@/$version/; s/@QUILLMARSH_LICENSE_FILE@/LICENSE/')"
+  check "the zip's $readme is packaging/$readme for Windows, with a byte-order mark and CR LF" \
+    bash -c "cmp -s '$in_zip' <(printf '\\xef\\xbb\\xbf'; $(declare -f for_platform); for_platform Windows packaging/$readme | sed 's/@QUILLMARSH_VERSION@/$version/; s/@QUILLMARSH_LICENSE_FILE@/LICENSE.txt/; s/\$/\\r/')"
+  # Each speaks of what its package holds only.
+  check "the zip's $readme names no Linux program nor package" bash -c "! grep -nE 'apt-get|\\./quillmarsh|Linux|LICENSE([^.]|\$)' '$in_zip'"
+  check "the tar.gz's $readme names no Windows program" bash -c "! grep -nE '\\.exe|Program Files|Notepad|メモ帳|LICENSE\\.txt' '$in_tar'"
 done
 check "README.txt is the Japanese one" grep -q "起動のしかた" "$work/unpacked/quillmarsh-$version-linux-x86_64/README.txt"
 # Notepad with a CP932 font shows each CP932 byte as one column: the columns of every
 # indented block (two spaces or more between them) must start at the same bytes.
 # Notepad does not always wrap lines: a line fits 80 columns, an example command aside.
 for readme in README.txt README-en.txt; do
-  check "packaging/$readme has lines of 80 columns at most" bash -c "! iconv -f UTF-8 -t CP932 packaging/$readme |
-    LC_ALL=C awk 'length > 80 && !/^  quillmarsh-cli / { print \"  line \" FNR \": \" length \" columns\"; bad = 1 } END { exit !bad }'"
-done
-for readme in README.txt README-en.txt; do
-  check "packaging/$readme aligns in Notepad" bash -c "iconv -f UTF-8 -t CP932 packaging/$readme | LC_ALL=C awk '
-    function columns(line,   at, gap, found) {
-      found = \"\"; at = 0
-      while (match(substr(line, at + 1), /[^ ]  +[^ ]/)) { at += RSTART + RLENGTH - 1; found = found \" \" at }
-      return found
-    }
-    /^  [^ ]/ { c = columns(\$0); if (c != \"\" && shown != \"\" && c != shown) { print \"  line \" FNR \" starts its columns at\" c \", the line above at\" shown; bad = 1 }
-                if (c != \"\") shown = c; next }
-    { shown = \"\" }
-    END { exit bad }'"
+  for platform in Windows Linux; do
+    check "packaging/$readme for $platform has lines of 80 columns at most" bash -c "$(declare -f for_platform); ! for_platform $platform packaging/$readme | iconv -f UTF-8 -t CP932 |
+      LC_ALL=C awk 'length > 80 && !/^  quillmarsh-cli / { print \"  line \" FNR \": \" length \" columns\"; bad = 1 } END { exit !bad }'"
+    check "packaging/$readme for $platform aligns in Notepad" bash -c "$(declare -f for_platform); for_platform $platform packaging/$readme | iconv -f UTF-8 -t CP932 | LC_ALL=C awk '
+      function columns(line,   at, gap, found) {
+        found = \"\"; at = 0
+        while (match(substr(line, at + 1), /[^ ]  +[^ ]/)) { at += RSTART + RLENGTH - 1; found = found \" \" at }
+        return found
+      }
+      /^  [^ ]/ { c = columns(\$0); if (c != \"\" && shown != \"\" && c != shown) { print \"  line \" FNR \" starts its columns at\" c \", the line above at\" shown; bad = 1 }
+                  if (c != \"\") shown = c; next }
+      { shown = \"\" }
+      END { exit bad }'"
+  done
 done
 
 # ---- The run command ----
