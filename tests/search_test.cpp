@@ -638,6 +638,9 @@ TEST(SearchStatus, BreaksLinesAsJapaneseBreaks) {
         {"あいうえアイウエ", "あいうえ\nアイウエ"},
         {"あい漢字かなです", "あい\n漢字かなで\nす"},
         {"あいうabcえお", "あいうabc\nえお"},
+        // English breaks after a space, a word kept whole.
+        {"No such file", "No such \nfile"},
+        {"ab cdefghijkl", "ab \ncdefghijkl"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(wrapped_text(c.text, width), c.lines) << cp932_to_utf8(c.text) << " as " << cp932_to_utf8(wrapped_text(c.text, width));

@@ -404,13 +404,13 @@ namespace {
 
 bool is_double_byte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
-// The next unit a line may not split: a CP932 character, a run of ASCII (a number, a
-// file name), or a line end.
+// The next unit a line may not split: a CP932 character, a run of ASCII without a space
+// (a word, a number, a file name), a space, or a line end.
 std::size_t unit_end(std::string_view text, std::size_t at) {
     const auto c = static_cast<unsigned char>(text[at]);
     if (is_double_byte(c)) return std::min(at + 2, text.size());
-    if (c == '\n' || c >= 0x80) return at + 1;
-    while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80 && text[at] != '\n') ++at;
+    if (c == '\n' || c == ' ' || c >= 0x80) return at + 1;
+    while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80 && text[at] != '\n' && text[at] != ' ') ++at;
     return at;
 }
 
@@ -418,8 +418,9 @@ bool is_one_of(std::string_view unit, std::span<const std::string_view> marks) {
     return std::find(marks.begin(), marks.end(), unit) != marks.end();
 }
 
+// A line of English words ends after a space, never before one.
 bool may_break_between(std::string_view before, std::string_view after) {
-    return !is_one_of(after, marks_no_line_begins_with) && !is_one_of(before, marks_no_line_ends_with);
+    return after != " " && !is_one_of(after, marks_no_line_begins_with) && !is_one_of(before, marks_no_line_ends_with);
 }
 
 // After a mark or before an opening one: where a reader expects a line to end.
@@ -444,6 +445,7 @@ Script script_of(std::string_view unit) {
 // one (関連づけられた|アプリケーション), or around a name or number; not inside a run of
 // katakana, of kanji, or of kana after kanji (ありま|せん).
 bool breaks_between_words(std::string_view before, std::string_view after) {
+    if (before == " ") return true;
     const Script a = script_of(before), b = script_of(after);
     if (a == Script::ascii || b == Script::ascii) return a != b;
     return a == Script::hiragana && b != Script::hiragana;

@@ -143,8 +143,10 @@ std::string_view search_button_label(int id);
 std::string running_status(double fraction, std::int64_t rows);
 std::string ended_status(const SearchPlan& plan, const ListResult& result);
 // A text in lines of at most `line_bytes` CP932 bytes (a Japanese character is two), broken
-// between two characters, never inside a number or a name, nor before 。、）」 or after 「（.
-// The status comes so to both windows, whatever their toolkit would break.
+// between two characters, never inside a number or a name, nor before 。、）」 or after 「（;
+// after a mark where that leaves a line well filled, else between two words (where kana end
+// a word and another begins; English after a space). The status and the message boxes come
+// so to both windows, whatever their toolkit would break.
 std::string wrapped_text(std::string_view cp932, std::size_t line_bytes);
 std::string wrapped_status(std::string_view cp932);
 // Where the bar stands at the end: full for a search that ended with its list, empty
