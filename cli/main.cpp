@@ -23,8 +23,11 @@
 #include "lists/output_encoding.h"
 #include "lists/row_filter.h"
 #include "lists/slot_names.h"
+#include "lists/typed_number.h"
+#include "lists/unicode.h"
 #include "progress_line.h"
 #include "ui/form.h"
+#include "ui/form_notes.h"
 #include "ui/interrupts.h"
 #include "ui/memory_form.h"
 #include "ui/messages.h"
@@ -88,14 +91,29 @@ constexpr const char* usage =
     "The form starts as the window's does, with config.txt of the working folder applied.\n"
     "Lists have CR LF line ends. Exit status: 0 written, 1 not written, 2 usage error.\n";
 
+// The form's edits, by the option that types into each and the line of config.txt that
+// may fill it (0: none).
 struct TextOption {
     std::string_view name;
     int edit_id;
+    FormField field;
+    int config_line;
+    std::string_view english;  // the field, as a message names it
 };
 constexpr TextOption text_options[] = {
-    {"--seed", seed_edit_id},       {"--offset", offset_edit_id},     {"--first", first_edit_id},
-    {"--last", last_edit_id},       {"--omote-id", omote_id_edit_id}, {"--ura-id", ura_id_edit_id},
+    {"--seed", seed_edit_id, FormField::seed, 1, "the seed"},
+    {"--offset", offset_edit_id, FormField::offset, 2, "the offset"},
+    {"--first", first_edit_id, FormField::first, 0, "the first count"},
+    {"--last", last_edit_id, FormField::last, 0, "the last count"},
+    {"--omote-id", omote_id_edit_id, FormField::omote_id, 6, "the omote ID"},
+    {"--ura-id", ura_id_edit_id, FormField::ura_id, 7, "the ura ID"},
 };
+
+const TextOption& text_option_of(FormField field) {
+    for (const TextOption& option : text_options)
+        if (option.field == field) return option;
+    return text_options[0];
+}
 
 struct BoxOption {
     std::string_view name;
@@ -179,14 +197,61 @@ std::optional<Number> parse_whole_number(std::string_view text) {
 
 std::optional<std::int32_t> parse_count_option(std::string_view text) { return parse_whole_number<std::int32_t>(text); }
 
-// The hexadecimal digits the seed's text holds where the form reads them: after blanks,
-// one sign and 0x. The edit reads 16; a 17th would be dropped without a word.
-std::size_t seed_digits(std::string_view text) {
-    while (!text.empty() && std::strchr(" \t\n\v\f\r", text.front()) != nullptr) text.remove_prefix(1);
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
-    if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text.remove_prefix(2);
-    const auto is_digit = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
-    return static_cast<std::size_t>(std::find_if_not(text.begin(), text.end(), is_digit) - text.begin());
+// Bytes of an argument, for the decoder.
+struct ArgumentBytes {
+    std::string_view text;
+    std::size_t at = 0;
+    int peek() const { return at < text.size() ? static_cast<unsigned char>(text[at]) : -1; }
+    void skip() { ++at; }
+};
+
+// An argument as the form holds text: CP932. A terminal that types UTF-8 gives valid UTF-8
+// beyond ASCII; anything else is CP932 already.
+std::string form_text_of_argument(std::string_view argument) {
+    ArgumentBytes bytes{argument};
+    bool beyond_ascii = false;
+    for (char32_t c; (c = unicode::take_utf8(bytes)) != unicode::end_of_text;) {
+        if (c == unicode::ill_formed) return std::string(argument);
+        beyond_ascii = beyond_ascii || c >= 0x80;
+    }
+    return beyond_ascii ? utf8_to_cp932(argument, cp932_unmapped) : std::string(argument);
+}
+
+// Why a text of the form cannot be read: of the option that typed it, or of the line of
+// config.txt that filled its edit.
+Message refused_text(const FieldRefusal& refusal, bool from_option) {
+    const TextOption& option = text_option_of(refusal.field);
+    const TypedNumber& number = refusal.reading;
+    const NumberRule rule = field_rule(refusal.field);
+    const bool hexadecimal = rule.base == NumberBase::hexadecimal;
+    const std::string line = std::to_string(option.config_line);
+    const std::string subject =
+        from_option ? std::string(option.name) : "config.txt line " + line + " (" + std::string(option.english) + ")";
+    const std::string character = japanese_text(number.character);
+    const std::string most = std::to_string(rule.most_digits), digits = std::to_string(number.digits);
+    const std::string_view japanese_digits = words_of(hexadecimal ? Words::hexadecimal_digits : Words::decimal_digits);
+    std::string english;
+    switch (number.problem) {
+        case NumberProblem::none: break;
+        case NumberProblem::foreign_character:
+            english = subject + " cannot hold '" + character + "': type " + (hexadecimal ? "0-9 and A-F" : "0-9") + " only";
+            break;
+        case NumberProblem::space_inside: english = subject + " has a space inside its number: type its digits together"; break;
+        case NumberProblem::misplaced_mark: english = subject + ": '" + character + "' goes once, before the digits"; break;
+        case NumberProblem::too_many_digits:
+            english = subject + " takes at most " + most + (hexadecimal ? " hexadecimal" : "") + " digits, not " + digits;
+            break;
+    }
+    if (!from_option)  // the window's words, where config.txt put the text
+        return {english, japanese_text(say(Words::cli_config_line, {{"line", line}}) +
+                                       unreadable_number_words(field_words(refusal.field), number, rule))};
+    const Gaps gaps = {{"option", option.name}, {"character", character}, {"digits", japanese_text(japanese_digits)},
+                       {"most", most}, {"count", digits}};
+    const Words words = number.problem == NumberProblem::foreign_character ? Words::cli_typed_character_unusable
+                        : number.problem == NumberProblem::space_inside   ? Words::cli_typed_space_inside
+                        : number.problem == NumberProblem::misplaced_mark ? Words::cli_typed_mark_misplaced
+                                                                          : Words::cli_typed_too_many_digits;
+    return {english, japanese(words, gaps)};
 }
 
 std::vector<std::string_view> split_commas(std::string_view text) {
@@ -508,6 +573,26 @@ std::optional<Message> impossible_filter(const RowFilter& filter, std::string_vi
     return std::nullopt;
 }
 
+// What a written list was not as typed: the range of a list (the last count above the
+// clamp, or after the first), or the ★ of a search judged for both IDs 0.
+std::optional<Message> written_note(const FormReading& reading, const FindOptions& find, const ListRequest& request) {
+    if (find.find) {
+        if (!judges_star_for_ids_zero(find.filter, request.omote_id, request.ura_id)) return std::nullopt;
+        return Message{"the colour variant marks were judged for IDs 0: give your own with --omote-id and --ura-id",
+                       japanese(Words::cli_star_judged_for_ids_zero)};
+    }
+    if (request.first > reading.typed_last) {
+        const std::string first = std::to_string(request.first), last = std::to_string(reading.typed_last);
+        return Message{"--first " + first + " is after --last " + last + ": the list holds its header only",
+                       japanese(Words::cli_counts_reversed_header_only,
+                                {{"first", japanese_number(request.first)}, {"last", japanese_number(reading.typed_last)}})};
+    }
+    if (reading.typed_last > max_last_count)
+        return Message{"the list ends at count " + std::to_string(max_last_count) + "; find searches beyond it",
+                       japanese(Words::cli_list_ends_at_last_count, {{"most", japanese_number(max_last_count)}})};
+    return std::nullopt;
+}
+
 // "koteilist.txt: 12 rows", and where the limit ended the search: "koteilist.txt: 1 row (the
 // limit, at count 5123)"; a list to standard output is named so.
 std::string kept_text(const Voice& voice, const ListResult& result, bool to_standard_output) {
@@ -605,6 +690,7 @@ int main(int argc, char** argv) {
     FindOptions find;
     SlotNames slot_names;
     std::optional<std::string_view> form_range_option;  // --first or --last, which find does not take
+    std::array<bool, form_field_count> typed_fields{};   // the edits an option typed into
     const auto needs_value = [&](std::string_view option) {
         return usage_error(voice, {"option " + std::string(option) + " needs a value",
                                    japanese(Words::cli_needs_value, {{"option", option}})});
@@ -627,10 +713,8 @@ int main(int argc, char** argv) {
         if (text_option != nullptr) {
             std::string value;
             if (!take_value(arg, text_option->name, argc, argv, i, value)) return needs_value(arg);
-            if (const std::size_t digits = seed_digits(value); text_option->edit_id == seed_edit_id && digits > seed_digit_chars)
-                return usage_error(voice, {"--seed takes at most 16 hexadecimal digits, not " + std::to_string(digits),
-                                           japanese(Words::cli_seed_too_long, {{"digits", std::to_string(digits)}})});
-            form.set_control_text(text_option->edit_id, value.c_str());
+            form.set_control_text(text_option->edit_id, form_text_of_argument(value).c_str());
+            typed_fields[static_cast<std::size_t>(text_option->field)] = true;
             if (text_option->edit_id == first_edit_id || text_option->edit_id == last_edit_id)
                 form_range_option = form_range_option.value_or(text_option->name);
             continue;
@@ -692,7 +776,12 @@ int main(int argc, char** argv) {
     if (kind == nullptr)
         return usage_error(voice, {"a list name is needed: " + std::string(list_names), japanese(Words::cli_no_list)});
 
-    ListRequest request = read_list_request(form);
+    const FormReading reading = read_list_request(form);
+    if (!reading.refusals.empty()) {
+        const FieldRefusal& refusal = reading.refusals.front();
+        return usage_error(voice, refused_text(refusal, typed_fields[static_cast<std::size_t>(refusal.field)]));
+    }
+    ListRequest request = reading.request;
     if (find.find) {
         if (form_range_option)
             return usage_error(voice, {"find takes --from and --to, not " + std::string(*form_range_option),
@@ -730,5 +819,7 @@ int main(int argc, char** argv) {
         say_not_written(voice, result);
         return 1;
     }
+    if (const std::optional<Message> note = written_note(reading, find, request))
+        speak(voice, stderr, "quillmarsh-cli: " + said(voice, *note) + "\n");
     return print_written(voice, result, path, find.find);
 }

@@ -14,6 +14,12 @@ namespace quillmarsh {
 inline constexpr std::string_view cp932_unmapped = "\x81\x48";
 static_assert(cp932_unmapped.size() == 2);
 
+// A byte that begins a character of two bytes, and a byte that can be its second.
+constexpr bool is_cp932_lead_byte(unsigned char byte) {
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+constexpr bool is_cp932_trail_byte(unsigned char byte) { return byte >= 0x40 && byte <= 0xFC && byte != 0x7F; }
+
 // A character's CP932 code: one byte below 0x100, else lead << 8 | trail; -1 when it has
 // none. Where Windows has two codes for one character, its own choice: the lowest code
 // outside the rows ED and EE (NEC's copies of IBM's characters), which it never writes.

@@ -60,10 +60,11 @@ std::string without_gaps(std::string_view text) {
 }
 
 // The command line's own words (its name, lists, options and their values), the stats as the
-// lists head them, the characters of a line end, and the ASCII of the window's own labels.
+// lists head them, the hexadecimal digits A to F, the characters of a line end, and the
+// ASCII of the window's own labels.
 constexpr std::string_view command_line_names[] = {
     "quillmarsh-cli", "find", "cp932", "utf-8", "UTF-8", "male", "female", "dream", "H", "A", "B", "C", "D", "S",
-    "CR", "LF"};
+    "F", "CR", "LF"};
 
 bool is_in_a_label(std::string_view word) {
     std::vector<std::string> labels;
