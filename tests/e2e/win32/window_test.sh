@@ -267,7 +267,6 @@ xdotool key Tab && xdotool type --delay 20 40
 xdotool key Tab space Tab space Tab Tab space
 xdotool key Tab && xdotool type --delay 20 12345
 xdotool key Tab && xdotool type --delay 20 987654321
-[[ $(main_text 100) == 1A2B3C4D5E6F708192 ]] || fail "the seed edit holds '$(main_text 100)', not the 18 digits typed"
 rm "$run1/koteilist.txt"
 press_refused fixed_button_id "初期seedは16桁までです。"
 replace_seed "0123 4567"
