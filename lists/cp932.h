@@ -9,15 +9,17 @@
 
 namespace quillmarsh {
 
+// The first byte of a character of two bytes: 81 to 9F and E0 to FC.
+constexpr bool is_cp932_lead_byte(unsigned char byte) {
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
 // What a text file gets for a character that CP932 has no code for: 「？」, which shows
 // where the character was; a plain "?" could be the user's own.
 inline constexpr std::string_view cp932_unmapped = "\x81\x48";
 static_assert(cp932_unmapped.size() == 2);
 
-// A byte that begins a character of two bytes, and a byte that can be its second.
-constexpr bool is_cp932_lead_byte(unsigned char byte) {
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
+// The second byte of a character of two bytes: 40 to FC but 7F.
 constexpr bool is_cp932_trail_byte(unsigned char byte) { return byte >= 0x40 && byte <= 0xFC && byte != 0x7F; }
 
 // A character's CP932 code: one byte below 0x100, else lead << 8 | trail; -1 when it has
