@@ -125,25 +125,6 @@ bool take_box(std::string_view arg, MemoryForm& form) {
     return false;
 }
 
-// One sign at most, then digits and nothing else.
-bool is_whole_number(std::string_view text) {
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// A whole number that fits the type, and nothing else.
-template <class Number>
-std::optional<Number> parse_whole_number(std::string_view text) {
-    if (!is_whole_number(text)) return std::nullopt;
-    Number number = 0;
-    const char* end = text.data() + text.size();
-    const auto [at, error] = std::from_chars(text.data() + (text.front() == '+' ? 1 : 0), end, number);
-    if (error != std::errc() || at != end) return std::nullopt;
-    return number;
-}
-
-std::optional<std::int32_t> parse_count_option(std::string_view text) { return parse_whole_number<std::int32_t>(text); }
-
 // Bytes of an argument, for the decoder.
 struct ArgumentBytes {
     std::string_view text;
@@ -201,41 +182,106 @@ Message refused_text(const FieldRefusal& refusal, bool from_option) {
     return {english, japanese(words, gaps)};
 }
 
-std::vector<std::string_view> split_commas(std::string_view text) {
-    std::vector<std::string_view> parts;
-    for (std::size_t at = 0;;) {
-        const std::size_t comma = text.find(',', at);
-        parts.push_back(text.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at));
-        if (comma == std::string_view::npos) return parts;
-        at = comma + 1;
+// A whole number of the command line's own, read by the form's one rule (full-width digits
+// and blanks around it too): the number when it lies from `lowest` to `highest`; `whole`
+// tells a whole number out of range from a text that is none.
+struct WholeNumber {
+    std::optional<std::int64_t> number;
+    bool whole = false;
+};
+WholeNumber whole_number(std::string_view cp932, std::int64_t lowest, std::int64_t highest) {
+    const TypedNumber typed = read_typed_number(cp932, whole_number_rule);
+    const bool whole = typed.digits != 0 && (typed.ok() || typed.problem == NumberProblem::too_many_digits);
+    return {typed.digits != 0 ? typed.within(lowest, highest) : std::nullopt, whole};
+}
+
+// The values of a list of them, apart at ",", 「、」 or 「，」, as a Japanese input method
+// types a comma (CP932).
+std::vector<std::string_view> split_values(std::string_view cp932) {
+    constexpr std::string_view separators[] = {",", "、", "，"};
+    std::vector<std::string_view> values;
+    std::size_t start = 0;
+    for (std::size_t at = 0; at < cp932.size();) {
+        const std::size_t size = is_cp932_lead_byte(static_cast<unsigned char>(cp932[at])) ? 2 : 1;
+        const std::string_view character = cp932.substr(at, size);
+        at += size;
+        if (std::find(std::begin(separators), std::end(separators), character) == std::end(separators)) continue;
+        values.push_back(cp932.substr(start, at - size - start));
+        start = at;
     }
+    values.push_back(cp932.substr(std::min(start, cp932.size())));
+    return values;
 }
 
-// The argument in the system's encoding: CP932 bytes, or UTF-8.
-bool is_named(std::string_view argument, std::string_view cp932_name) {
-    return argument == cp932_name || argument == cp932_to_utf8(cp932_name);
+// A name's characters as a person may type them: hiragana and katakana alike, letters in
+// either case, without the full-width filling the lists write.
+std::vector<int> folded_name(std::string_view cp932) {
+    const std::string_view name = without_filling(cp932);
+    std::vector<int> characters;
+    for (std::size_t at = 0; at < name.size();) characters.push_back(folded_cp932_character(name, at));
+    return characters;
 }
 
-std::string_view without_utf8_filling(std::string_view text) {
-    constexpr std::string_view filling = "\xE3\x80\x80";  // U+3000, the full-width space
-    while (text.size() >= filling.size() && text.substr(text.size() - filling.size()) == filling)
-        text.remove_suffix(filling.size());
-    return text;
+bool names(std::string_view typed, std::string_view cp932_name) {
+    const std::vector<int> name = folded_name(cp932_name);
+    return !name.empty() && folded_name(typed) == name;
 }
 
-// A name as the list writes it, with its full-width filling, or as a person types it,
-// without: in CP932 or in UTF-8.
-bool names(std::string_view argument, std::string_view cp932_name) {
-    const std::string_view name = without_filling(cp932_name);
-    return !name.empty() && (without_filling(argument) == name || without_utf8_filling(argument) == cp932_to_utf8(name));
+std::size_t edit_distance(const std::vector<int>& a, const std::vector<int>& b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j)
+            diagonal = std::exchange(row[j], std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])}));
+    }
+    return row[b.size()];
+}
+
+// The names nearest to a typed one that is none of them, at most three, without their
+// filling: those that hold what was typed (a name typed in part), else those a character
+// or so away (one in three).
+std::vector<std::string_view> nearest_names(std::string_view typed, const std::vector<std::string_view>& names) {
+    const std::vector<int> wanted = folded_name(typed);
+    std::vector<std::string_view> nearest;
+    if (wanted.empty()) return nearest;
+    for (std::string_view name : names) {
+        const std::vector<int> folded = folded_name(name);
+        if (std::search(folded.begin(), folded.end(), wanted.begin(), wanted.end()) != folded.end())
+            nearest.push_back(without_filling(name));
+    }
+    const std::size_t most = std::max<std::size_t>(1, wanted.size() / 3);
+    for (std::size_t distance = 1; nearest.empty() && distance <= most; ++distance)
+        for (std::string_view name : names)
+            if (edit_distance(folded_name(name), wanted) == distance) nearest.push_back(without_filling(name));
+    if (nearest.size() > 3) nearest.resize(3);
+    return nearest;
+}
+
+// 'ひかえめ', 'おくびょう' or 'おっとり'; 「ひかえめ」, 「おくびょう」か「おっとり」.
+Message named_choices(const std::vector<std::string_view>& names) {
+    Message choices;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string name = japanese_text(names[i]);
+        choices.english += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + ("'" + name + "'");
+        choices.japanese += (i == 0 ? "" : japanese_text("か")) + japanese_text("「") + name + japanese_text("」");
+    }
+    return choices;
+}
+
+std::vector<std::string_view> nature_names() {
+    std::vector<std::string_view> names(std::begin(NatureTable), std::end(NatureTable));
+    names.push_back(kawarazu_name);
+    return names;
 }
 
 // The bit of RowFilter::natures, or -1.
-int nature_bit(std::string_view argument) {
-    if (const auto number = parse_count_option(argument); number && *number >= 0 && *number < 25) return *number;
+int nature_bit(std::string_view cp932) {
+    if (const auto number = whole_number(cp932, 0, 24).number) return static_cast<int>(*number);
     for (int i = 0; i < 25; ++i)
-        if (names(argument, NatureTable[i])) return i;
-    if (names(argument, kawarazu_name)) return kawarazu_nature_bit;
+        if (names(cp932, NatureTable[i])) return i;
+    if (names(cp932, kawarazu_name)) return kawarazu_nature_bit;
     return -1;
 }
 
@@ -253,7 +299,7 @@ enum class Taken { no, yes, error };
 // Each value of a list, or the usage error of the first bad one.
 template <class TakeOne>
 bool take_each(std::string_view values, Message& problem, TakeOne&& take_one) {
-    for (std::string_view value : split_commas(values))
+    for (std::string_view value : split_values(values))
         if (!take_one(value, problem)) return false;
     return true;
 }
@@ -261,24 +307,30 @@ bool take_each(std::string_view values, Message& problem, TakeOne&& take_one) {
 // Six stats H,A,B,C,D,S of 0 to 31.
 bool take_stats(std::string_view name, std::string_view value, std::array<int, stat_count>& stats,
                 Message& problem) {
-    const auto parts = split_commas(value);
+    const auto parts = split_values(value);
     bool good = parts.size() == stat_count;
     for (std::size_t stat = 0; stat < parts.size() && good; ++stat) {
-        const auto number = parse_count_option(parts[stat]);
-        good = number && *number >= lowest_stat && *number <= highest_stat;
-        if (good) stats[stat] = *number;
+        const auto number = whole_number(parts[stat], lowest_stat, highest_stat).number;
+        good = number.has_value();
+        if (good) stats[stat] = static_cast<int>(*number);
     }
     if (!good)
-        problem = {std::string(name) + " needs six stats H,A,B,C,D,S of 0 to 31, not '" + std::string(value) + "'",
-                   japanese(Words::cli_stats_invalid, {{"option", name}, {"value", value}})};
+        problem = {std::string(name) + " needs six stats H,A,B,C,D,S of 0 to 31, not '" + japanese_text(value) + "'",
+                   japanese(Words::cli_stats_invalid, {{"option", name}, {"value", japanese_text(value)}})};
     return good;
 }
 
 bool take_nature(std::string_view name, RowFilter& filter, Message& problem) {
     const int bit = nature_bit(name);
     if (bit < 0) {
-        problem = {"unknown nature '" + std::string(name) + "': a name as the list writes it, or 0 to 24",
-                   japanese(Words::cli_nature_unknown, {{"value", name}})};
+        const std::string typed = japanese_text(name);
+        const std::vector<std::string_view> nearest =
+            whole_number(name, 0, 0).whole ? std::vector<std::string_view>{} : nearest_names(name, nature_names());
+        const Message choices = named_choices(nearest);
+        problem = nearest.empty() ? Message{"unknown nature '" + typed + "': a name as the list writes it, or 0 to 24",
+                                            japanese(Words::cli_nature_unknown, {{"value", typed}})}
+                                  : Message{"there is no nature '" + typed + "': did you mean " + choices.english + "?",
+                                            japanese(Words::cli_nature_nearest, {{"value", typed}, {"names", choices.japanese}})};
         return false;
     }
     filter.natures |= std::uint32_t{1} << bit;
@@ -299,14 +351,14 @@ struct SlotNames {
 // A slot by its number, or every slot whose line of yasei.txt is that name.
 bool take_slot(std::string_view value, SlotNames& slot_names, RowFilter& filter, Message& problem) {
     std::uint32_t slots = 0;
-    if (const auto slot = parse_count_option(value); slot && *slot >= 1 && *slot <= appearance_slot_count)
-        slots = std::uint32_t{1} << (*slot - 1);
-    if (slots == 0 && !is_whole_number(value))
+    const WholeNumber number = whole_number(value, 1, appearance_slot_count);
+    if (number.number) slots = std::uint32_t{1} << (*number.number - 1);
+    if (!number.whole)
         for (int slot = 0; slot < appearance_slot_count; ++slot)
             if (names(value, slot_names.get().names[slot])) slots |= std::uint32_t{1} << slot;
     if (slots == 0) {
-        problem = {"unknown slot '" + std::string(value) + "': 1 to 12 as the lines of yasei.txt, or a name of its lines",
-                   japanese(Words::cli_slot_unknown, {{"value", value}})};
+        problem = {"unknown slot '" + japanese_text(value) + "': 1 to 12 as the lines of yasei.txt, or a name of its lines",
+                   japanese(Words::cli_slot_unknown, {{"value", japanese_text(value)}})};
         return false;
     }
     filter.slots |= slots;
@@ -314,12 +366,13 @@ bool take_slot(std::string_view value, SlotNames& slot_names, RowFilter& filter,
 }
 
 bool take_ability(std::string_view value, RowFilter& filter, Message& problem) {
-    const unsigned bit = value == "1" ? ability_first_bit : value == "2" ? ability_second_bit
-                         : value == "dream"                              ? ability_dream_bit
-                                                                         : 0;
+    const auto number = whole_number(value, 1, 2).number;
+    const unsigned bit = number == 1 ? ability_first_bit : number == 2 ? ability_second_bit
+                         : names(value, "dream")                       ? ability_dream_bit
+                                                                       : 0;
     if (bit == 0) {
-        problem = {"--ability is 1, 2 or dream, not '" + std::string(value) + "'",
-                   japanese(Words::cli_ability_unknown, {{"value", value}})};
+        problem = {"--ability is 1, 2 or dream, not '" + japanese_text(value) + "'",
+                   japanese(Words::cli_ability_unknown, {{"value", japanese_text(value)}})};
         return false;
     }
     filter.abilities |= bit;
@@ -334,17 +387,17 @@ bool take_inherited(std::string_view value, RowFilter& filter, Message& problem)
     if (good) wanted.stat = static_cast<int>(stat);
     const std::string_view parent = good ? value.substr(1) : std::string_view{};
     if (good && !parent.empty()) {
-        if (is_named(parent, "-先"))
+        if (parent == "-先")
             wanted.parent = InheritParent::first;
-        else if (is_named(parent, "-後"))
+        else if (parent == "-後")
             wanted.parent = InheritParent::later;
         else
             good = false;
     }
     if (!good) {
-        problem = {"unknown inherited stat '" + std::string(value) + "': H, A, B, C, D or S, alone or with -" +
-                       cp932_to_utf8("先") + " or -" + cp932_to_utf8("後"),
-                   japanese(Words::cli_inherited_unknown, {{"value", value}})};
+        problem = {"unknown inherited stat '" + japanese_text(value) + "': H, A, B, C, D or S, alone or with -" +
+                       japanese_text("先") + " or -" + japanese_text("後"),
+                   japanese(Words::cli_inherited_unknown, {{"value", japanese_text(value)}})};
         return false;
     }
     if (filter.inherited_count == static_cast<int>(filter.inherited.size())) {
@@ -358,13 +411,21 @@ bool take_inherited(std::string_view value, RowFilter& filter, Message& problem)
 // A trainer by name as the list writes it, or by index 0 to 51 in the game's order.
 bool take_trainer(std::string_view value, RowFilter& filter, Message& problem) {
     int trainer = -1;
-    if (const auto number = parse_count_option(value); number && *number >= 0 && *number < trainer_count)
-        trainer = *number;
-    for (int i = 0; i < trainer_count && trainer < 0; ++i)
+    const WholeNumber number = whole_number(value, 0, trainer_count - 1);
+    if (number.number) trainer = static_cast<int>(*number.number);
+    for (int i = 0; i < trainer_count && trainer < 0 && !number.whole; ++i)
         if (names(value, TrainerTable[i])) trainer = i;
     if (trainer < 0) {
-        problem = {"unknown trainer '" + std::string(value) + "': a name as the dome list writes it, or 0 to 51",
-                   japanese(Words::cli_trainer_unknown, {{"value", value}})};
+        const std::string typed = japanese_text(value);
+        const std::vector<std::string_view> nearest =
+            number.whole ? std::vector<std::string_view>{}
+                         : nearest_names(value, std::vector<std::string_view>(std::begin(TrainerTable), std::end(TrainerTable)));
+        const Message choices = named_choices(nearest);
+        problem = nearest.empty()
+                      ? Message{"unknown trainer '" + typed + "': a name as the dome list writes it, or 0 to 51",
+                                japanese(Words::cli_trainer_unknown, {{"value", typed}})}
+                      : Message{"there is no trainer '" + typed + "': did you mean " + choices.english + "?",
+                                japanese(Words::cli_trainer_nearest, {{"value", typed}, {"names", choices.japanese}})};
         return false;
     }
     if (filter.lineup_length == static_cast<int>(filter.lineup.size())) {
@@ -376,24 +437,33 @@ bool take_trainer(std::string_view value, RowFilter& filter, Message& problem) {
 }
 
 bool take_limit(std::string_view value, RowFilter& filter, Message& problem) {
-    const auto limit = parse_whole_number<std::int64_t>(value);
-    if (!limit || *limit < 1) {
-        constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
-        problem = is_whole_number(value)
-                      ? Message{"--limit takes 1 to " + std::to_string(most) + " rows, not " + std::string(value),
-                                japanese(Words::cli_limit_out_of_range, {{"most", japanese_number(most)}, {"value", value}})}
-                      : Message{"--limit needs a whole number of rows, not '" + std::string(value) + "'",
-                                japanese(Words::cli_limit_not_whole, {{"value", value}})};
+    constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
+    const WholeNumber limit = whole_number(value, 1, most);
+    if (!limit.number) {
+        const std::string typed = japanese_text(value);
+        problem = limit.whole
+                      ? Message{"--limit takes 1 to " + std::to_string(most) + " rows, not " + typed,
+                                japanese(Words::cli_limit_out_of_range, {{"most", japanese_number(most)}, {"value", typed}})}
+                      : Message{"--limit needs a whole number of rows, not '" + typed + "'",
+                                japanese(Words::cli_limit_not_whole, {{"value", typed}})};
         return false;
     }
-    filter.limit = *limit;
+    filter.limit = *limit.number;
     return true;
 }
 
 constexpr std::string_view valued_filters[] = {"--nature", "--slot",    "--min",     "--max",   "--gender",
                                                "--ability", "--inherit", "--lineup", "--limit"};
 
-// A filter given again replaces what it said before, as every option does.
+// The list's marks and the words a Japanese player has for them, in either kana.
+EggGender gender_named(std::string_view cp932) {
+    if (names(cp932, "male") || names(cp932, "♂") || names(cp932, "オス")) return EggGender::male;
+    if (names(cp932, "female") || names(cp932, "♀") || names(cp932, "メス")) return EggGender::female;
+    return EggGender::any;
+}
+
+// A filter given again replaces what it said before, as every option does. The value is
+// CP932, as the form holds text.
 bool take_valued_filter(std::string_view name, std::string_view value, SlotNames& slot_names,
                         RowFilter& filter, Message& problem) {
     const RowFilter unset;
@@ -417,10 +487,11 @@ bool take_valued_filter(std::string_view name, std::string_view value, SlotNames
     if (name == "--max") return take_stats(name, value, filter.max_stats, problem);
     if (name == "--limit") return take_limit(value, filter, problem);
     // --gender
-    filter.gender = value == "male" ? EggGender::male : value == "female" ? EggGender::female : EggGender::any;
+    filter.gender = gender_named(value);
     if (filter.gender == EggGender::any)
-        problem = {"--gender is male or female, not '" + std::string(value) + "'",
-                   japanese(Words::cli_gender_unknown, {{"value", value}})};
+        problem = {"--gender is male or female (" + japanese_text("♂ or ♀, オス or メス") + "), not '" +
+                       japanese_text(value) + "'",
+                   japanese(Words::cli_gender_unknown, {{"value", japanese_text(value)}})};
     return filter.gender != EggGender::any;
 }
 
@@ -437,7 +508,8 @@ Taken take_filter(std::string_view arg, SlotNames& slot_names, FindOptions& find
                        japanese(Words::cli_needs_value_after_equals, {{"option", name}})};
             return Taken::error;
         }
-        if (!take_valued_filter(name, arg.substr(name.size() + 1), slot_names, find.filter, problem)) return Taken::error;
+        const std::string value = form_text_of_argument(arg.substr(name.size() + 1));
+        if (!take_valued_filter(name, value, slot_names, find.filter, problem)) return Taken::error;
         find.given.emplace_back(name);
         return Taken::yes;
     }
@@ -638,7 +710,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
-            speak(voice, stdout, voice.japanese ? japanese_text(japanese_help()) : english_help());
+            speak(voice, stdout, japanese_text(voice.japanese ? japanese_help() : english_help()));
             return 0;
         }
         if (arg == "--version") {
@@ -675,20 +747,22 @@ int main(int argc, char** argv) {
             const std::string_view name = arg.substr(0, arg.find('='));
             std::string value;
             if (!take_value(arg, name, argc, argv, i, value)) return needs_value(name);
-            const auto count = parse_count_option(value);
             constexpr auto lowest = std::numeric_limits<std::int32_t>::min(), highest = std::numeric_limits<std::int32_t>::max();
-            if (!count && is_whole_number(value))
+            const std::string text = form_text_of_argument(value);
+            const WholeNumber count = whole_number(text, lowest, highest);
+            const std::string typed = japanese_text(text);
+            if (!count.number && count.whole)
                 return usage_error(
                     voice, {std::string(name) + " takes " + std::to_string(lowest) + " to " + std::to_string(highest) +
-                                ", not " + value,
+                                ", not " + typed,
                             japanese(Words::cli_count_out_of_range, {{"option", name},
                                                                      {"lowest", japanese_number(lowest)},
                                                                      {"highest", japanese_number(highest)},
-                                                                     {"value", value}})});
-            if (!count)
-                return usage_error(voice, {std::string(name) + " needs a whole number, not '" + value + "'",
-                                           japanese(Words::cli_count_not_whole, {{"option", name}, {"value", value}})});
-            (name == "--from" ? find.from : find.to) = *count;
+                                                                     {"value", typed}})});
+            if (!count.number)
+                return usage_error(voice, {std::string(name) + " needs a whole number, not '" + typed + "'",
+                                           japanese(Words::cli_count_not_whole, {{"option", name}, {"value", typed}})});
+            (name == "--from" ? find.from : find.to) = static_cast<std::int32_t>(*count.number);
             find.given.emplace_back(name);
             continue;
         }

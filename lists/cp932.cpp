@@ -66,6 +66,18 @@ struct StringBytes {
 
 }  // namespace
 
+// Both kana rows run in the same order; the katakana's skips 0x837F.
+int folded_cp932_character(std::string_view text, std::size_t& at) {
+    const auto byte = static_cast<unsigned char>(text[at++]);
+    if (!is_cp932_lead_byte(byte) || at == text.size()) return byte >= 'a' && byte <= 'z' ? byte - 'a' + 'A' : byte;
+    int code = byte << 8 | static_cast<unsigned char>(text[at++]);
+    if (code >= 0x829F && code <= 0x82F1) {
+        code = 0x8340 + (code - 0x829F);
+        if (code >= 0x837F) ++code;
+    }
+    return code;
+}
+
 int cp932_code(char32_t c) {
     if (c < 0x80) return static_cast<int>(c);
     if (c > 0xFFFF) return -1;

@@ -152,11 +152,11 @@ TEST(Words, HoldNoAsciiWordButNames) {
             EXPECT_TRUE(is_allowed_name(word)) << word << " in " << cp932_to_utf8(words.text);
 }
 
+// A question ends in ？ (「「ひかえめ」ですか？」).
 TEST(Words, SentencesEndInAFullStop) {
-    constexpr std::string_view full_stop = "。";
+    constexpr std::string_view full_stop = "。", question = "？";
     for (const WordsText& words : words_table) {
-        const bool ends_in_stop = words.text.size() >= full_stop.size() &&
-                                  words.text.substr(words.text.size() - full_stop.size()) == full_stop;
+        const bool ends_in_stop = words.text.ends_with(full_stop) || words.text.ends_with(question);
         // A sentence may end in a gap that another sentence fills.
         const bool ends_in_gap = words.text.substr(words.text.size() - 1) == "}";
         if (words.kind == WordsKind::sentence) {

@@ -88,11 +88,13 @@ enum class Words {
     cli_count_not_whole,
     cli_stats_invalid,
     cli_nature_unknown,
+    cli_nature_nearest,
     cli_slot_unknown,
     cli_ability_unknown,
     cli_inherited_unknown,
     cli_inherited_too_many,
     cli_trainer_unknown,
+    cli_trainer_nearest,
     cli_lineup_too_many,
     cli_limit_out_of_range,
     cli_limit_not_whole,
@@ -221,12 +223,14 @@ inline constexpr WordsText words_table[] = {
      "画面の入力欄（値は = のあとに書いても、次の引数にしてもかまいません）:\n"
      "  --seed=値         「初期seed」。16進数で16桁まで。0x を付けてもかまいません\n"
      "                    （既定は空で、0）\n"
-     "  --offset=値       「オフセット」。10進数で8文字まで読みます（既定は空で、0）\n"
-     "  --first=値        「消費数」の最初。10進数で8文字まで読みます（既定は0）\n"
-     "  --last=値         「消費数」の最後。10進数で8文字まで読みます。9,990まで\n"
+     "  --offset=値       「オフセット」。10進数で8桁まで（既定は空で、0）\n"
+     "  --first=値        「消費数」の最初。10進数で8桁まで（既定は0）\n"
+     "  --last=値         「消費数」の最後。10進数で8桁まで。リストは9,990まで\n"
      "                    （既定は1,000）\n"
-     "  --omote-id=値     「表ID」。10進数で8文字まで読みます（既定は空で、0）\n"
-     "  --ura-id=値       「裏ID」。10進数で8文字まで読みます（既定は空で、0）\n"
+     "  --omote-id=値     「表ID」。10進数で8桁まで（既定は空で、0）\n"
+     "  --ura-id=値       「裏ID」。10進数で8桁まで（既定は空で、0）\n"
+     "数は全角の数字で書いても、前後に空白があってもかまいません。数として読めない\n"
+     "値は、どの文字がいけないかを示して、使い方の誤りになります。\n"
      "画面のボックス（--metamon でチェックが入り、--no-metamon で外れます）:\n"
      "  --metamon         「メタモン」\n"
      "  --kawarazu        「変わらず」\n"
@@ -240,15 +244,16 @@ inline constexpr WordsText words_table[] = {
      "  --star            色違いの印「★」がある（{star}）\n"
      "  --sync            シンクロの印「○」がある（{sync}）\n"
      "  --nature=性格[,性格…]\n"
-     "                    性格がこのどれか。リストに書かれている名前（全角スペースは\n"
-     "                    あってもなくてもかまいません）か、0～24の番号です（{nature}）。egg では性格「変わらず」も使えます\n"
+     "                    性格がこのどれか。リストに書かれている名前（ひらがなでも\n"
+     "                    カタカナでも、全角スペースはあってもなくてもかまいません）\n"
+     "                    か、0～24の番号です（{nature}）。egg では性格「変わらず」も使えます\n"
      "  --slot=枠[,枠…]   出現枠がこのどれか。yasei.txt の行と同じ1～12の番号か、\n"
-     "                    その行の名前です（{slot}）\n"
+     "                    その行の名前（ひらがなでもカタカナでも）です（{slot}）\n"
      "  --min=H,A,B,C,D,S どの個体値もこの数以上。0～31です（{stats}）\n"
      "  --max=H,A,B,C,D,S どの個体値もこの数以下。0～31です（{stats}）\n"
      "  --lineup=人[,人…] 並びがこのトレーナーから、この順に始まる。名前か、0～51の\n"
      "                    番号です（{lineup}）\n"
-     "  --gender=male|female\n"
+     "  --gender=male|female|♂|♀|オス|メス\n"
      "                    性別（{gender}）\n"
      "  --ability=特性[,特性…]\n"
      "                    特性が1、2、dream のどれか（{ability}。dream は --final-only の\n"
@@ -258,8 +263,10 @@ inline constexpr WordsText words_table[] = {
      "                    どれかで、リストと同じく親を付けても書けます（H-先、S-後）。\n"
      "                    {inherit} で --final-only のときに使えます\n"
      "  --limit=件数      条件に合う行をこの件数だけ残し、そこで止めます\n"
-     "どの行も合わない条件は、使い方の誤りになります。同じオプションを2回指定すると、\n"
-     "後のほうが使われます（--x と --no-x も同じです）。\n"
+     "いくつも並べる値は「,」「、」「，」のどれで区切ってもかまいません。ない性格や\n"
+     "トレーナーの名前には、近い名前を示します。どの行も合わない条件は、使い方の誤りに\n"
+     "なります。同じオプションを2回指定すると、後のほうが使われます（--x と --no-x も\n"
+     "同じです）。\n"
      "出力:\n"
      "  --output=パス     決まったファイルではなく、このパスに書き込みます。- なら\n"
      "                    標準出力です\n"
@@ -293,6 +300,7 @@ inline constexpr WordsText words_table[] = {
      "{option} には H,A,B,C,D,S の6つの個体値を、それぞれ0～31の数で指定してください。「{value}」は使えません。"},
     {Words::cli_nature_unknown, WordsKind::sentence,
      "性格「{value}」はありません。リストに書かれている名前か、0～24の番号で指定してください。"},
+    {Words::cli_nature_nearest, WordsKind::sentence, "「{value}」という性格はありません。{names}ですか？"},
     {Words::cli_slot_unknown, WordsKind::sentence,
      "出現枠「{value}」はありません。yasei.txt の行と同じ1～12の番号か、その行の名前で指定してください。"},
     {Words::cli_ability_unknown, WordsKind::sentence,
@@ -303,13 +311,14 @@ inline constexpr WordsText words_table[] = {
      "--inherit に指定できる個体値は3つまでです。タマゴに遺伝する個体値は3つです。"},
     {Words::cli_trainer_unknown, WordsKind::sentence,
      "トレーナー「{value}」はいません。ドームのリストに書かれている名前か、0～51の番号で指定してください。"},
+    {Words::cli_trainer_nearest, WordsKind::sentence, "「{value}」というトレーナーはいません。{names}ですか？"},
     {Words::cli_lineup_too_many, WordsKind::sentence, "--lineup に指定できるトレーナーは6人までです。並びは6人です。"},
     {Words::cli_limit_out_of_range, WordsKind::sentence,
      "--limit には1～{most}の件数を指定してください。{value}は範囲外です。"},
     {Words::cli_limit_not_whole, WordsKind::sentence,
      "--limit には件数を整数で指定してください。「{value}」は整数ではありません。"},
     {Words::cli_gender_unknown, WordsKind::sentence,
-     "--gender には male か female を指定してください。「{value}」は使えません。"},
+     "--gender には male、female、♂、♀、オス、メス のどれかを指定してください。「{value}」は使えません。"},
     {Words::cli_filter_elsewhere, WordsKind::sentence,
      "{option} は {lists} のリストで使う条件です。{list} のリストには使えません。"},
     {Words::cli_filter_needs_final_only, WordsKind::sentence,

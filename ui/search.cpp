@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lists/cp932.h"
 #include "lists/dome_list.h"
 #include "lists/filter_check.h"
 #include "lists/typed_number.h"
@@ -218,25 +219,10 @@ std::string slot_label(const SlotNameTable& names, int slot) {
 
 namespace {
 
-bool is_lead_byte(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
-
-// One character of CP932 as a code (lead << 8 | trail), a hiragana as its katakana (both
-// rows run in the same order; the katakana's skips 0x837F) and a letter as upper case.
-int folded_character(std::string_view text, std::size_t& at) {
-    const auto byte = static_cast<unsigned char>(text[at++]);
-    if (!is_lead_byte(byte) || at == text.size()) return byte >= 'a' && byte <= 'z' ? byte - 'a' + 'A' : byte;
-    int code = byte << 8 | static_cast<unsigned char>(text[at++]);
-    if (code >= 0x829F && code <= 0x82F1) {
-        code = 0x8340 + (code - 0x829F);
-        if (code >= 0x837F) ++code;
-    }
-    return code;
-}
-
 bool begins_with(std::string_view text, std::string_view prefix) {
     std::size_t t = 0, p = 0;
     while (p < prefix.size()) {
-        if (t == text.size() || folded_character(text, t) != folded_character(prefix, p)) return false;
+        if (t == text.size() || folded_cp932_character(text, t) != folded_cp932_character(prefix, p)) return false;
     }
     return true;
 }
@@ -258,7 +244,7 @@ int typed_item(std::span<const std::string_view> items, std::string_view typed, 
     const int count = static_cast<int>(items.size());
     if (count == 0 || typed.empty()) return -1;
     std::size_t first_end = 0;
-    folded_character(typed, first_end);
+    folded_cp932_character(typed, first_end);
     const int start = std::clamp(current, -1, count - 1) + (first_end < typed.size() ? 0 : 1);
     for (int step = 0; step < count; ++step) {
         const int item = ((start + step) % count + count) % count;

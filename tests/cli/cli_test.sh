@@ -167,8 +167,46 @@ a nature with more filling than the list's|delivery --to=3000|まじめ　　　
 a full name needs no filling|fixed --to=3000|がんばりや|0
 kawarazu with its filling|egg --kawarazu --to=3000|変わらず　|変わらず
 CASES
-check "a half-width space is no filling" usage_error "unknown nature 'ひかえめ ': a name as the list writes it, or 0 to 24" \
+check "a half-width space is no filling" usage_error "there is no nature 'ひかえめ ': did you mean 'ひかえめ'?" \
   find fixed "--nature=ひかえめ "
+
+# The command line meets a player half-way: katakana for hiragana, a Japanese comma for a
+# comma, the list's ♂ and ♀, full-width digits in every number.
+while IFS='|' read -r name list typed plain; do
+  [[ -z $name || $name == \#* ]] && continue
+  check "$name" cmp -s <(list find $list "$typed") <(list find $list "$plain")
+  check "$name (CP932)" cmp -s <(list find $list "$(printf '%s' "$typed" | iconv -f UTF-8 -t CP932)") <(list find $list "$plain")
+done <<'CASES'
+a nature in katakana|fixed --to=3000|--nature=ヒカエメ|--nature=15
+natures apart at 、 and ，|wild --to=3000|--nature=ひかえめ、おだやか，3|--nature=15,20,3
+a trainer in hiragana|dome --to=300000|--lineup=おまわりさんのじぇふ|--lineup=7
+♀ as the list writes it|egg --final-only --to=3000|--gender=♀|--gender=female
+メス|egg --final-only --to=3000|--gender=メス|--gender=female
+おす in hiragana|egg --final-only --to=3000|--gender=おす|--gender=male
+full-width range and limit|fixed --star|--to=１００００|--to=10000
+full-width stats apart at 、|delivery --to=30000|--min=３０、０、０、０、０、０|--min=30,0,0,0,0,0
+full-width nature number|fixed --to=3000|--nature=１５|--nature=15
+full-width abilities|egg --final-only --to=3000|--ability=１，２|--ability=1,2
+full-width limit|fixed --to=3000|--limit=３|--limit=3
+CASES
+printf 'くさむら\nどうくつ\n' | iconv -f UTF-8 -t CP932 >yasei.txt
+check "a slot name in katakana" cmp -s <(list find wild --slot=ドウクツ --to=3000) <(list find wild --slot=2 --to=3000)
+check "a full-width slot number" cmp -s <(list find wild --slot=１２ --to=3000) <(list find wild --slot=12 --to=3000)
+rm yasei.txt
+
+# A nature or trainer that is none: the nearest names, in both languages.
+while IFS='|' read -r name problem args; do
+  [[ -z $name || $name == \#* ]] && continue
+  read -r -a words <<<"$args"
+  check "$name" usage_error "$problem" "${words[@]}"
+done <<'CASES'
+a nature typed in part|there is no nature 'ひかえ': did you mean 'ひかえめ'?|find fixed --nature=ひかえ
+a nature one character off|there is no nature 'ひかいめ': did you mean 'ひかえめ'?|find fixed --nature=ひかいめ
+a nature in katakana, in part|there is no nature 'オク': did you mean 'おくびょう'?|find fixed --nature=オク
+a part that several names hold|there is no nature 'き': did you mean 'のんき', 'のうてんき' or 'ようき'?|find fixed --nature=き
+a trainer typed in part|there is no trainer 'アツコ': did you mean 'OLのアツコ'?|find dome --lineup=アツコ
+nothing near|unknown trainer 'xyz': a name as the dome list writes it, or 0 to 51|find dome --lineup=xyz
+CASES
 
 # Slots by the names yasei.txt gives them; a name on two lines is both slots, a number is
 # always the line's number.
@@ -271,7 +309,7 @@ unknown nature|unknown nature 'abc': a name as the list writes it, or 0 to 24|fi
 nature 25|unknown nature '25': a name as the list writes it, or 0 to 24|find fixed --nature=25
 min of five|--min needs six stats H,A,B,C,D,S of 0 to 31, not '1,2,3,4,5'|find delivery --min=1,2,3,4,5
 min of 32|--min needs six stats H,A,B,C,D,S of 0 to 31, not '0,0,0,0,0,32'|find delivery --min=0,0,0,0,0,32
-bad gender|--gender is male or female, not 'x'|find egg --final-only --gender=x
+bad gender|--gender is male or female (♂ or ♀, オス or メス), not 'x'|find egg --final-only --gender=x
 bad ability|--ability is 1, 2 or dream, not '3'|find egg --final-only --ability=3
 bad encoding|--encoding is cp932 or utf-8, not 'latin1'|dome --encoding=latin1
 find without a list|a list name is needed: fixed, egg, wild, delivery or dome|find --star
