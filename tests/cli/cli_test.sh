@@ -194,19 +194,6 @@ check "a slot name in katakana" cmp -s <(list find wild --slot=ドウクツ --to
 check "a full-width slot number" cmp -s <(list find wild --slot=１２ --to=3000) <(list find wild --slot=12 --to=3000)
 rm yasei.txt
 
-# A nature or trainer that is none: the nearest names, in both languages.
-while IFS='|' read -r name problem args; do
-  [[ -z $name || $name == \#* ]] && continue
-  read -r -a words <<<"$args"
-  check "$name" usage_error "$problem" "${words[@]}"
-done <<'CASES'
-a nature typed in part|there is no nature 'ひかえ': did you mean 'ひかえめ'?|find fixed --nature=ひかえ
-a nature one character off|there is no nature 'ひかいめ': did you mean 'ひかえめ'?|find fixed --nature=ひかいめ
-a nature in katakana, in part|there is no nature 'オク': did you mean 'おくびょう'?|find fixed --nature=オク
-a part that several names hold|there is no nature 'き': did you mean 'のんき', 'のうてんき' or 'ようき'?|find fixed --nature=き
-a trainer typed in part|there is no trainer 'アツコ': did you mean 'OLのアツコ'?|find dome --lineup=アツコ
-nothing near|unknown trainer 'xyz': a name as the dome list writes it, or 0 to 51|find dome --lineup=xyz
-CASES
 
 # Slots by the names yasei.txt gives them; a name on two lines is both slots, a number is
 # always the line's number.
@@ -260,6 +247,13 @@ done <<'CASES'
 star on dome|--star applies to the fixed, wild and egg lists, not to dome|find dome --star
 sync on egg|--sync applies to the fixed and wild lists, not to egg|find egg --sync
 nature on dome|--nature applies to the fixed, wild, egg and delivery lists, not to dome|find dome --nature=1
+# A nature or trainer that is none: the nearest names.
+a nature typed in part|there is no nature 'ひかえ': did you mean 'ひかえめ'?|find fixed --nature=ひかえ
+a nature one character off|there is no nature 'ひかいめ': did you mean 'ひかえめ'?|find fixed --nature=ひかいめ
+a nature in katakana, in part|there is no nature 'オク': did you mean 'おくびょう'?|find fixed --nature=オク
+a part that several names hold|there is no nature 'き': did you mean 'のんき', 'のうてんき' or 'ようき'?|find fixed --nature=き
+a trainer typed in part|there is no trainer 'アツコ': did you mean 'OLのアツコ'?|find dome --lineup=アツコ
+nothing near|unknown trainer 'xyz': a name as the dome list writes it, or 0 to 51|find dome --lineup=xyz
 min on fixed|--min applies to the delivery list, not to fixed|find fixed --min=1,1,1,1,1,1
 gender on fixed|--gender applies to the egg list, not to fixed|find fixed --gender=male
 ability on wild|--ability applies to the egg list, not to wild|find wild --ability=1
