@@ -13,7 +13,8 @@ namespace quillmarsh {
 
 namespace {
 
-// {lists} is the table of lists; each other gap the lists that show a filter.
+// {lists} is the table of lists; each other gap the lists that show a filter. ASCII only:
+// an English console on Windows reads no CP932.
 constexpr const char* english_usage =
     "usage: quillmarsh-cli LIST [options]\n"
     "       quillmarsh-cli find LIST [filters] [--from=COUNT] [--to=COUNT] [options]\n"
@@ -49,14 +50,15 @@ constexpr const char* english_usage =
     "  --max=H,A,B,C,D,S    each stat at most this, 0 to 31 ({stats})\n"
     "  --lineup=T[,T...]    the line-up begins with these trainers in this order, by name\n"
     "                       or number 0 to 51 ({lineup})\n"
-    "  --gender=male|female|♂|♀|オス|メス   ({gender})\n"
+    "  --gender=male|female ({gender}; also the marks the list writes, and the Japanese words\n"
+    "                       for them in either kana)\n"
     "  --ability=A[,A...]   the ability is one of 1, 2, dream ({ability}; dream with --final-only)\n"
     "  --inherit=X[,X...]   the inherited stats include each X: H, A, B, C, D or S, alone or\n"
     "                       with the parent as the list writes it ({inherit}, with --final-only)\n"
     "  --limit=N            keep the first N rows that pass, and stop there\n"
-    "The values of a list are apart at ',', '、' or '，'. A nature or trainer that is none\n"
-    "gives the nearest names. A filter that no row can pass is a usage error. Any option\n"
-    "given twice: the last one given counts (of --x and --no-x too).\n"
+    "The values of a list are apart at commas, half-width or Japanese. A nature or trainer\n"
+    "that is none gives the nearest names. A filter that no row can pass is a usage error.\n"
+    "Any option given twice: the last one given counts (of --x and --no-x too).\n"
     "Output:\n"
     "  --output=PATH    write the list to PATH instead of its own file; - for standard output\n"
     "  --encoding=cp932|utf-8   the list's encoding (default cp932, as the window writes it under\n"

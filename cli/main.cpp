@@ -173,7 +173,8 @@ Message refused_text(const FieldRefusal& refusal, bool from_option) {
     if (!from_option)  // the window's words, where config.txt put the text
         return {english, japanese_text(say(Words::cli_config_line, {{"line", line}}) +
                                        unreadable_number_words(field_words(refusal.field), number, rule))};
-    const Gaps gaps = {{"option", option.name}, {"character", character}, {"digits", japanese_text(japanese_digits)},
+    const std::string what_to_type = japanese_text(japanese_digits);
+    const Gaps gaps = {{"option", option.name}, {"character", character}, {"digits", what_to_type},
                        {"most", most}, {"count", digits}};
     const Words words = number.problem == NumberProblem::foreign_character ? Words::cli_typed_character_unusable
                         : number.problem == NumberProblem::space_inside   ? Words::cli_typed_space_inside
@@ -710,7 +711,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
-            speak(voice, stdout, japanese_text(voice.japanese ? japanese_help() : english_help()));
+            speak(voice, stdout, voice.japanese ? japanese_text(japanese_help()) : english_help());
             return 0;
         }
         if (arg == "--version") {
