@@ -251,6 +251,12 @@ inline constexpr auto search_controls = [] {
     return controls;
 }();
 
+static_assert([] {
+    for (const SearchControl& c : search_controls)
+        if (!c.panel.empty() && find_list_kind(c.panel) == nullptr) return false;
+    return true;
+}(), "each panel of a list's own filters is named as the table of lists names the list");
+
 inline constexpr int search_client_width = [] {
     int right = 0;
     for (const SearchControl& c : search_controls) right = std::max(right, c.x + c.width);
