@@ -252,8 +252,11 @@ inline constexpr auto search_controls = [] {
 }();
 
 static_assert([] {
-    for (const SearchControl& c : search_controls)
-        if (!c.panel.empty() && find_list_kind(c.panel) == nullptr) return false;
+    for (const SearchControl& c : search_controls) {
+        bool named = c.panel.empty();
+        for (const ListKind& kind : list_kinds) named = named || c.panel == kind.name;
+        if (!named) return false;
+    }
     return true;
 }(), "each panel of a list's own filters is named as the table of lists names the list");
 
