@@ -1,5 +1,5 @@
-// The request a list command builds from the form's texts and boxes, and the positions of
-// its rows. Knows no window.
+// The request a list command builds from the form's texts and boxes, and the positions its
+// rows stand at; lists/typed_number.h reads the texts. Knows no window.
 #pragma once
 
 #include <cstdint>

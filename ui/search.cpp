@@ -334,13 +334,11 @@ std::string_view search_button_label(int id) {
 
 namespace {
 
-bool is_double_byte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 // The next unit a line may not split: a CP932 character, a run of ASCII (a number, a
 // file name), or a line end.
 std::size_t unit_end(std::string_view text, std::size_t at) {
     const auto c = static_cast<unsigned char>(text[at]);
-    if (is_double_byte(c)) return std::min(at + 2, text.size());
+    if (is_cp932_lead_byte(c)) return std::min(at + 2, text.size());
     if (c == '\n' || c >= 0x80) return at + 1;
     while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80 && text[at] != '\n') ++at;
     return at;
