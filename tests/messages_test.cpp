@@ -20,8 +20,6 @@
 namespace quillmarsh {
 namespace {
 
-bool is_lead_byte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // The runs of ASCII letters in CP932 text, with what follows a letter in a name (digits,
@@ -36,7 +34,7 @@ std::vector<std::string> ascii_words(std::string_view cp932) {
                              (!word.empty() && (c == '.' || c == '-' || c == '_'));
         if (in_word) word += static_cast<char>(c);
         if (!in_word && !word.empty()) words.push_back(std::exchange(word, {}));
-        if (is_lead_byte(c)) ++i;
+        if (is_cp932_lead_byte(c)) ++i;
     }
     if (!word.empty()) words.push_back(word);
     for (std::string& w : words)  // H-先: the stat, then the parent
@@ -60,10 +58,11 @@ std::string without_gaps(std::string_view text) {
 }
 
 // The command line's own words (its name, lists, options and their values), the stats as the
-// lists head them, the characters of a line end, and the ASCII of the window's own labels.
+// lists head them, the hexadecimal digits A to F, the characters of a line end, and the
+// ASCII of the window's own labels.
 constexpr std::string_view command_line_names[] = {
     "quillmarsh-cli", "find", "cp932", "utf-8", "UTF-8", "male", "female", "dream", "H", "A", "B", "C", "D", "S",
-    "CR", "LF"};
+    "F", "CR", "LF"};
 
 bool is_in_a_label(std::string_view word) {
     std::vector<std::string> labels;
@@ -87,7 +86,7 @@ std::vector<std::string_view> bracketed(std::string_view text) {
             words.push_back(text.substr(at + open.size(), end - at - open.size()));
             at = end + close.size();
         } else {
-            at += is_lead_byte(static_cast<unsigned char>(text[at])) ? 2 : 1;
+            at += is_cp932_lead_byte(static_cast<unsigned char>(text[at])) ? 2 : 1;
         }
     }
     return words;
@@ -152,11 +151,11 @@ TEST(Words, HoldNoAsciiWordButNames) {
             EXPECT_TRUE(is_allowed_name(word)) << word << " in " << cp932_to_utf8(words.text);
 }
 
+// A question ends in ？ (「「ひかえめ」ですか？」).
 TEST(Words, SentencesEndInAFullStop) {
-    constexpr std::string_view full_stop = "。";
+    constexpr std::string_view full_stop = "。", question = "？";
     for (const WordsText& words : words_table) {
-        const bool ends_in_stop = words.text.size() >= full_stop.size() &&
-                                  words.text.substr(words.text.size() - full_stop.size()) == full_stop;
+        const bool ends_in_stop = words.text.ends_with(full_stop) || words.text.ends_with(question);
         // A sentence may end in a gap that another sentence fills.
         const bool ends_in_gap = words.text.substr(words.text.size() - 1) == "}";
         if (words.kind == WordsKind::sentence) {
@@ -174,7 +173,7 @@ TEST(Words, SetNoSpaceBesideJapaneseCharacters) {
         const std::string_view text = words.text;
         bool after_japanese = false;
         for (std::size_t i = 0; i < text.size(); ++i) {
-            const bool japanese = is_lead_byte(static_cast<unsigned char>(text[i]));
+            const bool japanese = is_cp932_lead_byte(static_cast<unsigned char>(text[i]));
             const bool space_after = text[i] == ' ' && after_japanese;
             const bool space_before = japanese && i > 0 && text[i - 1] == ' ';
             EXPECT_FALSE(space_after || space_before) << cp932_to_utf8(text);

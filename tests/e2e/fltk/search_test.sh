@@ -3,8 +3,9 @@
 # set up by the keyboard alone (Tab from control to control, Space, typing, Enter), writes
 # the file quillmarsh-cli find writes for the same form, range, filters and limit, and
 # hands it to xdg-open; so every control is reached by Tab, in the description's order.
-# Also: a limit; a search that keeps nothing opens nothing; a line-up that names a
-# trainer twice is refused, its reason in the status line, nothing written; a long search shows its
+# Also: a limit; a search that keeps nothing opens nothing; stats that cross and a line-up
+# that names a trainer twice are refused, their reason in the status line, nothing written;
+# a long search shows its
 # progress while the form goes on answering, its list buttons greyed (no list written or
 # opened, no box), is stopped by 中止 and leaves the list there before as it was, with no
 # new file, and the list buttons write again; closing the
@@ -103,11 +104,13 @@ centre() {  # client coordinates of the middle of a control, by its name
 
 window=
 search=
+labels_file=$root/labels.txt  # every label the window gives a widget, as FLTK takes it (UTF-8)
 start_app() {  # under locale $1 (default C)
     # The dome search's new file lies on a disk that writes a megabyte a second, so the
     # long search below stays long however fast the search becomes.
     (cd "$root/run" && PATH="$root/bin:$PATH" LC_ALL=${1:-C} LSAN_OPTIONS="suppressions=$here/lsan.supp:${LSAN_OPTIONS:-}" \
-        FLTK_SCALING_FACTOR=${scale:-} LD_PRELOAD=$failing_calls QUILLMARSH_SLOW_DISK=.domelist.txt.new \
+        FLTK_SCALING_FACTOR=${scale:-} LD_PRELOAD="$failing_calls:$record_alert" QUILLMARSH_E2E_LABELS=$labels_file \
+        QUILLMARSH_SLOW_DISK=.domelist.txt.new \
         ASAN_OPTIONS="verify_asan_link_order=0:${ASAN_OPTIONS:-}" exec "$app") \
         </dev/null >>"$root/app.log" 2>&1 &
     app_pid=$!
@@ -201,6 +204,15 @@ expect_same_list() {  # file, cli words...
 
 # The progress bar's first pixels (it is about 200 wide), filled once the search has done
 # part of its range.
+# The status line's pixels: they change when it says something new. note_status takes
+# them as they are now, status_changed tells whether they are so no longer.
+status_picture() {
+    local x y
+    read -r x y <<<"$(centre search_status_id)"
+    import -window "$search" -crop "$((2 * (x - 10)))x40+10+$((y - 20))" -depth 8 rgb:- 2>/dev/null | md5sum
+}
+note_status() { status_before=$(status_picture); }
+status_changed() { [[ $(status_picture) != "$status_before" ]]; }
 progress_shown() {
     local x y
     read -r x y < <(centre search_progress_id)
@@ -306,6 +318,15 @@ keys Tab Tab; typed 0; keys Tab Tab Tab Tab; typed 5
 keys Return
 expect_opened haitatulist.txt
 expect_same_list haitatulist.txt find delivery --min=31,0,0,0,0,0 --max=31,0,31,31,31,5 --from=0 --to=10000000 --limit=5000
+# H at least 31 and at most 30: refused, nothing written.
+replace_text search_max_edit_0 30
+note_status
+delivery_before=$(stat -c %i.%Y.%s "$root/run/haitatulist.txt")
+click_search search_start_button_id
+poll status_changed || fail "stats that cross left the status line as it was"
+[[ $(stat -c %i.%Y.%s "$root/run/haitatulist.txt") == "$delivery_before" && ! -e $root/run/.haitatulist.txt.new ]] ||
+    fail "stats that cross wrote haitatulist.txt"
+replace_text search_max_edit_0 31
 
 # ドーム: the first six of the line-up; then Tab on to 検索, which Space presses.
 close_search_by_escape
@@ -339,15 +360,7 @@ poll header_only || fail "a search that keeps nothing did not leave domelist.txt
 
 # ---- A line-up that names a trainer twice: refused, its reason in the status line ----
 
-# The status line's pixels: they change when it says something new.
-status_picture() {
-    local x y
-    read -r x y <<<"$(centre search_status_id)"
-    import -window "$search" -crop "$((2 * (x - 10)))x40+10+$((y - 20))" -depth 8 rgb:- 2>/dev/null | md5sum
-}
-status_before=$(status_picture)
-[[ -n $status_before ]] || die "the status line could not be taken"
-status_changed() { [[ $(status_picture) != "$status_before" ]]; }
+note_status
 dome_before=$(stat -c %i.%Y.%s "$root/run/domelist.txt")
 click_search search_lineup_choice_1
 keys Down Down Down Down Down Down Down Return  # おまわりさんのジェフ, the first one's
@@ -358,6 +371,37 @@ poll status_changed || fail "a line-up naming a trainer twice left the status li
 [[ $(wc -l <"$opened_log") -eq $opened_count ]] || fail "a line-up naming a trainer twice opened $(tail -n 1 "$opened_log")"
 click_search search_lineup_choice_1
 keys Up Up Up Up Up Up Up Return  # OLのアツコ again
+
+# ---- A ★ search with both IDs 0: it runs, and the note under its status says so ----
+
+# The search window closed first, so that it is opened afresh with its list choice in focus.
+fill_edit omote_id_edit_id ""
+fill_edit ura_id_edit_id ""
+click_search search_status_id
+close_search_by_escape
+open_search
+choose 4 0
+replace_text search_to_edit_id 30000
+replace_text search_limit_edit_id 5000
+click_search search_star_box_id  # ticked, and シンクロ, which the 野生 search ticked, cleared
+click_search search_sync_box_id
+: >"$labels_file"
+click_search search_start_button_id
+expect_opened koteilist.txt
+(cd "$root/cli" && "$cli" find fixed --star --to=30000 --seed=0123456789ABCDEF --offset=3 \
+    --output="$root/expected.txt" >/dev/null 2>&1) || die "quillmarsh-cli find fixed --star failed"
+cmp -s "$root/run/koteilist.txt" "$root/expected.txt" || fail "the ★ search with IDs 0 differs from quillmarsh-cli's"
+ids_zero_noted() { grep -qxF '★は表ID・裏IDが0の判定です。IDを入れてください。' "$labels_file"; }
+poll ids_zero_noted || fail "a ★ search with both IDs 0 did not say so: $(tail -n 3 "$labels_file" | tr '\n' '|')"
+ids_zero_noted && echo "ok: a ★ search with both IDs 0 says that the marks are ID 0's"
+click_search search_star_box_id
+click_search search_sync_box_id
+fill_edit omote_id_edit_id 12345
+fill_edit ura_id_edit_id 54321
+click_search search_status_id
+close_search_by_escape
+open_search
+choose 0 4
 
 # ---- A long search: progress, a refused list button, 中止 ----
 
