@@ -241,30 +241,30 @@ int append_to_string(void* context, const char* bytes, std::size_t size) {
 // About this long between two reports of progress, so that the page's bar moves smoothly.
 constexpr double step_milliseconds = 60;
 
-// The search of `plan` over its counts a step at a time, so that the page hears of its
+// The search of `plan` over its positions a step at a time, so that the page hears of its
 // progress between steps: the first step writes the header, each step the rows of its
-// counts that pass, with what is left of the limit.
+// positions that pass, with what is left of the limit. A step is as long as the last one's
+// pace says fits in step_milliseconds, and grows at most fourfold.
 ListResult search_in_steps(const SearchPlan& plan, std::string& bytes) {
     const ListKind& kind = *plan.kind;
     if (kind.names_slots) load_slot_names(page().slots);
     const ListFormat rows_only{[](const ListContext&, ListOutput&) {}, kind.format->rows};
-    const std::int64_t positions = position_count(row_positions(plan.request));
+    const PositionRange all = row_positions(plan.request);
+    const std::int64_t positions = position_count(all);
+    const std::int64_t offset = plan.request.offset;
     ListResult total{kind.file_name};
-    std::int64_t done = 0;
-    std::int64_t step = 1 << 16;
-    bool first_step = true;
-    for (std::int64_t from = plan.request.first; first_step || from <= plan.request.last;) {
-        const std::int64_t to = std::min<std::int64_t>(plan.request.last, from + step - 1);
+    std::int64_t step = 1 << 14;
+    for (std::int64_t first = all.first, done = 0; first == all.first || first <= all.last;) {
+        const std::int64_t last = std::min(all.last, first + step - 1);
         ListRequest part = plan.request;
-        part.first = static_cast<std::int32_t>(from);
-        part.last = static_cast<std::int32_t>(std::max(from - 1, to));
+        part.first = static_cast<std::int32_t>(first - offset);
+        part.last = static_cast<std::int32_t>(std::max(first - 1, last) - offset);
         RowFilter filter = plan.filter;
         filter.limit = plan.filter.limit - total.rows;
         const double started = emscripten_get_now();
-        const ListResult result =
-            write_list(first_step ? *kind.format : rows_only, ListContext{part, &page().slots, &filter}, append_to_string, &bytes);
-        const double took = emscripten_get_now() - started;
-        first_step = false;
+        const ListResult result = write_list(first == all.first ? *kind.format : rows_only,
+                                             ListContext{part, &page().slots, &filter}, append_to_string, &bytes);
+        const double took = std::max(emscripten_get_now() - started, 0.5);
         total.rows += result.rows;
         if (!result.ok()) {
             total.error = result.error;
@@ -278,9 +278,9 @@ ListResult search_in_steps(const SearchPlan& plan, std::string& bytes) {
         done += position_count(row_positions(part));
         const double fraction = positions == 0 ? 1.0 : static_cast<double>(done) / static_cast<double>(positions);
         report_search_progress(fraction, static_cast<double>(total.rows), utf8_of(running_status(fraction, total.rows)).c_str());
-        step = std::clamp<std::int64_t>(static_cast<std::int64_t>(step * step_milliseconds / std::max(took, 1.0)), 1 << 12,
-                                        std::int64_t{1} << 30);
-        from = to + 1;
+        const auto paced = static_cast<std::int64_t>(static_cast<double>(last - first + 1) * step_milliseconds / took);
+        step = std::clamp<std::int64_t>(paced, 1 << 12, 4 * step);
+        first = last + 1;
     }
     return total;
 }

@@ -144,11 +144,14 @@ function element(tag, attributes = {}, text = '') {
   return made;
 }
 
-function editFor(c, classes) {
-  return element('input', {
-    type: 'text', id: 'c' + c.id, maxlength: c.limit, class: classes,
+// An edit as wide as the characters it takes.
+function editFor(c) {
+  const made = element('input', {
+    type: 'text', id: 'c' + c.id, maxlength: c.limit,
     autocomplete: 'off', autocapitalize: 'off', spellcheck: 'false',
   });
+  made.style.width = `${Math.max(3, c.limit * 0.62 + 1.2)}em`;
+  return made;
 }
 
 function boxFor(c) {
@@ -166,7 +169,7 @@ function formRow(items) {
       const next = items[i + 1];
       row.append(element('label', { class: 'text', for: next && next.kind === 'edit' ? 'c' + next.id : false }, item.text));
     } else if (item.kind === 'edit') {
-      row.append(editFor(item, item.width >= 150 ? 'seed' : ''));
+      row.append(editFor(item));
     } else if (item.kind === 'box') {
       row.append(boxFor(item));
     }
@@ -215,29 +218,66 @@ function buildForm() {
   form.append(grid);
 }
 
+function searchElement(c) {
+  let made;
+  if (c.kind === 'label' && c.id === 0) made = element('span', { class: 'text' }, c.text);
+  else if (c.kind === 'label') made = element('p', { id: 'c' + c.id, class: 'status', role: 'status' });
+  else if (c.kind === 'edit') made = editFor(c);
+  else if (c.kind === 'box') made = boxFor(c);
+  else if (c.kind === 'choice') {
+    made = element('select', { id: 'c' + c.id });
+    for (const item of c.items) made.append(element('option', {}, item));
+  } else if (c.kind === 'button') made = element('button', { type: 'button', id: 'c' + c.id, class: 'main' }, c.text);
+  else made = element('progress', { id: 'c' + c.id, max: '1', value: '0' });
+  return made;
+}
+
+// Rows of boxes that follow each other (the natures, the slots) share one grid, so that
+// their columns line up on any width; any other row keeps its order. Each list's own
+// filters, which share one place of the window, are a block of their own.
+function searchRows(controls, into) {
+  let grid = null;
+  for (const row of rowsOf(controls)) {
+    const boxes = row.filter((c) => c.kind === 'box');
+    const label = row[0].kind === 'label' && row[0].id === 0 ? row[0] : null;
+    const gridRow = boxes.length >= 2 && boxes.length + (label ? 1 : 0) === row.length;
+    if (gridRow && !label && grid) {
+      for (const c of boxes) grid.append(searchElement(c));
+      continue;
+    }
+    const line = element('div', { class: 'row' });
+    into.append(line);
+    grid = null;
+    if (!gridRow) {
+      for (const c of row) line.append(searchElement(c));
+      continue;
+    }
+    if (label) line.append(searchElement(label));
+    grid = element('div', { class: 'boxes' });
+    for (const c of boxes) grid.append(searchElement(c));
+    into.append(grid);
+  }
+}
+
 function buildSearch() {
   const box = $('search-controls');
-  for (const row of rowsOf(description.search)) {
-    const line = element('div', { class: 'row' });
-    for (const c of row) {
-      let made;
-      if (c.kind === 'label' && c.id === 0) made = element('span', { class: 'text' }, c.text);
-      else if (c.kind === 'label') made = element('p', { id: 'c' + c.id, class: 'status', role: 'status' });
-      else if (c.kind === 'edit') made = editFor(c, 'short');
-      else if (c.kind === 'box') made = boxFor(c);
-      else if (c.kind === 'choice') {
-        made = element('select', { id: 'c' + c.id });
-        for (const item of c.items) made.append(element('option', {}, item));
-      } else if (c.kind === 'button') made = element('button', { type: 'button', id: 'c' + c.id, class: 'main' }, c.text);
-      else if (c.kind === 'progress') made = element('progress', { id: 'c' + c.id, max: '1', value: '0' });
-      made.dataset.panel = c.panel;
-      line.append(made);
-    }
-    // A row of one list's own filters shows with that list only.
-    if (row.every((c) => c.panel)) line.dataset.panel = row[0].panel;
-    box.append(line);
+  const panels = [...new Set(description.search.map((c) => c.panel))];
+  const blocks = panels.map((panel) => {
+    const controls = description.search.filter((c) => c.panel === panel);
+    const node = panel ? element('div', { class: 'form' }) : document.createDocumentFragment();
+    if (panel) node.dataset.panel = panel;
+    return { panel, controls, node, y: Math.min(...controls.map((c) => c.y)) };
+  });
+  // The controls of every list come first and last; the lists' own blocks in between.
+  const common = blocks.find((b) => !b.panel);
+  const firstOwn = Math.min(...blocks.filter((b) => b.panel).map((b) => b.y));
+  searchRows(common.controls.filter((c) => c.y < firstOwn), box);
+  for (const block of blocks.filter((b) => b.panel)) {
+    searchRows(block.controls, block.node);
+    box.append(block.node);
   }
-  // The labels and edits of a row with an edit: the first label names it.
+  searchRows(common.controls.filter((c) => c.y >= firstOwn), box);
+  // An edit is named by the labels before it in its row.
   for (const c of description.search.filter((s) => s.kind === 'edit')) $('c' + c.id).setAttribute('aria-label', labelBefore(c));
 }
 
@@ -304,6 +344,7 @@ function showList(answer) {
     head.append(tr);
   }
   $('viewer').hidden = false;
+  $('viewer').dataset.count = String(Number($('viewer').dataset.count || 0) + 1);
   $('table-frame').scrollTop = 0;
   drawRows(true);
   $('viewer').scrollIntoView({ block: 'start' });
