@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/cp932_literal.h"
 #include "lists/lists.h"
 #include "lists/table_blocks.h"
 
@@ -41,7 +42,7 @@ DomeLineup draw_dome_lineup(const std::uint32_t* values) {
 namespace {
 
 void write_header(const ListContext&, ListOutput& out) {
-    out.literal("消費数,1,2,3,4,5,6");
+    out.literal(u8"消費数,1,2,3,4,5,6"_cp932);
     out.line_end();
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/cp932_literal.h"
 #include "lists/cp932.h"
 #include "lists/dome_list.h"
 #include "lists/egg_list.h"
@@ -80,18 +81,18 @@ const Saving savings[] = {
 // Kana, kanji, half-width kana, ～, NEC's and IBM's characters, ♂ and ♀, and characters
 // CP932 lacks, one of them beyond the BMP: its CP932 twin holds 「？」 in their place.
 const std::vector<Text> twelve_names = {
-    {u8"くさはら", u"くさはら", "くさはら"},
-    {u8"こおり～", u"こおり～", "こおり\x81\x60"},
-    {u8"洞窟の奥", u"洞窟の奥", "洞窟の奥"},
-    {u8"ｶﾀｶﾅの森", u"ｶﾀｶﾅの森", "\xB6\xC0\xB6\xC5の森"},
-    {u8"①番道路", u"①番道路", "\x87\x40番道路"},
-    {u8"ほし♂", u"ほし♂", "ほし\x81\x89"},
-    {u8"ほし♀", u"ほし♀", "ほし\x81\x8A"},
-    {u8"ⅱの丘", u"ⅱの丘", "\xFA\x41の丘"},
-    {u8"髙い塔", u"髙い塔", "\xFB\xFCい塔"},
+    {u8"くさはら", u"くさはら", u8"くさはら"_cp932},
+    {u8"こおり～", u"こおり～", u8"こおり\x81\x60"_cp932},
+    {u8"洞窟の奥", u"洞窟の奥", u8"洞窟の奥"_cp932},
+    {u8"ｶﾀｶﾅの森", u"ｶﾀｶﾅの森", u8"\xB6\xC0\xB6\xC5の森"_cp932},
+    {u8"①番道路", u"①番道路", u8"\x87\x40番道路"_cp932},
+    {u8"ほし♂", u"ほし♂", u8"ほし\x81\x89"_cp932},
+    {u8"ほし♀", u"ほし♀", u8"ほし\x81\x8A"_cp932},
+    {u8"ⅱの丘", u"ⅱの丘", u8"\xFA\x41の丘"_cp932},
+    {u8"髙い塔", u"髙い塔", u8"\xFB\xFCい塔"_cp932},
     {u8"∵Ⅲ", u"∵Ⅲ", "\x81\xE6\x87\x56"},
-    {u8"Café", u"Café", "Caf？"},
-    {u8"𩸽の浜", u"𩸽の浜", "？の浜"},
+    {u8"Café", u"Café", u8"Caf？"_cp932},
+    {u8"𩸽の浜", u"𩸽の浜", u8"？の浜"_cp932},
 };
 
 class EditorsFiles : public testing::InScratchFolder {};
@@ -151,10 +152,10 @@ TEST_F(EditorsFiles, ConfigGivesTheFormOfItsAnsiTwin) {
           {u8"0", u"0", "0"}, {u8"1", u"1", "1"}},
          "0123456789ABCDEF|5|300 303 "},
         {"words after the numbers",
-         {{u8"36D30EA2　初期seed", u"36D30EA2　初期seed", "36D30EA2　初期seed"}, {u8"12 消費数", u"12 消費数", "12 消費数"},
-          {u8"1　メタモン", u"1　メタモン", "1　メタモン"}, {u8"1 変わらず", u"1 変わらず", "1 変わらず"},
-          {u8"１", u"１", "１"}},
-         "36D30EA2　初期seed|12 消費数|300 301 "},
+         {{u8"36D30EA2　初期seed", u"36D30EA2　初期seed", u8"36D30EA2　初期seed"_cp932}, {u8"12 消費数", u"12 消費数", u8"12 消費数"_cp932},
+          {u8"1　メタモン", u"1　メタモン", u8"1　メタモン"_cp932}, {u8"1 変わらず", u"1 変わらず", u8"1 変わらず"_cp932},
+          {u8"１", u"１", u8"１"_cp932}},
+         u8"36D30EA2　初期seed|12 消費数|300 301 "_cp932},
     };
     for (const Case& c : cases) {
         for (const Saving& saving : savings) {
@@ -180,7 +181,7 @@ TEST_F(EditorsFiles, AByteOrderMarkIsNoPartOfTheSeed) {
         lists[bom] = testing::read_file("yaseilist.txt");
     }
     EXPECT_SAME_LIST(lists[1], lists[0]);
-    EXPECT_NE(lists[0].find("\r\n3,,さみしがり,○,36D30EA2,\r\n"), std::string::npos) << lists[0];
+    EXPECT_NE(lists[0].find(u8"\r\n3,,さみしがり,○,36D30EA2,\r\n"_cp932), std::string::npos) << lists[0];
 }
 
 std::string le16(std::u16string_view text) { return "\xFF\xFE" + utf16_bytes(text, false); }
@@ -191,7 +192,7 @@ std::string le16_units(std::initializer_list<char16_t> units) {
 // Every file that is not quite text gives names of CP932 characters, as stated here.
 TEST_F(EditorsFiles, BadTextGivesStatedNames) {
     std::string a_127;  // 127 あ in CP932: 254 bytes
-    for (int i = 0; i < 127; ++i) a_127 += "あ";
+    for (int i = 0; i < 127; ++i) a_127 += u8"あ"_cp932;
     std::u8string a_128_utf8;
     for (int i = 0; i < 128; ++i) a_128_utf8 += u8"あ";
     struct Case {
@@ -200,18 +201,18 @@ TEST_F(EditorsFiles, BadTextGivesStatedNames) {
         std::string names;  // slots 0 to 2
     };
     const Case cases[] = {
-        {"a BOM, then bytes that are no UTF-8", "\xEF\xBB\xBF" "a\x80" "b\r\n\xE3\x81\r\n\xC0\xAF\n", "a？b|？|？？|"},
-        {"an odd UTF-16 file", std::string("\xFF\xFE" "a\0b", 5), "a？|||"},
-        {"an odd UTF-16BE file", std::string("\xFE\xFF\0a\0", 5), "a？|||"},
-        {"lone surrogates", le16_units({u'a', 0xD800, u'b', u'\n', 0xDC00, u'\n', 0xD800}), "a？b|？|？|"},
-        {"a surrogate pair", le16(u"𩸽\n"), "？|||"},
+        {"a BOM, then bytes that are no UTF-8", "\xEF\xBB\xBF" "a\x80" "b\r\n\xE3\x81\r\n\xC0\xAF\n", u8"a？b|？|？？|"_cp932},
+        {"an odd UTF-16 file", std::string("\xFF\xFE" "a\0b", 5), u8"a？|||"_cp932},
+        {"an odd UTF-16BE file", std::string("\xFE\xFF\0a\0", 5), u8"a？|||"_cp932},
+        {"lone surrogates", le16_units({u'a', 0xD800, u'b', u'\n', 0xDC00, u'\n', 0xD800}), u8"a？b|？|？|"_cp932},
+        {"a surrogate pair", le16(u"𩸽\n"), u8"？|||"_cp932},
         {"a NUL in UTF-16 ends the name", le16_units({u'a', 0, u'b', u'\n', u'c', u'\n'}), "a|c||"},
-        {"units whose bytes are LF and Ctrl-Z", le16(u"上\n\u1A0A\n下"), "上|？|下|"},
+        {"units whose bytes are LF and Ctrl-Z", le16(u"上\n\u1A0A\n下"), u8"上|？|下|"_cp932},
         {"Ctrl-Z in UTF-16 ends the file", le16_units({u'a', u'\n', 0x1A, u'b', u'\n'}), "a|||"},
         {"a lone CR in UTF-16 stays", le16(u"a\rb\r\n"), "a\rb|||"},
-        {"a second BOM", "\xEF\xBB\xBF\xEF\xBB\xBF" "a\n", "？a|||"},
+        {"a second BOM", "\xEF\xBB\xBF\xEF\xBB\xBF" "a\n", u8"？a|||"_cp932},
         // 128 あ are 256 bytes of CP932: the read ends before the character that does not fit.
-        {"a UTF-8 name longer than a read", bytes_of(a_128_utf8) + "\n", a_127 + "|あ||"},
+        {"a UTF-8 name longer than a read", bytes_of(a_128_utf8) + "\n", a_127 + u8"|あ||"_cp932},
         {"a UTF-8 name that fills a read", bytes_of(a_128_utf8).substr(0, 381) + "b\n", a_127 + "b|||"},
     };
     for (const Case& c : cases) {
@@ -227,7 +228,7 @@ TEST_F(EditorsFiles, BadTextGivesStatedNames) {
 // The CP932 file of 128 あ is read as it always was: its first read ends inside the 128th.
 TEST_F(EditorsFiles, ACp932NameLongerThanAReadIsCutAsItAlwaysWas) {
     std::string a_128;
-    for (int i = 0; i < 128; ++i) a_128 += "あ";
+    for (int i = 0; i < 128; ++i) a_128 += u8"あ"_cp932;
     write_file("yasei.txt", a_128 + "\n");
     SlotNameTable table;
     load_slot_names(table);
@@ -249,7 +250,7 @@ TEST_F(EditorsFiles, OnlyWholeValidUtf8BeyondAsciiIsUtf8) {
         {"UTF-8 after 300000 ASCII bytes", long_utf8, TextEncoding::utf8},
         {"UTF-8 with one bad byte far on", long_utf8 + "\xFF", TextEncoding::cp932},
         {"UTF-8 cut at the end", bytes_of(u8"こおり").substr(0, 8), TextEncoding::cp932},
-        {"CP932", "こおり～\n", TextEncoding::cp932},
+        {"CP932", u8"こおり～\n"_cp932, TextEncoding::cp932},
         {"a BOM alone", "\xEF\xBB\xBF", TextEncoding::utf8},
         {"UTF-16 without a BOM", std::string("a\0b\0", 4), TextEncoding::cp932},
     };
