@@ -23,7 +23,7 @@ else
 fi
 # Emscripten's optimizer takes Debian's acorn from there.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-emcmake cmake -S "$repo" -B "$repo/build-web" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+emcmake cmake -S "$repo" -B "$repo/build-web" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$repo/build-web" -j "$jobs"
 echo "built $repo/build-web/site/ and $repo/build-web/quillmarsh-cli.js"
 ((serve)) || exit 0
