@@ -391,11 +391,11 @@ await check('at 360 x 640 nothing scrolls sideways and every control is 40 px or
 
 if (pictures) {
   await check('the pictures of the guides', async () => {
-    await page.setViewport({ width: 1000, height: 760 });
+    await page.setViewport({ width: 1280, height: 800 });
     await fill(page, { ...defaults, [form.seed]: '0123456789ABCDEF', [form.omote]: '12345', [form.ura]: '54321' });
     await shownList(page, () => page.click(`#c${buttons.fixed}`));
     await page.$eval('#search', (s) => { s.hidden = true; });
-    await page.$eval('#viewer', (v) => v.scrollIntoView({ block: 'start' }));
+    await page.evaluate(() => window.scrollTo(0, 0));
     await page.screenshot({ path: join(pictures, 'web-desktop.png') });
   });
 }
