@@ -6,8 +6,9 @@
 // build. tests/literals/narrow_literals.pl fails for a Japanese literal written otherwise.
 #pragma once
 
-#include <cstddef>
+#include <array>
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 
 #include "core/cp932_table.h"
@@ -133,6 +134,16 @@ inline constexpr auto units_of = text;
 #endif
 
 }  // namespace cp932_literal
+
+// A literal's bytes at the start of an array of `Size`, the rest zero: for the rows of a
+// table that are copied `Size` bytes at a time, whatever their text's length.
+template <std::size_t Size, std::size_t N>
+constexpr std::array<char, Size> padded_bytes(const char (&text)[N]) {
+    static_assert(N <= Size, "the text is longer than its row");
+    std::array<char, Size> bytes{};
+    for (std::size_t i = 0; i < N; ++i) bytes[i] = text[i];
+    return bytes;
+}
 
 // Whether u8 text can be a literal: every character has a CP932 code.
 template <std::size_t N>

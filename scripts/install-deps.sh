@@ -3,7 +3,9 @@
 #   scripts/install-deps.sh        everything the whole suite needs
 #   scripts/install-deps.sh web    only what building the web edition needs (scripts/web.sh)
 set -euo pipefail
-web=(emscripten node-acorn nodejs npm)
+web=(emscripten node-acorn nodejs)
+# A Node.js from elsewhere brings its own npm, which Debian's npm would conflict with.
+command -v npm >/dev/null || web+=(npm)
 packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -68,6 +68,11 @@ TEST(Cp932Literal, IsAnArrayWithItsZero) {
     EXPECT_EQ(static_cast<const char*>(u8"検索"_cp932), static_cast<const char*>(u8"検索"_cp932));
 }
 
+TEST(Cp932Literal, PaddedBytesFillTheirRowWithZeros) {
+    constexpr auto row = padded_bytes<8>(u8"♂,1"_cp932);
+    EXPECT_EQ(hex_of(std::string_view(row.data(), row.size())), "81 89 2C 31 00 00 00 00");
+}
+
 TEST(Cp932Literal, TextWithoutCodesIsRefused) {
     static_assert(cp932_encodable(u8"固定リスト、～★"));
     static_assert(!cp932_encodable(u8"€"));      // CP932 has no euro sign
