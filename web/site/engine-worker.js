@@ -3,7 +3,12 @@
 // answered once; a search also reports its progress as it goes. The page stops a search
 // by ending this worker and starting another.
 'use strict';
-importScripts('quillmarsh-engine.js');
+// WebAssembly's vector instructions make a search faster; a browser without them (Safari
+// before 16.4) takes the engine built without. The probe is a function of one such
+// instruction, which only such a browser can validate.
+const vectors = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 10, 1, 8, 0, 65, 0,
+  253, 15, 253, 98, 11]);
+importScripts(WebAssembly.validate(vectors) ? 'quillmarsh-engine.js' : 'quillmarsh-engine-plain.js');
 
 const ready = createEngine({
   onSearchProgress(fraction, rows, status) {

@@ -3,7 +3,7 @@
 'use strict';
 const CACHE = 'quillmarsh';
 const FILES = ['./', 'index.html', 'style.css', 'app.js', 'engine-worker.js', 'quillmarsh-engine.js',
-  'quillmarsh-engine.wasm', 'manifest.webmanifest'];
+  'quillmarsh-engine.wasm', 'quillmarsh-engine-plain.js', 'quillmarsh-engine-plain.wasm', 'manifest.webmanifest'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
