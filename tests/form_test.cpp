@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "lists/cp932.h"
 #include "test_support.h"
@@ -12,6 +13,9 @@
 
 namespace quillmarsh {
 namespace {
+
+// The id the table of lists gives a list's button.
+int button_of(std::string_view list) { return find_list_kind(list)->button_id; }
 
 // The design's places; the list buttons are 120 pixels wide rather than its 100, so that
 // their texts of up to 96 pixels have room from the border.
@@ -135,14 +139,14 @@ TEST_F(ListCommand_, EachListButtonWritesItsFileAndOpensIt) {
     SlotNameTable slot_names;
     form.set_control_text(seed_edit_id, "0123456789ABCDEF");
     form.set_control_text(last_edit_id, "3");
-    const char* const names[] = {"koteilist.txt", "egglist.txt", "yaseilist.txt", "haitatulist.txt", "domelist.txt"};
-    for (int id = 200; id <= 204; ++id) {
-        const auto result = run_list_command(form, id, slot_names);
-        ASSERT_TRUE(result.has_value()) << id;
-        EXPECT_TRUE(result->ok()) << id;
-        EXPECT_TRUE(std::filesystem::exists(names[id - 200])) << id;
-        ASSERT_EQ(form.opened_files().size(), static_cast<std::size_t>(id - 199));
-        EXPECT_EQ(form.opened_files().back(), names[id - 200]);
+    std::size_t opened = 0;
+    for (const ListKind& kind : list_kinds) {
+        const auto result = run_list_command(form, kind.button_id, slot_names);
+        ASSERT_TRUE(result.has_value()) << kind.name;
+        EXPECT_TRUE(result->ok()) << kind.name;
+        EXPECT_TRUE(std::filesystem::exists(kind.file_name)) << kind.name;
+        ASSERT_EQ(form.opened_files().size(), ++opened);
+        EXPECT_EQ(form.opened_files().back(), kind.file_name);
     }
     EXPECT_SAME_LIST(testing::read_file("haitatulist.txt"),
                      testing::crlf_lines({"消費数,性格,H,A,B,C,D,S", "0,しんちょう,0,3,22,25,25,22", "1,のうてんき,3,22,25,25,22,22",
@@ -161,7 +165,7 @@ TEST_F(ListCommand_, AFileThatCannotBeWrittenIsNeverOpened) {
     std::filesystem::create_directory("koteilist.txt");
     MemoryForm form;
     SlotNameTable slot_names;
-    const auto result = run_list_command(form, fixed_button_id, slot_names);
+    const auto result = run_list_command(form, button_of("fixed"), slot_names);
     ASSERT_TRUE(result.has_value());
     EXPECT_FALSE(result->ok());
     EXPECT_TRUE(form.opened_files().empty());
@@ -171,7 +175,7 @@ TEST_F(ListCommand_, AFileThatCannotBeWrittenIsNeverOpened) {
         if (windows_error == 32) return SystemWords{32, "別のプロセスが使用中です。"};
         return SystemWords{error, error == EPERM ? "Operation not permitted" : "理由"};
     };
-    EXPECT_EQ(failure_message(*result, reason, button_label(fixed_button_id)),
+    EXPECT_EQ(failure_message(*result, reason, button_label(button_of("fixed"))),
               "「koteilist.txt」を書き込めませんでした。\n理由：理由\n「koteilist.txt」は作成されていません。\n"
               "原因を取り除いてから、もう一度「固定リスト」を押してください。");
 }
@@ -202,18 +206,18 @@ TEST(FailureMessage, SaysWhatBecameOfTheListAndWhichButtonToPress) {
         const char* message;
     };
     const Case cases[] = {
-        {result("egglist.txt", ENOSPC, 0, true, false, nullptr), egg_button_id,
+        {result("egglist.txt", ENOSPC, 0, true, false, nullptr), button_of("egg"),
          "「egglist.txt」を書き込めませんでした。\n理由：デバイスに空き領域がありません\n"
          "「egglist.txt」は前の内容のままです。\n原因を取り除いてから、もう一度「タマゴリスト」を押してください。"},
         // English words, as under C.UTF-8: the number in the sentence, the words on a line of their own.
-        {result("domelist.txt", EPERM, 0, false, false, nullptr), dome_button_id,
+        {result("domelist.txt", EPERM, 0, false, false, nullptr), button_of("dome"),
          "「domelist.txt」を書き込めませんでした。\n理由：エラー番号1\nOperation not permitted\n"
          "「domelist.txt」は作成されていません。\n原因を取り除いてから、もう一度「ドームリスト」を押してください。"},
-        {result("haitatulist.txt", EPIPE, 0, false, true, nullptr), delivery_button_id,
+        {result("haitatulist.txt", EPIPE, 0, false, true, nullptr), button_of("delivery"),
          "「haitatulist.txt」を書き込めませんでした。\n理由：エラー番号32\nBroken pipe\n"
          "「haitatulist.txt」は途中で切れています。\n"
          "原因を取り除いてから、もう一度「配達員リスト」を押してください。"},
-        {result("egglist.txt", ENOSPC, 32, true, false, ".egglist.txt.new"), egg_button_id,
+        {result("egglist.txt", ENOSPC, 32, true, false, ".egglist.txt.new"), button_of("egg"),
          "「egglist.txt」を書き込めませんでした。\n理由：別のプロセスが使用中です。\n「egglist.txt」は前の内容のままです。\n"
          "作りかけのファイル「.egglist.txt.new」を削除できませんでした。次に同じリストを作るときに上書きされます。\n"
          "理由：エラー番号1\nOperation not permitted\n"
@@ -233,7 +237,7 @@ TEST(FailureMessage, OfAListThatDidNotOpenSaysHowToOpenIt) {
 }
 
 TEST(ButtonLabel, NamesTheMainWindowsButtonsOnly) {
-    EXPECT_EQ(button_label(wild_button_id), "野生リスト");
+    EXPECT_EQ(button_label(button_of("wild")), "野生リスト");
     EXPECT_EQ(button_label(open_search_button_id), "検索…");
     EXPECT_EQ(button_label(kawarazu_box_id), "");
     EXPECT_EQ(button_label(seed_edit_id), "");

@@ -43,21 +43,20 @@ int finish_until_memory_runs_out(void* self, ByteSink, void*) {
 
 TEST_F(ListFile, EveryCommandWritesItsFileInTheWorkingFolder) {
     const ListRequest request = testing::example_request(0x0123456789ABCDEF, 0, 0, 3);
-    const char* const names[] = {"koteilist.txt", "egglist.txt", "yaseilist.txt", "haitatulist.txt", "domelist.txt"};
-    const char* const lists[] = {"fixed", "egg", "wild", "delivery", "dome"};
     SlotNameTable slot_names;
-    for (int i = 0; i < 5; ++i) {
-        const ListKind* kind = find_list_kind(lists[i]);
-        ASSERT_NE(kind, nullptr) << lists[i];
-        EXPECT_STREQ(kind->file_name, names[i]);
-        const ListResult result = write_list_command(*kind, request, slot_names, kind->file_name);
-        EXPECT_TRUE(result.ok()) << lists[i];
-        EXPECT_STREQ(result.file_name, names[i]);
-        const std::string bytes = read_file(names[i]);
-        EXPECT_EQ(testing::split_crlf(bytes).size(), i == 1 ? 6u : 5u) << lists[i];
+    std::set<std::string> names;
+    for (const ListKind& kind : list_kinds) {
+        EXPECT_EQ(find_list_kind(kind.name), &kind);
+        const ListResult result = write_list_command(kind, request, slot_names, kind.file_name);
+        EXPECT_TRUE(result.ok()) << kind.name;
+        EXPECT_STREQ(result.file_name, kind.file_name);
+        const std::string bytes = read_file(kind.file_name);
+        const std::size_t header_lines = kind.format == &egg_list ? 2 : 1;
+        EXPECT_EQ(testing::split_crlf(bytes).size(), header_lines + 4) << kind.name;
         EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+        names.insert(kind.file_name);
     }
-    EXPECT_EQ(folder_names(), std::set<std::string>(std::begin(names), std::end(names)));
+    EXPECT_EQ(folder_names(), names);
     EXPECT_EQ(find_list_kind("window"), nullptr);
     EXPECT_EQ(find_list_kind(""), nullptr);
 }

@@ -15,6 +15,7 @@
 #include <tuple>
 
 #include "lists/cp932.h"
+#include "lists/dome_list.h"
 #include "lists/egg_list.h"
 #include "lists/list_kinds.h"
 #include "test_support.h"
@@ -41,8 +42,8 @@ std::string describe(const RowFilter& f) {
 }
 
 int list_item(std::string_view list_name) {
-    for (int i = 0; i < 5; ++i)
-        if (list_name == search_lists[i].list_name) return i;
+    for (std::size_t i = 0; i < list_kind_count; ++i)
+        if (list_name == list_kinds[i].name) return static_cast<int>(i);
     return -1;
 }
 
@@ -71,15 +72,15 @@ TEST(SearchForm, ControlsHaveDistinctIdsAndStayInsideTheWindowWithoutOverlapping
         EXPECT_TRUE(c.id == 0 || c.id > 2);
     }
     // Apart from every control that shows with it, whichever list is chosen.
-    for (const SearchList& list : search_lists)
+    for (const ListKind& list : list_kinds)
         for (std::size_t i = 0; i < search_controls.size(); ++i)
             for (std::size_t j = i + 1; j < search_controls.size(); ++j) {
                 const SearchControl& a = search_controls[i];
                 const SearchControl& b = search_controls[j];
-                if (!search_control_shown(a, list.list_name) || !search_control_shown(b, list.list_name)) continue;
+                if (!search_control_shown(a, list.name) || !search_control_shown(b, list.name)) continue;
                 const bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y ||
                                    b.y + b.height <= a.y;
-                EXPECT_TRUE(apart) << list.list_name << ": controls " << i << " and " << j << " (" << a.text << ", "
+                EXPECT_TRUE(apart) << list.name << ": controls " << i << " and " << j << " (" << a.text << ", "
                                    << b.text << ") overlap";
             }
 }
@@ -105,13 +106,13 @@ TEST(SearchForm, TheNotesFitTheirLines) {
 // A list's own filters show only while it is chosen, and every filter a list uses shows
 // with it; what no one list owns shows always.
 TEST(SearchForm, EachListShowsItsOwnFiltersAndHidesTheOthers) {
-    for (const SearchList& list : search_lists)
+    for (const ListKind& list : list_kinds)
         for (const SearchControl& c : search_controls) {
-            const bool shown = search_control_shown(c, list.list_name);
-            if (c.field && (list_shows(list.list_name, true, *c.field) || list_shows(list.list_name, false, *c.field))) {
-                EXPECT_TRUE(shown) << list.list_name << " hides control " << c.id << " " << c.text;
+            const bool shown = search_control_shown(c, list.name);
+            if (c.field && (list_shows(list, true, *c.field) || list_shows(list, false, *c.field))) {
+                EXPECT_TRUE(shown) << list.name << " hides control " << c.id << " " << c.text;
             }
-            EXPECT_EQ(shown, c.panel.empty() || c.panel == list.list_name) << list.list_name << " " << c.id;
+            EXPECT_EQ(shown, c.panel.empty() || c.panel == list.name) << list.name << " " << c.id;
         }
     // The panels hold what each list alone uses: every control of the place they share is
     // in one of them.
@@ -198,9 +199,9 @@ TEST(SearchForm, EachListEnablesTheFiltersItShowsAndTheFormAllows) {
 
 // While a search runs the form shows what it searches: nothing takes input but 中止.
 TEST(SearchForm, DuringASearchOnlyTheStopButtonTakesInput) {
-    for (const SearchList& list : search_lists)
+    for (const ListKind& list : list_kinds)
         for (bool final_only : {false, true}) {
-            const SearchWindowState idle{list.list_name, final_only, true, false};
+            const SearchWindowState idle{list.name, final_only, true, false};
             SearchWindowState running = idle;
             running.running = true;
             for (const SearchControl& c : search_controls) {
@@ -209,7 +210,7 @@ TEST(SearchForm, DuringASearchOnlyTheStopButtonTakesInput) {
                     EXPECT_TRUE(search_control_enabled(c, running));
                     EXPECT_FALSE(search_control_enabled(c, idle));
                 } else if (takes_input) {
-                    EXPECT_FALSE(search_control_enabled(c, running)) << list.list_name << " " << c.id;
+                    EXPECT_FALSE(search_control_enabled(c, running)) << list.name << " " << c.id;
                 } else {
                     EXPECT_EQ(search_control_enabled(c, running), search_control_enabled(c, idle)) << c.id;
                 }
@@ -395,6 +396,43 @@ TEST(SearchPlan, SettingsThatCannotBeSearchedSaySo) {
         settings.list = list_item(c.list);
         c.set(settings);
         EXPECT_EQ(plan_search(settings, form_request()).problem, c.problem) << c.list << " " << cp932_to_utf8(c.problem);
+    }
+}
+
+// What the command line refuses as never matching, the window refuses too, with its reason
+// in the status line; what can match it searches.
+TEST(SearchPlan, AFilterNoRowCanPassIsRefusedWithItsReason) {
+    struct Case {
+        const char* what;
+        const char* list;
+        bool final_only, metamon;
+        std::function<void(SearchSettings&)> set;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {"D at least 20, at most 19", "delivery", false, false,
+         [](SearchSettings& s) { s.min_stats[4] = "20"; s.max_stats[4] = "19"; },
+         say(Words::stats_never_match, {{"stat", "D"}, {"least", "20"}, {"most", "19"}})},
+        {"S from 後 and from 先", "egg", true, false, [](SearchSettings& s) { s.inherit = {18, 4, 17}; },
+         say(Words::inherited_never_match, {{"stat", "S"}})},
+        {"a trainer twice", "dome", false, false, [](SearchSettings& s) { s.lineup = {8, 1, 8, 0, 0, 0}; },
+         say(Words::lineup_never_matches, {{"trainer", TrainerTable[7]}})},
+        {"夢特性 alone with メタモン", "egg", true, true, [](SearchSettings& s) { s.abilities = ability_dream_bit; },
+         say(Words::dream_never_matches)},
+        {"夢特性 and 特性1 with メタモン", "egg", true, true,
+         [](SearchSettings& s) { s.abilities = ability_dream_bit | ability_first_bit; }, ""},
+        {"H from either parent and from 先", "egg", true, false, [](SearchSettings& s) { s.inherit = {1, 2, 0}; }, ""},
+        {"a stat held at one value", "delivery", false, false,
+         [](SearchSettings& s) { s.min_stats[0] = "31"; s.max_stats[0] = "31"; }, ""},
+    };
+    for (const Case& c : cases) {
+        SearchSettings settings = initial_search_settings();
+        settings.list = list_item(c.list);
+        c.set(settings);
+        ListRequest form = form_request(c.final_only);
+        form.with_metamon = c.metamon;
+        const std::string problem = plan_search(settings, form).problem;
+        EXPECT_EQ(problem, c.problem) << c.what << ": " << cp932_to_utf8(problem);
     }
 }
 
@@ -713,9 +751,9 @@ ListResult wait_for(SearchJob& job) {
 // the wild list's names read from yasei.txt.
 TEST_F(SearchJobTest, WritesTheListsOwnFileAsTheListCommandDoes) {
     testing::write_file("yasei.txt", "\x83\x7B\x83\x62\x83\x7B\r\nB\r\nC\r\nD\r\nE\r\nF\r\nG\r\nH\r\nI\r\nJ\r\nK\r\nL\r\n");
-    for (const SearchList& list : search_lists) {
+    for (const ListKind& list : list_kinds) {
         SearchSettings settings = initial_search_settings();
-        settings.list = list_item(list.list_name);
+        settings.list = list_item(list.name);
         settings.to = "300000";
         settings.limit = "40";
         settings.natures = 1u << 3 | 1u << 7;
@@ -728,17 +766,17 @@ TEST_F(SearchJobTest, WritesTheListsOwnFileAsTheListCommandDoes) {
         EXPECT_TRUE(job.running());
         const ListResult result = wait_for(job);
         EXPECT_FALSE(job.running());
-        ASSERT_TRUE(result.ok()) << list.list_name << ": " << std::strerror(result.error);
+        ASSERT_TRUE(result.ok()) << list.name << ": " << std::strerror(result.error);
         EXPECT_STREQ(result.file_name, plan.kind->file_name);
-        EXPECT_EQ(result.rows, 40) << list.list_name;
+        EXPECT_EQ(result.rows, 40) << list.name;
 
         SlotNameTable names;
         const ListResult expected = write_list_command(*plan.kind, plan.request, names, "expected.txt", &plan.filter);
         ASSERT_TRUE(expected.ok());
-        EXPECT_EQ(result.limit_count, expected.limit_count) << list.list_name;
+        EXPECT_EQ(result.limit_count, expected.limit_count) << list.name;
         const std::string bytes = testing::read_file(plan.kind->file_name);
         EXPECT_SAME_LIST(bytes, testing::read_file("expected.txt"));
-        if (list.list_name == std::string_view("wild")) {
+        if (list.name == std::string_view("wild")) {
             EXPECT_NE(bytes.find("\x83\x7B\x83\x62\x83\x7B"), std::string::npos);
         }
     }

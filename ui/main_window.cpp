@@ -22,16 +22,9 @@ ListRequest read_list_request(const MainWindow& window) {
     return make_list_request(texts, ticks);
 }
 
-const char* list_of_button(int id) {
-    for (const ListButton& button : list_buttons)
-        if (button.id == id) return button.list_name;
-    return nullptr;
-}
-
 std::optional<ListResult> run_list_command(MainWindow& window, int id, SlotNameTable& slot_names,
                                            SearchProgress* progress, ListEncoding encoding) {
-    const char* list_name = list_of_button(id);
-    const ListKind* kind = list_name != nullptr ? find_list_kind(list_name) : nullptr;
+    const ListKind* kind = list_kind_of_button(id);
     if (kind == nullptr) return std::nullopt;
     const ListResult result = write_list_command(*kind, read_list_request(window), slot_names, kind->file_name,
                                                  nullptr, encoding, progress);

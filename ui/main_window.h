@@ -13,8 +13,9 @@
 
 namespace quillmarsh {
 
-// The only seam between the logic and a window: Win32, FLTK, or the in-memory form.
-// Texts are CP932 bytes, at most form_text_bytes of them.
+// The main form as the logic reads and fills it, in Win32, FLTK or memory (the search
+// window meets its logic through ui/search.h). Texts are CP932 bytes, at most
+// form_text_bytes of them.
 class MainWindow {
 public:
     virtual ~MainWindow() = default;
@@ -27,9 +28,6 @@ public:
 };
 
 ListRequest read_list_request(const MainWindow& window);
-
-// The list name of a list button, or nullptr for any other id.
-const char* list_of_button(int id);
 
 // Writes the list of a button and hands the file to the shell; a file that could not be
 // written is never handed on, so a stale list is never shown as the new one. The slot

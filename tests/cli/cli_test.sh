@@ -254,6 +254,18 @@ limit of letters|--limit needs a whole number of rows, not 'ten'|find fixed --li
 limit without find|--limit is an option of find: quillmarsh-cli find fixed --limit|fixed --limit=3
 CASES
 
+# A filter with a part no row shows can still match: it is no usage error, and it keeps the
+# rows of its shorter twin, the filter without that part.
+while IFS='|' read -r name filter twin; do
+  [[ -z $name || $name == \#* ]] && continue
+  check "$name keeps rows" test "$("$cli" find $filter --output=- 2>/dev/null | wc -l)" -gt 12
+  check "$name: the rows of its twin" same_list "find $filter" "find $twin"
+done <<'CASES'
+a stat from either parent and from 先|egg --final-only --inherit=H,H-先 --to=20000|egg --final-only --inherit=H-先 --to=20000
+kawarazu and a nature without its box|egg --nature=変わらず,0 --to=20000|egg --nature=0 --to=20000
+the dream ability and another with metamon|egg --final-only --metamon --ability=1,dream --to=20000|egg --final-only --metamon --ability=1 --to=20000
+CASES
+
 # New filters and the limit, as typed.
 trainer_utf8=$(printf 'OLのアツコ')
 check "a trainer by name is its number" cmp -s <(list find dome "--lineup=$trainer_utf8" --to=100000) <(list find dome --lineup=0 --to=100000)

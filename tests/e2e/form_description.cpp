@@ -10,10 +10,15 @@
 //   search_title TEXT, search_class TEXT         the search window's
 //   search_control NAME X Y, search_text ID TEXT the same of each search window control
 //                                                that has an id, in creation order
+//   list NAME FILE BUTTON [final]                each list of the table of lists, in its
+//                                                order: its command line name, its file,
+//                                                its button's name, and whether it has a
+//                                                final view (--final-only)
 #include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "lists/list_kinds.h"
 #include "ui/form.h"
 #include "ui/main_window.h"
 #include "ui/search.h"
@@ -31,9 +36,8 @@ struct NamedId {
 #define NAMED(id) {id, #id}
 constexpr NamedId control_names[] = {
     NAMED(seed_edit_id),       NAMED(offset_edit_id),     NAMED(first_edit_id),        NAMED(last_edit_id),
-    NAMED(omote_id_edit_id),   NAMED(ura_id_edit_id),     NAMED(fixed_button_id),      NAMED(egg_button_id),
-    NAMED(wild_button_id),     NAMED(delivery_button_id), NAMED(dome_button_id),       NAMED(metamon_box_id),
-    NAMED(kawarazu_box_id),    NAMED(id_correction_box_id), NAMED(final_only_box_id),
+    NAMED(omote_id_edit_id),   NAMED(ura_id_edit_id),     NAMED(metamon_box_id),       NAMED(kawarazu_box_id),
+    NAMED(id_correction_box_id), NAMED(final_only_box_id),
 };
 
 constexpr NamedId search_names[] = {
@@ -61,10 +65,12 @@ constexpr NamedRun search_runs[] = {
     {search_lineup_choice_first, search_lineup_choices, "search_lineup_choice"},
 };
 
-const char* name_of(int id) {
+// A list's button is named by its list: fixed_button_id.
+std::string name_of(int id) {
     for (const NamedId& named : control_names)
         if (named.id == id) return named.name;
-    return nullptr;
+    if (const ListKind* kind = list_kind_of_button(id)) return std::string(kind->name) + "_button_id";
+    return {};
 }
 
 std::string search_name_of(int id) {
@@ -86,9 +92,9 @@ int main() {
     std::printf("message_title %s\n", failure_title);
     std::printf("class %s\n", window_class_name);
     for (const ControlDescription& c : form_controls) {
-        const char* name = name_of(c.id);
-        if (name == nullptr) return 1;
-        std::printf("control %s %d %d\n", name, c.x + c.width / 2, c.y + c.height / 2);
+        const std::string name = name_of(c.id);
+        if (name.empty()) return 1;
+        std::printf("control %s %d %d\n", name.c_str(), c.x + c.width / 2, c.y + c.height / 2);
         std::printf("text %d %s\n", c.id, c.initial_text);
     }
     const ControlDescription& added = open_search_button;
@@ -106,5 +112,8 @@ int main() {
         std::printf("search_control %s %d %d\n", name.c_str(), c.x + c.width / 2, c.y + c.height / 2);
         std::printf("search_text %d %.*s\n", c.id, static_cast<int>(c.text.size()), c.text.data());
     }
+    for (const ListKind& kind : list_kinds)
+        std::printf("list %s %s %s%s\n", kind.name, kind.file_name, name_of(kind.button_id).c_str(),
+                    has_final_view(kind) ? " final" : "");
     return 0;
 }

@@ -460,7 +460,7 @@ public:
 
     std::string_view chosen_list() const {
         const int item = static_cast<Fl_Choice*>(widget(search_list_choice_id))->value();
-        return search_lists[std::clamp(item, 0, static_cast<int>(std::size(search_lists)) - 1)].list_name;
+        return chosen_list_kind(item).name;
     }
 
     // Shows the chosen list's own filters; enables what it shows and the form allows;

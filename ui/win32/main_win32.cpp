@@ -349,7 +349,7 @@ public:
             if (form_controls[i].kind == ControlKind::push_button) EnableWindow(controls_[i], job_.running() ? FALSE : TRUE);
         if (search_ == nullptr) return;
         const int item = static_cast<int>(SendMessageW(search_control(search_list_choice_id), CB_GETCURSEL, 0, 0));
-        const char* list = search_lists[std::clamp(item, 0, static_cast<int>(std::size(search_lists)) - 1)].list_name;
+        const char* list = chosen_list_kind(item).name;
         const SearchWindowState state{list, is_ticked(final_only_box_id), is_ticked(kawarazu_box_id), job_.running()};
         // A control greyed while it has the focus leaves the keys with no control, and
         // Escape and Tab with no effect: the focus moves to 中止 for the search, and back after.

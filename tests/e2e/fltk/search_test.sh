@@ -3,7 +3,8 @@
 # set up by the keyboard alone (Tab from control to control, Space, typing, Enter), writes
 # the file quillmarsh-cli find writes for the same form, range, filters and limit, and
 # hands it to xdg-open; so every control is reached by Tab, in the description's order.
-# Also: a limit; a search that keeps nothing opens nothing; a long search shows its
+# Also: a limit; a search that keeps nothing opens nothing; a line-up that names a
+# trainer twice is refused, its reason in the status line, nothing written; a long search shows its
 # progress while the form goes on answering, its list buttons greyed (no list written or
 # opened, no box), is stopped by 中止 and leaves the list there before as it was, with no
 # new file, and the list buttons write again; closing the
@@ -336,6 +337,28 @@ click_search search_start_button_id
 header_only() { cmp -s "$root/run/domelist.txt" "$root/empty.txt"; }
 poll header_only || fail "a search that keeps nothing did not leave domelist.txt as its header"
 
+# ---- A line-up that names a trainer twice: refused, its reason in the status line ----
+
+# The status line's pixels: they change when it says something new.
+status_picture() {
+    local x y
+    read -r x y <<<"$(centre search_status_id)"
+    import -window "$search" -crop "$((2 * (x - 10)))x40+10+$((y - 20))" -depth 8 rgb:- 2>/dev/null | md5sum
+}
+status_before=$(status_picture)
+[[ -n $status_before ]] || die "the status line could not be taken"
+status_changed() { [[ $(status_picture) != "$status_before" ]]; }
+dome_before=$(stat -c %i.%Y.%s "$root/run/domelist.txt")
+click_search search_lineup_choice_1
+keys Down Down Down Down Down Down Down Return  # おまわりさんのジェフ, the first one's
+click_search search_start_button_id
+poll status_changed || fail "a line-up naming a trainer twice left the status line as it was"
+[[ $(stat -c %i.%Y.%s "$root/run/domelist.txt") == "$dome_before" && ! -e $root/run/.domelist.txt.new ]] ||
+    fail "a line-up naming a trainer twice wrote domelist.txt"
+[[ $(wc -l <"$opened_log") -eq $opened_count ]] || fail "a line-up naming a trainer twice opened $(tail -n 1 "$opened_log")"
+click_search search_lineup_choice_1
+keys Up Up Up Up Up Up Up Return  # OLのアツコ again
+
 # ---- A long search: progress, a refused list button, 中止 ----
 
 # Two trainers over every count: about 800 000 rows, 100 MB, which the slow disk takes
@@ -432,10 +455,11 @@ app_pid=
 start_app
 open_search
 choose 0 4
-for t in 0 1; do
-    click_search "search_lineup_choice_$t"
-    keys Down Return
-done
+# The first two trainers: a line-up names each once.
+click_search search_lineup_choice_0
+keys Down Return
+click_search search_lineup_choice_1
+keys Down Down Return
 long_search
 kill -s TERM "$app_pid"
 poll app_gone || die "SIGTERM during a search did not end the program"

@@ -5,7 +5,8 @@
 # range, filters and limit, and reaches the shell's "open" command; so every control is
 # reached by Tab, in the description's order. Also: the window's texts as the system shows
 # them under LOCALE's code page; the status line; a limit; a search that keeps nothing opens
-# nothing; a long search shows its progress and the rows found, its list buttons greyed
+# nothing; settings that cannot be searched (a reversed range, a line-up that names a
+# trainer twice) say why and write nothing; a long search shows its progress and the rows found, its list buttons greyed
 # and only 中止 taking input, is stopped by 中止 and leaves the list there before as it
 # was, with no new file, and says so, the bar empty; closing the search window stops its
 # search the same way; the list buttons still write the design's bytes; closing the main window during a
@@ -410,6 +411,17 @@ before=$(stat -c %Y.%s "$run/domelist.txt")
 click_search search_start_button_id
 eventually status_is "「消費数」の範囲が逆になっています。左の数を右の数以下にしてください。" || fail "from after to: the status line says '$(status_line)'"
 [[ $(stat -c %Y.%s "$run/domelist.txt") == "$before" ]] || fail "a search that could not start wrote domelist.txt"
+# A line-up that names a trainer twice: おまわりさんのジェフ second as well as first.
+replace_text search_from_edit_id 0
+close_search_by_escape
+open_search
+keys Tab Tab Tab Tab Tab
+typed おま
+keys Return
+eventually status_is "「ドーム」で「おまわりさんのジェフ」を2回選んでいます。並びの6人はみな違うトレーナーなので、1回だけ選んでください。" ||
+  fail "a trainer twice: the status line says '$(status_line)'"
+[[ $(stat -c %Y.%s "$run/domelist.txt") == "$before" ]] || fail "a line-up naming a trainer twice wrote domelist.txt"
+choose 8 1  # OLのアツコ again
 
 # ---- A search that fails: its box with the system's reason, and the status with what became of the list ----
 
