@@ -452,53 +452,81 @@ std::optional<Message> refusal(const FindOptions& find, const ListKind& kind, co
 // "koteilist.txt: 12 rows", and where the limit ended the search: "koteilist.txt: 1 row (the
 // limit, at count 5123)"; a list to standard output is named so.
 std::string kept_text(const Voice& voice, const ListResult& result, bool to_standard_output) {
-    const std::string rows = number_text(voice, result.rows);
+    const ListOutcome& list = result.list;
+    const std::string rows = number_text(voice, list.rows);
     if (!voice.japanese) {
         std::string text = (to_standard_output ? std::string("standard output") : result.file_name) + ": " + rows +
-                           (result.rows == 1 ? " row" : " rows");
-        if (result.limit_reached) text += " (the limit, at count " + std::to_string(result.limit_count) + ")";
+                           (list.rows == 1 ? " row" : " rows");
+        if (list.limit_reached) text += " (the limit, at count " + std::to_string(list.limit_count) + ")";
         return text;
     }
-    if (result.rows == 0)
+    if (list.rows == 0)
         return to_standard_output ? japanese(Words::cli_found_nothing_on_standard_output)
                                   : japanese(Words::cli_found_nothing, {{"file", result.file_name}});
     std::string text = to_standard_output ? japanese(Words::cli_written_to_standard_output, {{"rows", rows}})
                                           : japanese(Words::cli_written, {{"rows", rows}, {"file", result.file_name}});
-    if (result.limit_reached)
-        text += japanese(Words::cli_limit_reached, {{"at", japanese_number(result.limit_count)}});
+    if (list.limit_reached)
+        text += japanese(Words::cli_limit_reached, {{"at", japanese_number(list.limit_count)}});
     return text;
 }
 
 // What became of the previous list, and of the new file of a list that was not written when
 // it could not be removed: nothing, or words that follow the sentence of the failure.
 std::string aftermath(const Voice& voice, const ListResult& result, bool previous_said) {
+    const FileOutcome& file = result.file;
     std::string text;
-    if (voice.japanese && previous_said && result.previous_kept)
+    if (voice.japanese && previous_said && file.previous_kept)
         text += japanese(Words::cli_previous_list_kept, {{"file", result.file_name}});
-    if (!voice.japanese && previous_said && result.previous_kept) text += "; the previous list is unchanged";
-    if (result.leftover_error == 0) return text;
-    const std::string reason = system_reason(voice, result.leftover_error);
+    if (!voice.japanese && previous_said && file.previous_kept) text += "; the previous list is unchanged";
+    if (file.leftover_error == 0) return text;
+    if (file.leftover_holds_previous)
+        return text + (voice.japanese ? japanese(Words::cli_previous_in_leftover, {{"leftover", file.leftover}})
+                                      : "; the previous list is kept in " + file.leftover);
+    const std::string reason = system_reason(voice, file.leftover_error);
     if (voice.japanese)
-        return text + japanese(Words::cli_leftover_not_removed, {{"leftover", result.leftover}, {"reason", reason}});
-    return text + "; its new file " + result.leftover + " could not be removed: " + reason;
+        return text + japanese(Words::cli_leftover_not_removed, {{"leftover", file.leftover}, {"reason", reason}});
+    return text + "; its new file " + file.leftover + " could not be removed: " + reason;
 }
 
 // A list stopped by a signal is said to be, unless it went through to a pipe or a device.
 void say_stopped(const Voice& voice, const ListResult& result) {
-    if (result.ok() || result.written_through) return;
+    const FileOutcome& file = result.file;
+    if (file.written_through) return;
     std::string text;
     if (voice.japanese)
-        text = japanese(result.previous_kept ? Words::cli_stopped_previous_kept : Words::cli_stopped_nothing_written,
+        text = japanese(file.previous_kept ? Words::cli_stopped_previous_kept : Words::cli_stopped_nothing_written,
                         {{"file", result.file_name}});
     else
         text = std::string(result.file_name) + ": stopped; " +
-               (result.previous_kept ? "the previous list is unchanged" : "no list was written");
+               (file.previous_kept ? "the previous list is unchanged" : "no list was written");
     speak(voice, stderr, text + aftermath(voice, result, false) + "\n");
 }
 
-void say_not_written(const Voice& voice, const ListResult& result) {
-    const std::string reason = system_reason(voice, result.error, result.windows_error);
-    const bool to_standard_output = std::strcmp(result.file_name, "-") == 0;
+// Why the list's file could not be written: what stands in the way, or the system's reason.
+std::string not_written_reason(const Voice& voice, const ListResult& result) {
+    const FileOutcome& file = result.file;
+    struct InTheWayWords {
+        InTheWay what;
+        const char* english;  // the name follows, or stands at {name}
+        Words japanese;
+    };
+    constexpr InTheWayWords words[] = {
+        {InTheWay::new_file_in_use, "another program is writing the same list into {name}", Words::cli_new_file_in_use},
+        {InTheWay::new_file_not_ours, "{name} is in the way (another user's, or not a plain file), left as it is",
+         Words::cli_new_file_not_ours},
+        {InTheWay::folder, "the folder {name} does not let this user add a file", Words::cli_folder_refuses_files},
+        {InTheWay::foreign_link, "{name} is a link another user made in a shared folder, not followed",
+         Words::cli_foreign_link},
+    };
+    for (const InTheWayWords& w : words)
+        if (file.in_the_way == w.what)
+            return voice.japanese ? japanese(w.japanese, {{"name", file.in_the_way_name}})
+                                  : fill_gaps(w.english, {{"name", file.in_the_way_name}}, TextBytes::utf8);
+    return system_reason(voice, result.error, file.windows_error);
+}
+
+void say_not_written(const Voice& voice, const ListResult& result, bool to_standard_output) {
+    const std::string reason = not_written_reason(voice, result);
     std::string text;
     if (voice.japanese)
         text = to_standard_output ? japanese(Words::cli_standard_output_not_written, {{"reason", reason}})
@@ -508,10 +536,10 @@ void say_not_written(const Voice& voice, const ListResult& result) {
     speak(voice, stderr, "quillmarsh-cli: " + text + aftermath(voice, result, true) + "\n");
 }
 
-int print_written(const Voice& voice, const ListResult& result, const char* path, bool search) {
+int print_written(const Voice& voice, const ListResult& result, bool to_standard_output, bool search) {
     errno = 0;
     bool printed = true;
-    if (std::strcmp(path, "-") == 0) {
+    if (to_standard_output) {
         if (search) speak(voice, stderr, kept_text(voice, result, true) + "\n");
         return 0;
     }
@@ -577,6 +605,9 @@ int main(int argc, char** argv) {
         }
         if (matches(arg, "--output")) {
             if (!take_value(arg, "--output", argc, argv, i, output.emplace())) return needs_value("--output");
+            if (output->empty())
+                return usage_error(voice, {"--output needs a path to write to; standard output is --output=-",
+                                           japanese(Words::cli_output_empty)});
             continue;
         }
         if (matches(arg, "--encoding")) {
@@ -661,14 +692,20 @@ int main(int argc, char** argv) {
     };
     const ListResult result =
         find.find ? run_with_progress_line(write, progress, position_count(row_positions(request)), voice) : write();
-    if (const int signal = interrupting_signal()) {  // the new file is gone, the previous list as it was
-        say_stopped(voice, result);
+    // /dev/stdout and the like are standard output too.
+    const bool to_standard_output = std::strcmp(path, "-") == 0 || result.file.descriptor == 1;
+    if (const int signal = interrupting_signal()) {
+        // A list written before the stop is said to be; one stopped left the previous list as it was.
+        if (result.ok())
+            print_written(voice, result, to_standard_output, find.find);
+        else
+            say_stopped(voice, result);
         end_by_signal(signal);
     }
     if (!result.ok()) {
-        if (result.error == EPIPE && std::strcmp(path, "-") == 0) end_for_broken_pipe();
-        say_not_written(voice, result);
+        if (result.error == EPIPE && to_standard_output) end_for_broken_pipe();
+        say_not_written(voice, result, to_standard_output);
         return 1;
     }
-    return print_written(voice, result, path, find.find);
+    return print_written(voice, result, to_standard_output, find.find);
 }

@@ -730,7 +730,7 @@ std::string head_of(const std::string& list, int header_lines, std::int64_t rows
     return list.substr(0, end);
 }
 
-ListResult search_in_memory(const ListFormat& format, const ListRequest& request, const RowFilter& filter,
+ListOutcome search_in_memory(const ListFormat& format, const ListRequest& request, const RowFilter& filter,
                             std::string& bytes, SearchProgress* progress = nullptr) {
     bytes.clear();
     return write_list(format, ListContext{request, nullptr, &filter, progress}, testing::append_to_string, &bytes);
@@ -760,14 +760,14 @@ TEST(FindLimit, KeepsTheHeadOfTheSearchWithoutALimitAndSaysWhereItStopped) {
         request.final_only = c.final_only;
         const int header_lines = c.format == &egg_list ? 2 : 1;
         std::string whole;
-        const ListResult unlimited = search_in_memory(*c.format, request, c.filter, whole);
+        const ListOutcome unlimited = search_in_memory(*c.format, request, c.filter, whole);
         ASSERT_GT(unlimited.rows, 100) << c.what;
         for (const std::int64_t limit : {std::int64_t{1}, std::int64_t{7}, std::int64_t{57}, unlimited.rows - 1,
                                          unlimited.rows, unlimited.rows + 5}) {
             RowFilter limited = c.filter;
             limited.limit = limit;
             std::string bytes;
-            const ListResult result = search_in_memory(*c.format, request, limited, bytes);
+            const ListOutcome result = search_in_memory(*c.format, request, limited, bytes);
             const std::int64_t kept = std::min(limit, unlimited.rows);
             EXPECT_SAME_LIST(bytes, head_of(whole, header_lines, kept)) << c.what << ", limit " << limit;
             EXPECT_EQ(result.rows, kept) << c.what << ", limit " << limit;
@@ -792,7 +792,7 @@ TEST(FindProgress, AnotherThreadFollowsAndStopsASearch) {
     request.final_only = true;
     const RowFilter every_row;
     SearchProgress progress;
-    ListResult result;
+    ListOutcome result;
     std::thread search([&] {
         result = write_list(egg_list, ListContext{request, nullptr, &every_row, &progress}, discard, nullptr);
     });

@@ -169,7 +169,7 @@ TEST_F(ListCommand_, AFileThatCannotBeWrittenIsNeverOpened) {
     ASSERT_TRUE(result.has_value());
     EXPECT_FALSE(result->ok());
     EXPECT_TRUE(form.opened_files().empty());
-    EXPECT_FALSE(result->previous_kept);
+    EXPECT_FALSE(result->file.previous_kept);
     // Windows' own code, when the list has one, is the reason the window gives, with its number.
     const auto reason = [](int error, std::uint32_t windows_error) {
         if (windows_error == 32) return SystemWords{32, "別のプロセスが使用中です。"};
@@ -191,13 +191,22 @@ TEST(FailureMessage, SaysWhatBecameOfTheListAndWhichButtonToPress) {
     const auto result = [](const char* file, int error, std::uint32_t windows_error, bool previous_kept,
                            bool through, const char* leftover) {
         ListResult r{file, error};
-        r.windows_error = windows_error;
-        r.previous_kept = previous_kept;
-        r.written_through = through;
+        r.file.windows_error = windows_error;
+        r.file.previous_kept = previous_kept;
+        r.file.written_through = through;
         if (leftover != nullptr) {
-            r.leftover = leftover;
-            r.leftover_error = EPERM;
+            r.file.leftover = leftover;
+            r.file.leftover_error = EPERM;
         }
+        return r;
+    };
+    const auto in_the_way = [](ListResult r, InTheWay what, const char* name) {
+        r.file.in_the_way = what;
+        r.file.in_the_way_name = name;
+        return r;
+    };
+    const auto holding_previous = [](ListResult r) {
+        r.file.leftover_holds_previous = true;
         return r;
     };
     struct Case {
@@ -222,6 +231,27 @@ TEST(FailureMessage, SaysWhatBecameOfTheListAndWhichButtonToPress) {
          "作りかけのファイル「.egglist.txt.new」を削除できませんでした。次に同じリストを作るときに上書きされます。\n"
          "理由：エラー番号1\nOperation not permitted\n"
          "原因を取り除いてから、もう一度「タマゴリスト」を押してください。"},
+        // What stands in the way is the reason, not the system's words for it.
+        {in_the_way(result("koteilist.txt", EBUSY, 0, true, false, nullptr), InTheWay::new_file_in_use,
+                    ".koteilist.txt.new"),
+         button_of("fixed"),
+         "「koteilist.txt」を書き込めませんでした。\n理由：ほかのプログラムが同じリストを「.koteilist.txt.new」に書き込んでいます\n"
+         "「koteilist.txt」は前の内容のままです。\n原因を取り除いてから、もう一度「固定リスト」を押してください。"},
+        {in_the_way(result("domelist.txt", EACCES, 0, false, false, nullptr), InTheWay::folder, "/srv/shared"),
+         button_of("dome"),
+         "「domelist.txt」を書き込めませんでした。\n理由：フォルダ「/srv/shared」にファイルを作る権限がありません\n"
+         "「domelist.txt」は作成されていません。\n原因を取り除いてから、もう一度「ドームリスト」を押してください。"},
+        {in_the_way(result("koteilist.txt", EACCES, 0, true, false, nullptr), InTheWay::foreign_link, "koteilist.txt"),
+         button_of("fixed"),
+         "「koteilist.txt」を書き込めませんでした。\n"
+         "理由：「koteilist.txt」は、共有フォルダにほかのユーザーが作ったリンクなので、リンク先には書き込みません\n"
+         "「koteilist.txt」は前の内容のままです。\n原因を取り除いてから、もう一度「固定リスト」を押してください。"},
+        // Written in place and not put back: the previous list is in the new file.
+        {holding_previous(result("haitatulist.txt", ENOSPC, 0, false, false, ".haitatulist.txt.new")),
+         button_of("delivery"),
+         "「haitatulist.txt」を書き込めませんでした。\n理由：デバイスに空き領域がありません\n"
+         "「haitatulist.txt」は途中で切れています。前の内容は「.haitatulist.txt.new」に残っています。\n"
+         "原因を取り除いてから、もう一度「配達員リスト」を押してください。"},
     };
     for (const Case& c : cases) {
         const std::string message = failure_message(c.result, reason, button_label(c.button));

@@ -538,8 +538,8 @@ TEST(SearchStatus, SaysWhatWasKeptOverWhichCounts) {
     plan.request.last = 10000000;
     const auto result = [](const char* file, int error, std::int64_t rows, std::int64_t limit_count = 0,
                            bool previous_kept = false) {
-        ListResult r{file, error, rows, limit_count != 0, limit_count};
-        r.previous_kept = previous_kept;
+        ListResult r{file, error, {error, rows, limit_count != 0, limit_count}};
+        r.file.previous_kept = previous_kept;
         return r;
     };
     struct Case {
@@ -588,13 +588,13 @@ TEST(SearchStatus, EverySentenceFitsItsLine) {
     SearchPlan plan;
     plan.request.first = -1000;
     plan.request.last = 10000000;
-    ListResult ended{"haitatulist.txt", 0, 1000, true, 9999999};
+    ListResult ended{"haitatulist.txt", 0, {0, 1000, true, 9999999}};
     ListResult failed{"haitatulist.txt", EACCES};
-    failed.written_through = true;
+    failed.file.written_through = true;
     ListResult stopped{"haitatulist.txt", ECANCELED};
-    stopped.written_through = true;
+    stopped.file.written_through = true;
     ListResult empty{"haitatulist.txt"};
-    ListResult found{"haitatulist.txt", 0, 1000};
+    ListResult found{"haitatulist.txt", 0, {0, 1000}};
     const std::string lines[] = {
         ended_status(plan, ended), ended_status(plan, failed),        ended_status(plan, stopped),
         ended_status(plan, empty), ended_status(plan, found),         running_status(0.99, 9999999),
@@ -768,12 +768,12 @@ TEST_F(SearchJobTest, WritesTheListsOwnFileAsTheListCommandDoes) {
         EXPECT_FALSE(job.running());
         ASSERT_TRUE(result.ok()) << list.name << ": " << std::strerror(result.error);
         EXPECT_STREQ(result.file_name, plan.kind->file_name);
-        EXPECT_EQ(result.rows, 40) << list.name;
+        EXPECT_EQ(result.list.rows, 40) << list.name;
 
         SlotNameTable names;
         const ListResult expected = write_list_command(*plan.kind, plan.request, names, "expected.txt", &plan.filter);
         ASSERT_TRUE(expected.ok());
-        EXPECT_EQ(result.limit_count, expected.limit_count) << list.name;
+        EXPECT_EQ(result.list.limit_count, expected.list.limit_count) << list.name;
         const std::string bytes = testing::read_file(plan.kind->file_name);
         EXPECT_SAME_LIST(bytes, testing::read_file("expected.txt"));
         if (list.name == std::string_view("wild")) {
@@ -806,10 +806,10 @@ TEST_F(SearchJobTest, AFinishedSearchHasSearchedItsWholeRange) {
         job.start(plan_search(settings, form_request()), SlotNameTable{});
         const ListResult result = wait_for(job);
         ASSERT_TRUE(result.ok()) << c.from << " to " << c.to;
-        EXPECT_FALSE(result.limit_reached) << c.from << " to " << c.to;
+        EXPECT_FALSE(result.list.limit_reached) << c.from << " to " << c.to;
         EXPECT_EQ(job.progress().done.load(), c.positions) << c.from << " to " << c.to;
         EXPECT_EQ(job.fraction(), 1.0) << c.from << " to " << c.to;
-        EXPECT_EQ(running_status(job.fraction(), job.rows()), "検索中…100%（" + japanese_number(result.rows) + "件）")
+        EXPECT_EQ(running_status(job.fraction(), job.rows()), "検索中…100%（" + japanese_number(result.list.rows) + "件）")
             << c.from << " to " << c.to;
     }
 }
@@ -882,7 +882,7 @@ TEST_F(SearchJobTest, EveryListStopsWhenAsked) {
             SlotNameTable names;
             const ListResult result = write_list_command(kind, request, names, kind.file_name, &filter, ListEncoding::cp932, &progress);
             EXPECT_EQ(result.error, ECANCELED) << kind.name << " " << final_only;
-            EXPECT_TRUE(result.previous_kept) << kind.name;
+            EXPECT_TRUE(result.file.previous_kept) << kind.name;
             EXPECT_SAME_LIST(testing::read_file(kind.file_name), testing::older_list) << kind.name;
         }
     }
@@ -906,15 +906,15 @@ TEST_F(SearchJobTest, CountsTheRowsWrittenSoFar) {
     }
     const ListResult result = job.collect();
     ASSERT_TRUE(result.ok());
-    EXPECT_GT(result.rows, 0);
-    EXPECT_EQ(job.rows(), result.rows);
+    EXPECT_GT(result.list.rows, 0);
+    EXPECT_EQ(job.rows(), result.list.rows);
 
     settings.to = "5";
     settings.star = true;
     job.start(plan_search(settings, form_request()), SlotNameTable{});
     const ListResult none = wait_for(job);
     ASSERT_TRUE(none.ok());
-    EXPECT_EQ(none.rows, 0);
+    EXPECT_EQ(none.list.rows, 0);
     EXPECT_EQ(job.rows(), 0);
 }
 

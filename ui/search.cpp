@@ -429,21 +429,21 @@ std::string running_status(double fraction, std::int64_t rows) {
 
 std::string ended_status(const SearchPlan& plan, const ListResult& result) {
     const std::string_view file = result.file_name;
-    const std::string rows = japanese_number(result.rows);
+    const std::string rows = japanese_number(result.list.rows);
     const std::string from = japanese_number(plan.request.first);
     if (result.error == ECANCELED) return say(Words::search_stopped, {{"list", what_became_of(result)}});
     if (!result.ok()) return say(Words::search_failed, {{"file", file}, {"list", what_became_of(result)}});
-    if (result.limit_reached)
+    if (result.list.limit_reached)
         return say(Words::search_stopped_at_limit,
-                   {{"rows", rows}, {"file", file}, {"from", from}, {"at", japanese_number(result.limit_count)}});
-    const Words words = result.rows == 0 ? Words::search_found_nothing : Words::search_finished;
+                   {{"rows", rows}, {"file", file}, {"from", from}, {"at", japanese_number(result.list.limit_count)}});
+    const Words words = result.list.rows == 0 ? Words::search_found_nothing : Words::search_finished;
     return say(words, {{"rows", rows}, {"file", file}, {"from", from}, {"to", japanese_number(plan.request.last)}});
 }
 
 double ended_fraction(const ListResult& result) { return result.ok() ? 1.0 : 0.0; }
 
 SearchEnding search_ending(const ListResult& result) {
-    if (result.ok()) return result.rows > 0 ? SearchEnding::open : SearchEnding::status_only;
+    if (result.ok()) return result.list.rows > 0 ? SearchEnding::open : SearchEnding::status_only;
     return result.error == ECANCELED ? SearchEnding::status_only : SearchEnding::failure_message;
 }
 

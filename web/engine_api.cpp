@@ -148,9 +148,8 @@ void write_form(Json& json) {
         member(json, "text", [&](Json& j) { j.text(c.initial_text); });
         write_box(json, c.x, c.y, c.width, c.height);
         if (c.kind == ControlKind::edit) member(json, "limit", [&](Json& j) { j.number(edit_limit(c.id)); });
-        if (const char* list = list_of_button(c.id)) {
-            const ListKind* kind = find_list_kind(list);
-            member(json, "list", [&](Json& j) { j.string(list); });
+        if (const ListKind* kind = list_kind_of_button(c.id)) {
+            member(json, "list", [&](Json& j) { j.string(kind->name); });
             member(json, "file", [&](Json& j) { j.string(kind->file_name); });
         }
         json.close('}');
@@ -204,7 +203,7 @@ std::string cp932_of(const char* utf8) { return utf8_to_cp932(utf8, cp932_unmapp
 
 SearchWindowState search_state(bool running) {
     const ListRequest form = read_list_request(page().form);
-    return {search_lists[page().search.list].list_name, form.final_only, form.with_kawarazu, running};
+    return {chosen_list_kind(page().search.list).name, form.final_only, form.with_kawarazu, running};
 }
 
 // The system's words for an error, for a message: WebAssembly's C library has English only.
@@ -260,24 +259,26 @@ ListResult search_in_steps(const SearchPlan& plan, std::string& bytes) {
         part.first = static_cast<std::int32_t>(first - offset);
         part.last = static_cast<std::int32_t>(std::max(first - 1, last) - offset);
         RowFilter filter = plan.filter;
-        filter.limit = plan.filter.limit - total.rows;
+        filter.limit = plan.filter.limit - total.list.rows;
         const double started = emscripten_get_now();
-        const ListResult result = write_list(first == all.first ? *kind.format : rows_only,
-                                             ListContext{part, &page().slots, &filter}, append_to_string, &bytes);
+        const ListOutcome step_rows = write_list(first == all.first ? *kind.format : rows_only,
+                                                 ListContext{part, &page().slots, &filter}, append_to_string, &bytes,
+                                                 ListThreads::one);
         const double took = std::max(emscripten_get_now() - started, 0.5);
-        total.rows += result.rows;
-        if (!result.ok()) {
-            total.error = result.error;
+        ListOutcome& rows = total.list;
+        rows.rows += step_rows.rows;
+        if (step_rows.error != 0) {
+            total.error = rows.error = step_rows.error;
             return total;
         }
-        if (total.rows >= plan.filter.limit) {
-            total.limit_count = result.limit_count;
-            total.limit_reached = result.limit_count < plan.request.last;
+        if (rows.rows >= plan.filter.limit) {
+            rows.limit_count = step_rows.limit_count;
+            rows.limit_reached = step_rows.limit_count < plan.request.last;
             return total;
         }
         done += position_count(row_positions(part));
         const double fraction = positions == 0 ? 1.0 : static_cast<double>(done) / static_cast<double>(positions);
-        report_search_progress(fraction, static_cast<double>(total.rows), utf8_of(running_status(fraction, total.rows)).c_str());
+        report_search_progress(fraction, static_cast<double>(rows.rows), utf8_of(running_status(fraction, rows.rows)).c_str());
         const auto paced = static_cast<std::int64_t>(static_cast<double>(last - first + 1) * step_milliseconds / took);
         step = std::clamp<std::int64_t>(paced, 1 << 12, 4 * step);
         first = last + 1;
@@ -290,7 +291,7 @@ ListResult search_in_steps(const SearchPlan& plan, std::string& bytes) {
 void write_result(Json& json, const ListResult& result, const ListRequest& request, const ListKind& kind) {
     member(json, "ok", [&](Json& j) { j.boolean(result.ok()); });
     member(json, "file", [&](Json& j) { j.string(result.file_name != nullptr ? result.file_name : ""); });
-    member(json, "rows", [&](Json& j) { j.number(static_cast<double>(result.rows)); });
+    member(json, "rows", [&](Json& j) { j.number(static_cast<double>(result.list.rows)); });
     member(json, "headerLines", [&](Json& j) { j.number(header_lines(kind, request)); });
 }
 
@@ -351,7 +352,7 @@ EMSCRIPTEN_KEEPALIVE const char* qm_press(int id) {
     json.open('{');
     const auto result = run_list_command(page().form, id, page().slots);
     if (result) {
-        write_result(json, *result, read_list_request(page().form), *find_list_kind(list_of_button(id)));
+        write_result(json, *result, read_list_request(page().form), *list_kind_of_button(id));
         if (!result->ok())
             member(json, "message", [&](Json& j) { j.text(failure_message(*result, system_words, button_label(id))); });
     }
@@ -402,8 +403,8 @@ EMSCRIPTEN_KEEPALIVE const char* qm_search() {
         member(json, "message", [&](Json& j) {
             j.text(failure_message(result, system_words, search_button_label(search_start_button_id)));
         });
-    member(json, "limitReached", [&](Json& j) { j.boolean(result.limit_reached); });
-    member(json, "limitCount", [&](Json& j) { j.number(static_cast<double>(result.limit_count)); });
+    member(json, "limitReached", [&](Json& j) { j.boolean(result.list.limit_reached); });
+    member(json, "limitCount", [&](Json& j) { j.number(static_cast<double>(result.list.limit_count)); });
     return json.close('}').done();
 }
 
@@ -425,9 +426,9 @@ EMSCRIPTEN_KEEPALIVE const char* qm_stopped_status() {
     Json json;
     json.open('{');
     member(json, "file", [&](Json& j) { j.string(result.file_name); });
-    result.previous_kept = true;
+    result.file.previous_kept = true;
     member(json, "kept", [&](Json& j) { j.text(ended_status(plan, result)); });
-    result.previous_kept = false;
+    result.file.previous_kept = false;
     member(json, "notKept", [&](Json& j) { j.text(ended_status(plan, result)); });
     return json.close('}').done();
 }

@@ -372,11 +372,17 @@ check "folder in the way exits 1" test $? -eq 1
 check "folder in the way says why" grep -qx 'quillmarsh-cli: cannot write domelist.txt: Is a directory' err.txt
 check "folder in the way prints no name" test ! -s out.txt
 rmdir domelist.txt
-ln -s /dev/full haitatulist.txt
+# A full device of the test's own, which a list that went wrong could replace rather than
+# the system's /dev/full (that one a user who may not make a device cannot replace).
+full_device=$work/full
+mknod "$full_device" c 1 7 2>/dev/null && chmod 666 "$full_device" && ! printf x 2>/dev/null >"$full_device" ||
+    full_device=/dev/full
+ln -s "$full_device" haitatulist.txt
 "$cli" delivery --last=9990 2>err.txt >/dev/null
 check "full disk exits 1" test $? -eq 1
 check "full disk says why" grep -qx 'quillmarsh-cli: cannot write haitatulist.txt: No space left on device' err.txt
 check "one line of message" test "$(wc -l <err.txt)" -eq 1
+check "the full device stays" test -c "$full_device"
 "$cli" dome >/dev/full 2>err.txt
 check "a name that cannot be printed exits 1" test $? -eq 1
 check "a name that cannot be printed says so" grep -qx 'quillmarsh-cli: wrote domelist.txt, but cannot print its name: No space left on device' err.txt
