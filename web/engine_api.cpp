@@ -176,6 +176,20 @@ void write_painted(Json& json) {
     json.close(']');
 }
 
+// What the page does with a control of the search window beyond showing it.
+const char* search_role(int id) {
+    switch (id) {
+        case search_start_button_id: return "start";
+        case search_stop_button_id: return "stop";
+        case search_progress_id: return "progress";
+        case search_status_id: return "status";
+        case search_note_id: return "note";
+        case search_kawarazu_note_id: return "kawarazuNote";
+        case search_from_edit_id: return "from";
+    }
+    return "";
+}
+
 void write_search_controls(Json& json) {
     json.open('[');
     for (const SearchControl& c : search_controls) {
@@ -185,6 +199,7 @@ void write_search_controls(Json& json) {
         member(json, "text", [&](Json& j) { j.text(c.text); });
         write_box(json, c.x, c.y, c.width, c.height);
         member(json, "panel", [&](Json& j) { j.string(c.panel); });
+        member(json, "role", [&](Json& j) { j.string(search_role(c.id)); });
         if (c.kind == SearchControlKind::edit) member(json, "limit", [&](Json& j) { j.number(search_edit_limit(c.id)); });
         if (c.kind == SearchControlKind::choice) {
             member(json, "items", [&](Json& j) {

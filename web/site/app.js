@@ -305,8 +305,7 @@ async function refreshSearch() {
   }
   for (const node of $('search-controls').querySelectorAll('[data-panel]'))
     if (node.dataset.panel) node.hidden = node.dataset.panel !== state.list;
-  const note = description.search.find((c) => c.kind === 'label' && c.id !== 0 && c.panel);
-  if (note) $('c' + note.id).textContent = state.kawarazuNote;
+  $('c' + ids.kawarazuNote).textContent = state.kawarazuNote;
   state.slots.forEach((text, slot) => {
     const box = description.search.filter((c) => c.kind === 'box' && c.panel === 'wild')[slot];
     if (box) $('t' + box.id).textContent = text;
@@ -492,15 +491,7 @@ async function start() {
   buildForm();
   buildSearch();
 
-  const labelIds = description.search.filter((c) => c.kind === 'label' && c.id !== 0);
-  ids.status = labelIds.find((c) => !c.panel && c.height > 20).id;
-  ids.note = labelIds.find((c) => !c.panel && c.height <= 20).id;
-  ids.progress = description.search.find((c) => c.kind === 'progress').id;
-  const edits = description.search.filter((c) => c.kind === 'edit');
-  ids.from = edits[0].id;
-  const buttons = description.search.filter((c) => c.kind === 'button');
-  ids.start = buttons[0].id;
-  ids.stop = buttons[1].id;
+  for (const c of description.search) if (c.role) ids[c.role] = c.id;
 
   applyValues(formControls(), load(FORM_KEY, {}));
   applyValues(searchInputs(), load(SEARCH_KEY, {}));
