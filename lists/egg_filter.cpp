@@ -10,6 +10,11 @@ bool asks_gender_or_ability(const RowFilter& filter) {
     return filter.gender != EggGender::any || filter.abilities != 0;
 }
 
+// Whether the egg whose personality value comes from `value` is a colour variant.
+bool is_colour_egg(const ListRequest& request, std::uint32_t value) {
+    return is_colour_variant(egg_personality_value(value), request.omote_id, request.ura_id);
+}
+
 // The stats the filter asks for, from either parent, as bits.
 std::uint8_t asked_stats(const RowFilter& filter) {
     std::uint8_t asked = 0;
@@ -83,19 +88,23 @@ void mark_eggs_by_nature_and_stats(const RowFilter& filter, const ListRequest& r
 
 // The three stats of an egg's first draws (from the value of its first draw on) and the
 // pairs they take, found without a branch over the first pairs looked at; pairs is 0 when
-// the draws go on past them.
+// the draws go on past them. A loop of its own rather than scan_first_draws: on values
+// one row at a time, a choice made by the first pair that holds three is a few percent
+// faster than one made by the flag of the pair that ends the draws.
 struct FirstDraws {
     std::uint8_t stats;
     int pairs;
 };
 
 FirstDraws first_draws(const std::uint32_t* draws) {
+    auto drawn = static_cast<std::uint8_t>(1u << stat_index(draws[0]) | 1u << stat_index(draws[2]));
     FirstDraws first{0, 0};
-    scan_first_draws([draws](int pair) { return static_cast<std::uint8_t>(1u << stat_index(draws[2 * pair])); },
-                     [&](int pair, std::uint8_t drawn, std::uint8_t ends) {
-                         first.stats = ends != 0 ? drawn : first.stats;
-                         first.pairs = ends != 0 ? pair : first.pairs;
-                     });
+    for (int pair = 3; pair <= pairs_looked_at; ++pair) {
+        drawn = static_cast<std::uint8_t>(drawn | 1u << stat_index(draws[2 * (pair - 1)]));
+        const bool ends_here = first.pairs == 0 && holds_three_stats(drawn) != 0;
+        first.stats = ends_here ? drawn : first.stats;
+        first.pairs = ends_here ? pair : first.pairs;
+    }
     return first;
 }
 

@@ -21,11 +21,6 @@ inline unsigned ability_bit(std::uint32_t pv, bool dream_ability) {
     return dream_ability ? ability_dream_bit : ability_number(pv) == 1 ? ability_first_bit : ability_second_bit;
 }
 
-// Whether the egg whose personality value comes from `value` is a colour variant.
-inline bool is_colour_egg(const ListRequest& request, std::uint32_t value) {
-    return is_colour_variant(egg_personality_value(value), request.omote_id, request.ura_id);
-}
-
 // A search's test of what an egg's personality value shows: 色違い, the gender, and the
 // ability (`ability`, the bit of what the row writes in its 特性 column).
 inline bool keeps_pv(const RowFilter& filter, const ListRequest& request, std::uint32_t pv, unsigned ability) {

@@ -59,8 +59,8 @@ InheritanceDraws inheritance_draws(Value&& value, std::int64_t r) {
     return draws;
 }
 
-// The final view's fields from 遺伝1 to 特性 come from tables, each moved at once without a
-// branch: a row's stats, parents, gender and ability are as random as its values.
+// The fields from 遺伝 to 特性 come from tables, each moved at once without a branch: a
+// row's stats, parents, gender and ability are as random as its values.
 constexpr std::size_t parent_mark_bytes = sizeof u8"後,"_cp932 - 1;
 static_assert(sizeof u8"先,"_cp932 - 1 == parent_mark_bytes);
 constexpr std::size_t inherited_text_bytes = 2 + parent_mark_bytes;
@@ -112,18 +112,6 @@ void write_final_row(const ListContext& context, const TableBlock& t, std::int64
     write_pv_to_row_end(pv, request, out);
 }
 
-void write_final_rows(const ListContext& context, const EggBlockKernel& kernel, ListOutput& out) {
-    const auto row = [&](const TableBlock& t, std::int64_t i) { write_final_row(context, t, i, out); };
-    const RowFilter* filter = context.filter;
-    if (!asks_egg_columns(filter)) return for_each_row(context, final_view_reach, row);
-    for_each_marked_row(
-        context, final_view_reach,
-        [&](const std::uint32_t* v, std::int32_t count, std::uint8_t* marks) {
-            mark_final_eggs(*filter, context.request, kernel, v, count, marks);
-        },
-        row);
-}
-
 // The per-step view reads a fixed pattern of positions from each row's own.
 void write_per_step_row(const ListContext& context, const TableBlock& t, std::int64_t s, ListOutput& out) {
     const ListRequest& request = context.request;
@@ -139,25 +127,19 @@ void write_per_step_row(const ListContext& context, const TableBlock& t, std::in
     write_nature(egg.nature, out);
     out.comma();
     if (!request.with_metamon) out.either(egg.dream, u8"夢,"_cp932, u8"×,"_cp932);
-    out.fixed_width<2>(StatLabelTable[stat_index(v[r])]);
-    out.either(later_parent(v[r + 1]) == 1, u8"後,"_cp932, u8"先,"_cp932);
+    out.fixed_width<inherited_text_bytes>(inherited_texts[stat_index(v[r])][later_parent(v[r + 1])].data());
     out.either(is_female(gender_value(pv)), u8"♀-"_cp932, u8"♂-"_cp932);
     out.decimal(ability_number(pv));
     out.comma();
     write_pv_to_row_end(pv, request, out);
 }
 
-void write_per_step_rows(const ListContext& context, ListOutput& out) {
-    const auto row = [&](const TableBlock& t, std::int64_t s) { write_per_step_row(context, t, s, out); };
-    const RowFilter* filter = context.filter;
-    const int reach = per_step_pv_offset(context.request);
-    if (!asks_egg_columns(filter)) return for_each_row(context, reach, row);
-    for_each_marked_row(
-        context, reach,
-        [&](const std::uint32_t* v, std::int32_t count, std::uint8_t* marks) {
-            mark_per_step_eggs(*filter, context.request, v, count, marks);
-        },
-        row);
+// A view's rows, each written by row(block, position); for a search that asks what a
+// block can be tested for, only those mark_rows (as for_each_marked_row) lets through.
+template <class Row, class MarkRows>
+void write_view_rows(const ListContext& context, std::int32_t reach, Row&& row, MarkRows&& mark_rows) {
+    if (!asks_egg_columns(context.filter)) return for_each_row(context, reach, row);
+    for_each_marked_row(context, reach, mark_rows, row);
 }
 
 void write_rows(const ListContext& context, ListOutput& out) { write_egg_rows(context, chosen_egg_block_kernel(), out); }
@@ -167,10 +149,21 @@ void write_rows(const ListContext& context, ListOutput& out) { write_egg_rows(co
 const ListFormat egg_list{write_header, write_rows};
 
 void write_egg_rows(const ListContext& context, const EggBlockKernel& kernel, ListOutput& out) {
-    if (context.request.final_only)
-        write_final_rows(context, kernel, out);
-    else
-        write_per_step_rows(context, out);
+    const ListRequest& request = context.request;
+    if (request.final_only) {
+        write_view_rows(
+            context, final_view_reach, [&](const TableBlock& t, std::int64_t i) { write_final_row(context, t, i, out); },
+            [&](const std::uint32_t* v, std::int32_t count, std::uint8_t* marks) {
+                mark_final_eggs(*context.filter, request, kernel, v, count, marks);
+            });
+    } else {
+        write_view_rows(
+            context, per_step_pv_offset(request),
+            [&](const TableBlock& t, std::int64_t s) { write_per_step_row(context, t, s, out); },
+            [&](const std::uint32_t* v, std::int32_t count, std::uint8_t* marks) {
+                mark_per_step_eggs(*context.filter, request, v, count, marks);
+            });
+    }
 }
 
 }  // namespace quillmarsh

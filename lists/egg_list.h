@@ -3,6 +3,8 @@
 // are in egg_filter.h, the block kernels of the final view's search in egg_kernels.h.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "core/cp932_literal.h"
@@ -11,7 +13,18 @@
 
 namespace quillmarsh {
 
-inline constexpr const char* StatLabelTable[6] = {"H-", "A-", "B-", "C-", "D-", "S-"};
+// The 遺伝 columns' labels: a stat's letter and a hyphen, "H-" to "S-".
+inline constexpr auto stat_label_bytes = [] {
+    std::array<char, 3 * stat_count> bytes{};
+    for (std::size_t stat = 0; stat < stat_count; ++stat) {
+        bytes[3 * stat] = stat_letters[stat];
+        bytes[3 * stat + 1] = '-';
+    }
+    return bytes;
+}();
+inline constexpr const char* StatLabelTable[stat_count] = {&stat_label_bytes[0],  &stat_label_bytes[3],
+                                                           &stat_label_bytes[6],  &stat_label_bytes[9],
+                                                           &stat_label_bytes[12], &stat_label_bytes[15]};
 
 // What the 性格 column shows when the 変わらず parent passes its nature on: as wide as a
 // nature.
