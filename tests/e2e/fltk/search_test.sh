@@ -3,8 +3,9 @@
 # set up by the keyboard alone (Tab from control to control, Space, typing, Enter), writes
 # the file quillmarsh-cli find writes for the same form, range, filters and limit, and
 # hands it to xdg-open; so every control is reached by Tab, in the description's order.
-# Also: a limit; a search that keeps nothing opens nothing; a line-up that names a
-# trainer twice is refused, its reason in the status line, nothing written; a long search shows its
+# Also: a limit; a search that keeps nothing opens nothing; stats that cross and a line-up
+# that names a trainer twice are refused, their reason in the status line, nothing written;
+# a long search shows its
 # progress while the form goes on answering, its list buttons greyed (no list written or
 # opened, no box), is stopped by 中止 and leaves the list there before as it was, with no
 # new file, and the list buttons write again; closing the
@@ -201,6 +202,15 @@ expect_same_list() {  # file, cli words...
 
 # The progress bar's first pixels (it is about 200 wide), filled once the search has done
 # part of its range.
+# The status line's pixels: they change when it says something new. note_status takes
+# them as they are now, status_changed tells whether they are so no longer.
+status_picture() {
+    local x y
+    read -r x y <<<"$(centre search_status_id)"
+    import -window "$search" -crop "$((2 * (x - 10)))x40+10+$((y - 20))" -depth 8 rgb:- 2>/dev/null | md5sum
+}
+note_status() { status_before=$(status_picture); }
+status_changed() { [[ $(status_picture) != "$status_before" ]]; }
 progress_shown() {
     local x y
     read -r x y < <(centre search_progress_id)
@@ -306,6 +316,15 @@ keys Tab Tab; typed 0; keys Tab Tab Tab Tab; typed 5
 keys Return
 expect_opened haitatulist.txt
 expect_same_list haitatulist.txt find delivery --min=31,0,0,0,0,0 --max=31,0,31,31,31,5 --from=0 --to=10000000 --limit=5000
+# H at least 31 and at most 30: refused, nothing written.
+replace_text search_max_edit_0 30
+note_status
+delivery_before=$(stat -c %i.%Y.%s "$root/run/haitatulist.txt")
+click_search search_start_button_id
+poll status_changed || fail "stats that cross left the status line as it was"
+[[ $(stat -c %i.%Y.%s "$root/run/haitatulist.txt") == "$delivery_before" && ! -e $root/run/.haitatulist.txt.new ]] ||
+    fail "stats that cross wrote haitatulist.txt"
+replace_text search_max_edit_0 31
 
 # ドーム: the first six of the line-up; then Tab on to 検索, which Space presses.
 close_search_by_escape
@@ -339,15 +358,7 @@ poll header_only || fail "a search that keeps nothing did not leave domelist.txt
 
 # ---- A line-up that names a trainer twice: refused, its reason in the status line ----
 
-# The status line's pixels: they change when it says something new.
-status_picture() {
-    local x y
-    read -r x y <<<"$(centre search_status_id)"
-    import -window "$search" -crop "$((2 * (x - 10)))x40+10+$((y - 20))" -depth 8 rgb:- 2>/dev/null | md5sum
-}
-status_before=$(status_picture)
-[[ -n $status_before ]] || die "the status line could not be taken"
-status_changed() { [[ $(status_picture) != "$status_before" ]]; }
+note_status
 dome_before=$(stat -c %i.%Y.%s "$root/run/domelist.txt")
 click_search search_lineup_choice_1
 keys Down Down Down Down Down Down Down Return  # おまわりさんのジェフ, the first one's

@@ -5,8 +5,8 @@
 # range, filters and limit, and reaches the shell's "open" command; so every control is
 # reached by Tab, in the description's order. Also: the window's texts as the system shows
 # them under LOCALE's code page; the status line; a limit; a search that keeps nothing opens
-# nothing; settings that cannot be searched (a reversed range, a line-up that names a
-# trainer twice) say why and write nothing; a long search shows its progress and the rows found, its list buttons greyed
+# nothing; settings that cannot be searched (stats that cross, a reversed range, a line-up
+# that names a trainer twice) say why and write nothing; a long search shows its progress and the rows found, its list buttons greyed
 # and only 中止 taking input, is stopped by 中止 and leaves the list there before as it
 # was, with no new file, and says so, the bar empty; closing the search window stops its
 # search the same way; the list buttons still write the design's bytes; closing the main window during a
@@ -356,6 +356,14 @@ keys Tab Tab; typed 0; keys Tab Tab Tab Tab; typed 5
 keys Return
 expect_opened haitatulist.txt
 expect_same_list haitatulist.txt find delivery --min=31,0,0,0,0,0 --max=31,0,31,31,31,5 --from=0 --to=10000000 --limit=5000
+# H at least 31 and at most 30: refused, nothing written.
+replace_text search_max_edit_0 30
+delivery_before=$(stat -c %i.%Y.%s "$run/haitatulist.txt")
+click_search search_start_button_id
+eventually status_is "「個体値」のHを31以上、30以下にはできません。「以上」には「以下」以下の数を入れてください。" ||
+  fail "stats that cross: the status line says '$(status_line)'"
+[[ $(stat -c %i.%Y.%s "$run/haitatulist.txt") == "$delivery_before" ]] || fail "stats that cross wrote haitatulist.txt"
+replace_text search_max_edit_0 31
 
 # ドーム: the first six of the line-up; then Tab on to 検索, which Space presses.
 close_search_by_escape
