@@ -12,7 +12,6 @@ namespace {
 
 constexpr char32_t replacement = 0xFFFD;
 
-bool is_trail_byte(unsigned char byte) { return byte >= 0x40 && byte <= 0xFC && byte != 0x7F; }
 bool is_half_width_katakana(unsigned char byte) { return byte >= 0xA1 && byte <= 0xDF; }
 
 char32_t double_byte_character(unsigned char lead, unsigned char trail) {
@@ -41,6 +40,18 @@ struct StringBytes {
 };
 
 }  // namespace
+
+// Both kana rows run in the same order; the katakana's skips 0x837F.
+int folded_cp932_character(std::string_view text, std::size_t& at) {
+    const auto byte = static_cast<unsigned char>(text[at++]);
+    if (!is_cp932_lead_byte(byte) || at == text.size()) return byte >= 'a' && byte <= 'z' ? byte - 'a' + 'A' : byte;
+    int code = byte << 8 | static_cast<unsigned char>(text[at++]);
+    if (code >= 0x829F && code <= 0x82F1) {
+        code = 0x8340 + (code - 0x829F);
+        if (code >= 0x837F) ++code;
+    }
+    return code;
+}
 
 int cp932_code(char32_t c) {
     if (c < 0x80) return static_cast<int>(c);
@@ -72,7 +83,7 @@ std::size_t append_utf8_of_whole_characters(std::string_view cp932, std::string&
         const unsigned char byte = bytes[i];
         if (is_cp932_lead_byte(byte)) {
             if (i + 1 == size) return 1;
-            const bool pair = is_trail_byte(bytes[i + 1]);
+            const bool pair = is_cp932_trail_byte(bytes[i + 1]);
             append_utf8(pair ? double_byte_character(byte, bytes[i + 1]) : replacement, utf8);
             i += pair ? 2 : 1;
         } else {

@@ -19,6 +19,13 @@ constexpr bool is_cp932_lead_byte(unsigned char byte) {
 inline constexpr std::string_view cp932_unmapped = "\x81\x48";
 static_assert(cp932_unmapped.size() == 2);
 
+// The second byte of a character of two bytes: 40 to FC but 7F.
+constexpr bool is_cp932_trail_byte(unsigned char byte) { return byte >= 0x40 && byte <= 0xFC && byte != 0x7F; }
+
+// One character of CP932 text as a code to compare by, as a person types a name: lead << 8
+// | trail, a hiragana as its katakana, an ASCII letter as upper case; `at` moves past it.
+int folded_cp932_character(std::string_view text, std::size_t& at);
+
 // A character's CP932 code: one byte below 0x100, else lead << 8 | trail; -1 when it has
 // none. Where Windows has two codes for one character, its own choice: the lowest code
 // outside the rows ED and EE (NEC's copies of IBM's characters), which it never writes.

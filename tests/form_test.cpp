@@ -8,6 +8,7 @@
 #include "lists/cp932.h"
 #include "test_support.h"
 #include "ui/form.h"
+#include "ui/form_notes.h"
 #include "ui/main_window.h"
 #include "ui/memory_form.h"
 
@@ -116,9 +117,9 @@ TEST(Form, EachBoxReachesTheRequestAloneAndChangesItsList) {
         if (box != 0) form.set_ticked(box);
         return form;
     };
-    const ListRequest clear = read_list_request(form_with(0));
+    const ListRequest clear = read_list_request(form_with(0)).request;
     for (const BoxCase& c : cases) {
-        const ListRequest ticked = read_list_request(form_with(c.box));
+        const ListRequest ticked = read_list_request(form_with(c.box)).request;
         for (bool ListRequest::*flag : flags) EXPECT_EQ(ticked.*flag, flag == c.flag) << c.box;
         EXPECT_FALSE(testing::same_list(testing::list_bytes(*c.list, ticked), testing::list_bytes(*c.list, clear))) << c.box;
     }
@@ -127,7 +128,7 @@ TEST(Form, EachBoxReachesTheRequestAloneAndChangesItsList) {
         FormTicks ticks;
         bool* const boxes[] = {&ticks.metamon, &ticks.kawarazu, &ticks.id_correction, &ticks.final_only};
         *boxes[i] = true;
-        const ListRequest request = make_list_request(FormTexts{}, ticks);
+        const ListRequest request = make_list_request(FormTexts{}, ticks).request;
         for (int j = 0; j < 4; ++j) EXPECT_EQ(request.*flags[j], i == j) << i << " " << j;
     }
 }
@@ -141,9 +142,10 @@ TEST_F(ListCommand_, EachListButtonWritesItsFileAndOpensIt) {
     form.set_control_text(last_edit_id, "3");
     std::size_t opened = 0;
     for (const ListKind& kind : list_kinds) {
-        const auto result = run_list_command(form, kind.button_id, slot_names);
-        ASSERT_TRUE(result.has_value()) << kind.name;
-        EXPECT_TRUE(result->ok()) << kind.name;
+        const auto press = run_list_command(form, kind.button_id, slot_names);
+        ASSERT_TRUE(press.has_value() && press->result.has_value()) << kind.name;
+        EXPECT_TRUE(press->result->ok()) << kind.name;
+        EXPECT_EQ(press->note, "") << kind.name;
         EXPECT_TRUE(std::filesystem::exists(kind.file_name)) << kind.name;
         ASSERT_EQ(form.opened_files().size(), ++opened);
         EXPECT_EQ(form.opened_files().back(), kind.file_name);
@@ -165,8 +167,9 @@ TEST_F(ListCommand_, AFileThatCannotBeWrittenIsNeverOpened) {
     std::filesystem::create_directory("koteilist.txt");
     MemoryForm form;
     SlotNameTable slot_names;
-    const auto result = run_list_command(form, button_of("fixed"), slot_names);
-    ASSERT_TRUE(result.has_value());
+    const auto press = run_list_command(form, button_of("fixed"), slot_names);
+    ASSERT_TRUE(press.has_value() && press->result.has_value());
+    const auto& result = press->result;
     EXPECT_FALSE(result->ok());
     EXPECT_TRUE(form.opened_files().empty());
     EXPECT_FALSE(result->file.previous_kept);
@@ -276,14 +279,16 @@ TEST(ButtonLabel, NamesTheMainWindowsButtonsOnly) {
 TEST_F(ListCommand_, TheFormIsReadAsTheWindowHoldsIt) {
     MemoryForm form;
     form.set_control_text(seed_edit_id, "0x0123456789ABCDEF");  // 16 digits after the prefix
-    form.set_control_text(offset_edit_id, "123456789");
+    form.set_control_text(offset_edit_id, "１２３４５６７８");
     form.set_control_text(first_edit_id, " -12");
     form.set_control_text(last_edit_id, "20000");
     form.set_control_text(omote_id_edit_id, "12345");
-    form.set_control_text(ura_id_edit_id, "54321abc");
+    form.set_control_text(ura_id_edit_id, "54321 ");
     form.set_ticked(kawarazu_box_id);
     form.set_ticked(id_correction_box_id);
-    const ListRequest request = read_list_request(form);
+    const FormReading reading = read_list_request(form);
+    EXPECT_TRUE(reading.refusals.empty());
+    const ListRequest& request = reading.request;
     EXPECT_EQ(request.initial_seed, 0x0123456789ABCDEFu);
     EXPECT_EQ(request.offset, 12345678);
     EXPECT_EQ(request.first, -12);
@@ -295,11 +300,65 @@ TEST_F(ListCommand_, TheFormIsReadAsTheWindowHoldsIt) {
     EXPECT_TRUE(request.id_correction);
     EXPECT_FALSE(request.final_only);
 
-    const ListRequest initial = read_list_request(MemoryForm());
+    const ListRequest initial = read_list_request(MemoryForm()).request;
     EXPECT_EQ(initial.initial_seed, 0u);
     EXPECT_EQ(initial.offset, 0);
     EXPECT_EQ(initial.first, 0);
     EXPECT_EQ(initial.last, 1000);
+}
+
+// Every note fits the line under the buttons, at the form's 8 pixels a CP932 byte.
+TEST(PressNote, FitsTheLineUnderTheButtons) {
+    const auto note_of = [](FormTexts texts) { return press_note(make_list_request(texts, FormTicks{})); };
+    const std::string notes[] = {
+        note_of({"１２３Ｇ", "", "", "", "", ""}),   note_of({"", "", "１ｘ", "", "", ""}),  note_of({"", "", "", "", "", "1 2"}),
+        note_of({"０ｘ０ｘ１", "", "", "", "", ""}), note_of({"", "", "", "123456789", "", ""}),
+        note_of({"", "", "2000", "", "", ""}),      note_of({"", "", "", "20000", "", ""}),
+    };
+    for (const std::string& note : notes) {
+        EXPECT_FALSE(note.empty());
+        EXPECT_LE(static_cast<int>(note.size()) * 8 + 10, form_note_line.width) << cp932_to_utf8(note);
+    }
+    // Under the buttons, inside the client area the form was laid out in (634 x 455).
+    for (const ControlDescription& c : form_controls) EXPECT_LE(c.y + c.height, form_note_line.y) << c.id;
+    EXPECT_LE(form_note_line.x + form_note_line.width, 634);
+    EXPECT_LE(form_note_line.y + form_note_line.height, 455);
+}
+
+// A press says under the buttons what it could not take as typed: a text that cannot be
+// read writes and opens nothing; a range the list does not take as typed still writes the
+// list the design writes, and says how it was taken.
+TEST_F(ListCommand_, APressSaysWhatItCouldNotTakeAsTyped) {
+    struct Case {
+        int edit;
+        const char* text;
+        const char* note;
+        bool written;
+    };
+    const Case cases[] = {
+        {seed_edit_id, "123G", "初期seedに使えない文字「G」があります。0～9とA～Fだけを入れてください。", false},
+        {seed_edit_id, "1A2B3C4D5E6F708192", "初期seedは16桁までです。", false},
+        {seed_edit_id, "0123 4567", "初期seedの数字の間に空白があります。空白を消してください。", false},
+        {seed_edit_id, "0x0x123", "初期seedの「0x」は、数字の前に1つだけ付けられます。", false},
+        {offset_edit_id, "123456789", "オフセットは8桁までです。", false},
+        {first_edit_id, "1,000", "消費数の最初に使えない文字「,」があります。0～9だけを入れてください。", false},
+        {omote_id_edit_id, "７７７ｘ", "表IDに使えない文字「ｘ」があります。0～9だけを入れてください。", false},
+        {last_edit_id, "20000", "リストは消費数9,990までです。その先は「検索…」で探せます。", true},
+        {first_edit_id, "2000", "「消費数」の範囲が逆になっています。左の数を右の数以下にしてください。", true},
+        {seed_edit_id, "０ｘ１２３", "", true},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove("domelist.txt");
+        MemoryForm form;
+        SlotNameTable slot_names;
+        form.set_control_text(c.edit, c.text);
+        const auto press = run_list_command(form, button_of("dome"), slot_names);
+        ASSERT_TRUE(press.has_value());
+        EXPECT_EQ(press->note, c.note) << cp932_to_utf8(c.text) << ": " << cp932_to_utf8(press->note);
+        EXPECT_EQ(press->result.has_value(), c.written) << cp932_to_utf8(c.text);
+        EXPECT_EQ(std::filesystem::exists("domelist.txt"), c.written) << cp932_to_utf8(c.text);
+        EXPECT_EQ(form.opened_files().size(), c.written ? 1u : 0u) << cp932_to_utf8(c.text);
+    }
 }
 
 }  // namespace

@@ -108,6 +108,8 @@ std::string slots(std::initializer_list<std::string> names) {
     return joined + std::string(appearance_slot_count - names.size(), '|');
 }
 
+// Line N names slot N: a line ends at LF, CR LF or a lone CR, and a longer line than a
+// read holds is cut and its rest dropped.
 TEST_F(SlotNames, ReadAsTextLinesOfAtMost255Bytes) {
     struct Case {
         const char* what;
@@ -117,20 +119,24 @@ TEST_F(SlotNames, ReadAsTextLinesOfAtMost255Bytes) {
     const Case cases[] = {
         {"LF", "a\nb\n", slots({"a", "b"})},
         {"CR LF", "a\r\nb\r\n", slots({"a", "b"})},
-        {"lone CR stays", "a\rb\r\r\nc\n", slots({"a\rb\r", "c"})},
+        {"lone CR ends a line", "a\rb\r\r\nc\n", slots({"a", "b", "", "c"})},
+        {"CR only, as old Mac editors save", "s0\rs1\rs2\r", slots({"s0", "s1", "s2"})},
+        {"control characters read as spaces", "a\tb\x01" "c\x7F\x1B[0m\n", slots({"a b c  [0m"})},
         {"empty line", "a\n\nc\n", slots({"a", "", "c"})},
         {"last line without a break keeps its last byte", "a\nabc", slots({"a", "abc"})},
         {"last double-byte name without a break stays whole", "a\n\x82\xB5\x82\xB8\x82\xAD",
          slots({"a", "\x82\xB5\x82\xB8\x82\xAD"})},
-        {"300-byte line", std::string(300, 'x') + "\nnext\n", slots({std::string(255, 'x'), std::string(45, 'x'), "next"})},
-        {"255 bytes then LF", std::string(255, 'y') + "\nz\n", slots({std::string(255, 'y'), "", "z"})},
-        {"256 bytes then LF", std::string(256, 'y') + "\nz\n", slots({std::string(255, 'y'), "y", "z"})},
+        {"300-byte line", std::string(300, 'x') + "\nnext\n", slots({std::string(255, 'x'), "next"})},
+        {"300-byte line ended by a lone CR", std::string(300, 'x') + "\rnext\r", slots({std::string(255, 'x'), "next"})},
+        {"300-byte last line", "a\n" + std::string(300, 'x'), slots({"a", std::string(255, 'x')})},
+        {"255 bytes then LF", std::string(255, 'y') + "\nz\n", slots({std::string(255, 'y'), "z"})},
+        {"256 bytes then LF", std::string(256, 'y') + "\nz\n", slots({std::string(255, 'y'), "z"})},
         {"CR LF at the end of a full read", std::string(254, 'w') + "\r\nv\n", slots({std::string(254, 'w'), "v"})},
-        {"CR LF just past a full read", std::string(255, 'w') + "\r\nv\n", slots({std::string(255, 'w'), "", "v"})},
+        {"CR LF just past a full read", std::string(255, 'w') + "\r\nv\n", slots({std::string(255, 'w'), "v"})},
         {"Ctrl-Z at the start ends the file", "\x1A" "a\nb\n", slots({})},
         {"Ctrl-Z in the middle ends the file", "a\nb\x1A" "c\nd\n", slots({"a", "b"})},
         {"Ctrl-Z at the end", "a\nb\n\x1A", slots({"a", "b"})},
-        {"CR before Ctrl-Z stays", "a\r\x1A", slots({"a\r"})},
+        {"CR before Ctrl-Z ends the line", "a\r\x1A", slots({"a"})},
         {"14 lines", "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n",
          slots({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"})},
         {"NUL ends a name", std::string("ab\0cd\n", 6), slots({"ab"})},

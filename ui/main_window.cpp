@@ -4,11 +4,12 @@
 
 #include "lists/list_kinds.h"
 #include "ui/form.h"
+#include "ui/form_notes.h"
 #include "ui/messages.h"
 
 namespace quillmarsh {
 
-ListRequest read_list_request(const MainWindow& window) {
+FormReading read_list_request(const MainWindow& window) {
     FormTexts texts;
     texts.seed = window.control_text(seed_edit_id);
     texts.offset = window.control_text(offset_edit_id);
@@ -24,14 +25,16 @@ ListRequest read_list_request(const MainWindow& window) {
     return make_list_request(texts, ticks);
 }
 
-std::optional<ListResult> run_list_command(MainWindow& window, int id, SlotNameTable& slot_names,
-                                           SearchProgress* progress, ListEncoding encoding) {
+std::optional<ListPress> run_list_command(MainWindow& window, int id, SlotNameTable& slot_names,
+                                          SearchProgress* progress, ListEncoding encoding) {
     const ListKind* kind = list_kind_of_button(id);
     if (kind == nullptr) return std::nullopt;
-    const ListResult result = write_list_command(*kind, read_list_request(window), slot_names, kind->file_name,
-                                                 nullptr, encoding, progress);
-    if (result.ok()) window.open_in_shell(result.file_name);
-    return result;
+    const FormReading reading = read_list_request(window);
+    ListPress press{press_note(reading), std::nullopt};
+    if (!reading.refusals.empty()) return press;
+    press.result = write_list_command(*kind, reading.request, slot_names, kind->file_name, nullptr, encoding, progress);
+    if (press.result->ok()) window.open_in_shell(press.result->file_name);
+    return press;
 }
 
 std::string_view button_label(int id) {

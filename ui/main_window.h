@@ -27,15 +27,23 @@ public:
     virtual void open_in_shell(const char* file_name) = 0;
 };
 
-ListRequest read_list_request(const MainWindow& window);
+FormReading read_list_request(const MainWindow& window);
+
+// A press of a list button: what the main window says under its buttons (empty: nothing),
+// and the list's result, when one was written.
+struct ListPress {
+    std::string note;
+    std::optional<ListResult> result;  // none when a text of the form cannot be read
+};
 
 // Writes the list of a button and hands the file to the shell; a file that could not be
-// written is never handed on, so a stale list is never shown as the new one. The slot
-// names are the program's, kept for its whole run; `progress`, when given, can stop the
-// list. Ids that are not list buttons do nothing and give no result.
-std::optional<ListResult> run_list_command(MainWindow& window, int id, SlotNameTable& slot_names,
-                                           SearchProgress* progress = nullptr,
-                                           ListEncoding encoding = ListEncoding::cp932);
+// written is never handed on, so a stale list is never shown as the new one, and a form
+// with a text that cannot be read writes nothing. The slot names are the program's, kept
+// for its whole run; `progress`, when given, can stop the list. Ids that are not list
+// buttons do nothing and give no press.
+std::optional<ListPress> run_list_command(MainWindow& window, int id, SlotNameTable& slot_names,
+                                          SearchProgress* progress = nullptr,
+                                          ListEncoding encoding = ListEncoding::cp932);
 
 // The text of a button of the main window, as a sentence names it; empty for any other id.
 std::string_view button_label(int id);

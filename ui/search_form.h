@@ -34,7 +34,7 @@ enum SearchControlId : int {
     search_stop_button_id = 408,
     search_progress_id = 409,
     search_status_id = 410,
-    search_note_id = 411,           // under the status line: why the list buttons are greyed
+    search_note_id = 411,           // under the status: why the list buttons are greyed; a search's note
     search_kawarazu_note_id = 412,  // beside 変わらず: why it cannot be ticked
     search_ability_box_first = 420,     // 特性1, 特性2, 夢特性
     search_nature_box_first = 430,      // the 25 natures by number, then 変わらず

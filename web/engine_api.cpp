@@ -17,6 +17,7 @@
 #include "lists/list_pieces.h"
 #include "lists/output_encoding.h"
 #include "ui/form.h"
+#include "ui/form_notes.h"
 #include "ui/main_window.h"
 #include "ui/memory_form.h"
 #include "ui/messages.h"
@@ -217,7 +218,7 @@ std::string utf8_of(std::string_view cp932) { return cp932_to_utf8(cp932); }
 std::string cp932_of(const char* utf8) { return utf8_to_cp932(utf8, cp932_unmapped); }
 
 SearchWindowState search_state(bool running) {
-    const ListRequest form = read_list_request(page().form);
+    const ListRequest form = read_list_request(page().form).request;
     return {chosen_list_kind(page().search.list).name, form.final_only, form.with_kawarazu, running};
 }
 
@@ -361,15 +362,20 @@ EMSCRIPTEN_KEEPALIVE void qm_set_tick(int id, int ticked) {
 
 EMSCRIPTEN_KEEPALIVE void qm_set_choice(int id, int item) { take_search_choice(page().search, id, item); }
 
-// A list button: the list written into the working folder, as the window writes it.
+// A list button: what the main window says under its buttons, and the list written into
+// the working folder as the window writes it, unless a text of the form cannot be read.
 EMSCRIPTEN_KEEPALIVE const char* qm_press(int id) {
     Json json;
     json.open('{');
-    const auto result = run_list_command(page().form, id, page().slots);
-    if (result) {
-        write_result(json, *result, read_list_request(page().form), *list_kind_of_button(id));
-        if (!result->ok())
-            member(json, "message", [&](Json& j) { j.text(failure_message(*result, system_words, button_label(id))); });
+    const ListKind* kind = list_kind_of_button(id);
+    if (kind == nullptr) return json.close('}').done();
+    const FormReading reading = read_list_request(page().form);
+    member(json, "note", [&](Json& j) { j.text(press_note(reading)); });
+    if (reading.refusals.empty()) {
+        const ListResult result = write_list_command(*kind, reading.request, page().slots, kind->file_name);
+        write_result(json, result, reading.request, *kind);
+        if (!result.ok())
+            member(json, "message", [&](Json& j) { j.text(failure_message(result, system_words, button_label(id))); });
     }
     return json.close('}').done();
 }
@@ -437,7 +443,8 @@ EMSCRIPTEN_KEEPALIVE const char* qm_slot_names() {
 // ending its worker: with the player's earlier list of that name kept, and without one.
 EMSCRIPTEN_KEEPALIVE const char* qm_stopped_status() {
     const SearchPlan plan = plan_search(page().search, read_list_request(page().form));
-    ListResult result{plan.kind->file_name, ECANCELED};
+    const ListKind& kind = plan.kind != nullptr ? *plan.kind : chosen_list_kind(page().search.list);
+    ListResult result{kind.file_name, ECANCELED};
     Json json;
     json.open('{');
     member(json, "file", [&](Json& j) { j.string(result.file_name); });

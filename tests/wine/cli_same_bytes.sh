@@ -31,7 +31,7 @@ requests=(
   "--seed 0XdeadBEEF --offset=99999999 --first=0 --last=300"
   "--seed=123456789abcdef0 --offset=7 --first=9000 --last=20000"
   "--seed=0x0 --omote-id=12345 --ura-id=54320 --id-correction --last=3000"
-  "--seed=-1 --offset=-20 --first=+5 --last=+120 --omote-id=-7 --ura-id=99999999999"
+  "--seed=-1 --offset=-20 --first=+5 --last=+120 --omote-id=-7 --ura-id=99999999"
   "@config --last=400"
   "--output=- --seed=0xCAFE --first=10 --last=200"
   "--output=list.csv --seed=77 --last=50"
@@ -163,7 +163,8 @@ done
 
 if [[ $group == messages ]]; then
   # Usage errors: the same exit code 2 and the same text; --help answers 0.
-  usage_cases=("--help" "" "bogus" "--nope" "fixed --seed" "fixed dome" "fixed --output" "--final-only")
+  usage_cases=("--help" "" "bogus" "--nope" "fixed --seed" "fixed dome" "fixed --output" "--final-only"
+               "fixed --seed=123G" "dome --offset=1,000" "wild --seed=0x0x1" "egg --ura-id=123456789")
   for request in "${usage_cases[@]}"; do
     # shellcheck disable=SC2086
     words=($request)

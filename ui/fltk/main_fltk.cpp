@@ -463,8 +463,10 @@ public:
                 widgets_[i]->deactivate();
         }
         widget(search_kawarazu_note_id)->copy_label(literal_label(kawarazu_note(state)).c_str());
-        widget(search_note_id)->copy_label(state.running ? literal_label(search_busy_note).c_str() : "");
+        show_note(state.running ? search_busy_note : "");
     }
+
+    void show_note(std::string_view cp932) { widget(search_note_id)->copy_label(literal_label(cp932).c_str()); }
 
     void show_slot_names(const SlotNameTable& names) {
         for (int slot = 0; slot < appearance_slot_count; ++slot)
@@ -548,6 +550,9 @@ public:
         for (std::size_t i = 0; i < std::size(form_controls); ++i) controls_[i] = create_control(form_controls[i]);
         open_search_ = create_control(open_search_button);
         open_search_->callback(on_open_search, this);
+        const ScaledBox note(form_note_line.x, form_note_line.y, form_note_line.width, form_note_line.height);
+        note_line_ = new Fl_Box(note.x, note.y, note.w, note.h);
+        note_line_->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
         find_box(final_only_box_id)->callback(on_form_box, this);
         find_box(kawarazu_box_id)->callback(on_form_box, this);
         window_.end();
@@ -654,9 +659,11 @@ private:
     // a search runs the buttons are greyed; a click that came before is not taken.
     void run_list(int id) {
         if (search_.running()) return;
-        const auto result = run_list_command(*this, id, slot_names_, &progress_, list_encoding_);
-        if (!result || result->ok() || interrupting_signal() != 0) return;
-        say(failure_message(*result, list_failure_reason, button_label(id)));
+        const auto press = run_list_command(*this, id, slot_names_, &progress_, list_encoding_);
+        if (!press) return;
+        note_line_->copy_label(literal_label(press->note).c_str());
+        if (!press->result || press->result->ok() || interrupting_signal() != 0) return;
+        say(failure_message(*press->result, list_failure_reason, button_label(id)));
     }
 
     // The list buttons write nothing while a search runs, so that no box comes between the
@@ -748,6 +755,7 @@ private:
         form.search_panel_->show_status(ended_status(form.search_.plan(), result));
         form.search_panel_->show_progress(ended_fraction(result));
         form.update_search_panel();
+        form.search_panel_->show_note(ended_note(form.search_.plan(), result));
         const SearchEnding ending = search_ending(result);
         if (ending == SearchEnding::open) form.open_in_shell(result.file_name);
         if (ending == SearchEnding::failure_message)
@@ -840,6 +848,7 @@ private:
     ListEncoding list_encoding_;  // of every list, the search's too
     std::array<Fl_Widget*, std::size(form_controls)> controls_{};
     Fl_Widget* open_search_ = nullptr;
+    Fl_Box* note_line_ = nullptr;  // form_note_line
     SlotNameTable slot_names_;  // the run's, kept from one wild list to the next
     SearchProgress progress_;   // stops the list being written when a signal comes
     std::vector<Opener> openers_;

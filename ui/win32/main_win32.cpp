@@ -233,8 +233,14 @@ public:
             if (c.kind == ControlKind::edit) SendMessageW(controls_[i], EM_SETLIMITTEXT, edit_limit(c.id), 0);
         }
         open_search_ = create_form_control(open_search_button);
+        note_line_ = create_child(handle_, instance_, L"Static", "", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, 0, 0,
+                                  0, form_note_line.id);
+        place_note_line();
         set_form_font();
     }
+
+    // What the last press of a list button could not take as typed; empty clears the line.
+    void show_form_note(const std::string& cp932) { SetWindowTextW(note_line_, to_wide(cp932).c_str()); }
 
     UINT dpi() const { return dpi_; }
     HFONT font() const { return font_; }
@@ -252,6 +258,7 @@ public:
                      suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
         for (std::size_t i = 0; i < std::size(form_controls); ++i) place(controls_[i], form_controls[i]);
         place(open_search_, open_search_button);
+        place_note_line();
         set_form_font();
         InvalidateRect(handle_, nullptr, TRUE);
     }
@@ -384,6 +391,7 @@ public:
         const ListResult result = job_.collect();
         show_search_progress(ended_status(job_.plan(), result), ended_fraction(result));
         update_search_window();
+        SetWindowTextW(search_control(search_note_id), to_wide(ended_note(job_.plan(), result)).c_str());
         const SearchEnding ending = search_ending(result);
         if (ending == SearchEnding::open) open_in_shell(result.file_name);
         if (ending == SearchEnding::failure_message)
@@ -402,6 +410,12 @@ private:
                      scaled(c.height, dpi_), SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
+    void place_note_line() const {
+        const NoteLine& l = form_note_line;
+        SetWindowPos(note_line_, nullptr, scaled(l.x, dpi_), scaled(l.y, dpi_), scaled(l.width, dpi_),
+                     scaled(l.height, dpi_), SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+
     // At the system's DPI the controls keep the system's font, as the design has them.
     // The font a control still draws with is deleted only once the new one replaced it.
     void set_form_font() {
@@ -409,6 +423,7 @@ private:
         const auto wparam = reinterpret_cast<WPARAM>(font_ != nullptr ? font_ : GetStockObject(SYSTEM_FONT));
         for (HWND control : controls_) SendMessageW(control, WM_SETFONT, wparam, TRUE);
         SendMessageW(open_search_, WM_SETFONT, wparam, TRUE);
+        SendMessageW(note_line_, WM_SETFONT, wparam, TRUE);
         if (old != nullptr) DeleteObject(old);
     }
 
@@ -557,6 +572,7 @@ private:
     HFONT font_ = nullptr;  // none at the system's DPI
     HWND controls_[std::size(form_controls)] = {};
     HWND open_search_ = nullptr;
+    HWND note_line_ = nullptr;
     SlotNameTable slot_names_;  // the run's, kept from one wild list to the next
     ListEncoding list_encoding_ = ListEncoding::cp932;  // of every list, the search's too
     HWND search_ = nullptr;
@@ -605,8 +621,11 @@ const RECT& suggested_frame(LPARAM lparam) { return *reinterpret_cast<const RECT
 // buttons are greyed; a click that came before is not taken.
 void run_command(HWND window, int id) {
     if (main_window.search_job().running()) return;
-    const auto result = run_list_command(main_window, id, main_window.slot_names(), nullptr, main_window.list_encoding());
-    if (result && !result->ok()) show_message(window, failure_message(*result, list_failure_reason, button_label(id)));
+    const auto press = run_list_command(main_window, id, main_window.slot_names(), nullptr, main_window.list_encoding());
+    if (!press) return;
+    main_window.show_form_note(press->note);
+    if (press->result && !press->result->ok())
+        show_message(window, failure_message(*press->result, list_failure_reason, button_label(id)));
 }
 
 LRESULT CALLBACK search_window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {

@@ -401,6 +401,7 @@ async function pressList(id) {
   saveForm();
   $('form-status').textContent = '';
   const answer = await description.engine.ask('press', { button: id });
+  $('form-status').textContent = answer.note || '';
   if (answer.ok) showList(answer);
   else if (answer.message) say(answer.message);
 }

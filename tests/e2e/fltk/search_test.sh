@@ -104,11 +104,13 @@ centre() {  # client coordinates of the middle of a control, by its name
 
 window=
 search=
+labels_file=$root/labels.txt  # every label the window gives a widget, as FLTK takes it (UTF-8)
 start_app() {  # under locale $1 (default C)
     # The dome search's new file lies on a disk that writes a megabyte a second, so the
     # long search below stays long however fast the search becomes.
     (cd "$root/run" && PATH="$root/bin:$PATH" LC_ALL=${1:-C} LSAN_OPTIONS="suppressions=$here/lsan.supp:${LSAN_OPTIONS:-}" \
-        FLTK_SCALING_FACTOR=${scale:-} LD_PRELOAD=$failing_calls QUILLMARSH_SLOW_DISK=.domelist.txt.new \
+        FLTK_SCALING_FACTOR=${scale:-} LD_PRELOAD="$failing_calls:$record_alert" QUILLMARSH_E2E_LABELS=$labels_file \
+        QUILLMARSH_SLOW_DISK=.domelist.txt.new \
         ASAN_OPTIONS="verify_asan_link_order=0:${ASAN_OPTIONS:-}" exec "$app") \
         </dev/null >>"$root/app.log" 2>&1 &
     app_pid=$!
@@ -369,6 +371,37 @@ poll status_changed || fail "a line-up naming a trainer twice left the status li
 [[ $(wc -l <"$opened_log") -eq $opened_count ]] || fail "a line-up naming a trainer twice opened $(tail -n 1 "$opened_log")"
 click_search search_lineup_choice_1
 keys Up Up Up Up Up Up Up Return  # OLのアツコ again
+
+# ---- A ★ search with both IDs 0: it runs, and the note under its status says so ----
+
+# The search window closed first, so that it is opened afresh with its list choice in focus.
+fill_edit omote_id_edit_id ""
+fill_edit ura_id_edit_id ""
+click_search search_status_id
+close_search_by_escape
+open_search
+choose 4 0
+replace_text search_to_edit_id 30000
+replace_text search_limit_edit_id 5000
+click_search search_star_box_id  # ticked, and シンクロ, which the 野生 search ticked, cleared
+click_search search_sync_box_id
+: >"$labels_file"
+click_search search_start_button_id
+expect_opened koteilist.txt
+(cd "$root/cli" && "$cli" find fixed --star --to=30000 --seed=0123456789ABCDEF --offset=3 \
+    --output="$root/expected.txt" >/dev/null 2>&1) || die "quillmarsh-cli find fixed --star failed"
+cmp -s "$root/run/koteilist.txt" "$root/expected.txt" || fail "the ★ search with IDs 0 differs from quillmarsh-cli's"
+ids_zero_noted() { grep -qxF '★は表ID・裏IDが0の判定です。IDを入れてください。' "$labels_file"; }
+poll ids_zero_noted || fail "a ★ search with both IDs 0 did not say so: $(tail -n 3 "$labels_file" | tr '\n' '|')"
+ids_zero_noted && echo "ok: a ★ search with both IDs 0 says that the marks are ID 0's"
+click_search search_star_box_id
+click_search search_sync_box_id
+fill_edit omote_id_edit_id 12345
+fill_edit ura_id_edit_id 54321
+click_search search_status_id
+close_search_by_escape
+open_search
+choose 0 4
 
 # ---- A long search: progress, a refused list button, 中止 ----
 

@@ -431,6 +431,46 @@ eventually status_is "「ドーム」で「おまわりさんのジェフ」を2
 [[ $(stat -c %Y.%s "$run/domelist.txt") == "$before" ]] || fail "a line-up naming a trainer twice wrote domelist.txt"
 choose 8 1  # OLのアツコ again
 
+# A text of the main window that cannot be read stops the search as it stops a list button,
+# said in the status line.
+click seed_edit_id && keys End shift+Home BackSpace && typed 123G
+replace_text search_from_edit_id 0
+click_search search_start_button_id
+eventually status_is "初期seedに使えない文字「G」があります。0～9とA～Fだけを入れてください。" ||
+  fail "a seed that cannot be read: the status line says '$(status_line)'"
+[[ $(stat -c %Y.%s "$run/domelist.txt") == "$before" ]] || fail "a search from a seed that cannot be read wrote domelist.txt"
+click seed_edit_id && keys End shift+Home BackSpace && typed ０１２３４５６７８９ＡＢＣＤＥＦ
+
+# ---- A ★ search with both IDs 0: it runs, and the note under its status says so ----
+
+click omote_id_edit_id && keys End shift+Home BackSpace
+click ura_id_edit_id && keys End shift+Home BackSpace
+open_search
+choose 4 0
+replace_text search_to_edit_id 30000
+replace_text search_limit_edit_id 5000
+click_search search_star_box_id  # ticked, and シンクロ, which the 野生 search ticked, cleared
+click_search search_sync_box_id
+click_search search_start_button_id
+expect_opened koteilist.txt
+(cd "$work/cli" && rm -f koteilist.txt && LANG=ja_JP.UTF-8 wine "$cli" find fixed --star --to=30000 --seed=0123456789ABCDEF \
+  --offset=3 "${list_encoding[@]}" >/dev/null 2>&1) || die "quillmarsh-cli.exe find fixed --star failed"
+cmp -s "$run/koteilist.txt" "$work/cli/koteilist.txt" || fail "the ★ search with IDs 0 differs from quillmarsh-cli.exe's"
+ids_zero_noted() { search_shows 'text 411 ★は表ID・裏IDが0の判定です。IDを入れてください。'; }
+if eventually ids_zero_noted; then
+  echo "ok: a ★ search with both IDs 0 says that the marks are ID 0's"
+else
+  fail "a ★ search with both IDs 0: under the status the window says '$(search_texts | sed -n 's/^text 411 //p')'"
+fi
+click_search search_star_box_id
+click_search search_sync_box_id
+click omote_id_edit_id && typed 12345
+click ura_id_edit_id && typed 54321
+open_search
+choose 0 4
+replace_text search_to_edit_id 100
+replace_text search_limit_edit_id 3
+
 # ---- A search that fails: its box with the system's reason, and the status with what became of the list ----
 
 # A folder in the way of domelist.txt: the list cannot take its name.
