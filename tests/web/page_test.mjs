@@ -193,7 +193,7 @@ const forms = [
   { [form.seed]: '0123456789ABCDEF', [form.omote]: '12345', [form.ura]: '54321' },
   { [form.seed]: '0x1234ABCD5678EF90', [form.offset]: '100', [form.first]: '0', [form.last]: '9990',
     [form.metamon]: true, [form.kawarazu]: true },
-  { [form.seed]: '-1', [form.offset]: '-20', [form.first]: '+5', [form.last]: '120', [form.omote]: '-7', [form.ura]: '99999999999',
+  { [form.seed]: '-1', [form.offset]: '-20', [form.first]: '+5', [form.last]: '120', [form.omote]: '-7', [form.ura]: '99999999',
     [form.idCorrection]: true, [form.finalOnly]: true },
 ];
 for (const [n, values] of forms.entries()) {
