@@ -1,4 +1,4 @@
-// CP932 as Windows maps it, both ways, from the one table of lists/cp932_table.h: the
+// CP932 as Windows maps it, both ways, from the one table of core/cp932_table.h: the
 // lists are CP932, and text that comes in or goes out as Unicode meets them here. No
 // converter of the system is used, so every system converts alike.
 #pragma once

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/cp932_literal.h"
 #include "lists/list_kinds.h"
 #include "lists/lists.h"
 #include "lists/wild_list.h"
@@ -47,23 +48,23 @@ ListRequest wild_example(std::int32_t offset, std::int32_t last) {
     return request;
 }
 
-constexpr const char* wild_header = "消費数,出現,性格,シンクロ,性格値,色違い";
+constexpr const char* wild_header = u8"消費数,出現,性格,シンクロ,性格値,色違い"_cp932;
 
 TEST(WildList, Examples) {
     EXPECT_SAME_LIST(wild_bytes(wild_example(0, 3), numbered_slots()),
-                     crlf_lines({wild_header, "0,s0,おだやか　,,C970BCEF,", "1,s5,れいせい　,×,4CD6158A,",
-                                 "2,s5,れいせい　,○,3052DB82,", "3,s5,さみしがり,○,36D30EA2,"}));
+                     crlf_lines({wild_header, u8"0,s0,おだやか　,,C970BCEF,"_cp932, u8"1,s5,れいせい　,×,4CD6158A,"_cp932,
+                                 u8"2,s5,れいせい　,○,3052DB82,"_cp932, u8"3,s5,さみしがり,○,36D30EA2,"_cp932}));
     // The row of count 0 lies at position 2 and so has its mark.
     EXPECT_SAME_LIST(wild_bytes(wild_example(2, 1), numbered_slots()),
-                     crlf_lines({wild_header, "0,s5,れいせい　,○,3052DB82,", "1,s5,さみしがり,○,36D30EA2,"}));
+                     crlf_lines({wild_header, u8"0,s5,れいせい　,○,3052DB82,"_cp932, u8"1,s5,さみしがり,○,36D30EA2,"_cp932}));
     EXPECT_SAME_LIST(wild_bytes(wild_example(0, 0), SlotNameTable{}),
-                     crlf_lines({wild_header, "0,,おだやか　,,C970BCEF,"}));
+                     crlf_lines({wild_header, u8"0,,おだやか　,,C970BCEF,"_cp932}));
 }
 
 TEST(WildList, NamesArePassedOnAsBytesCommasIncluded) {
     SlotNameTable names = numbered_slots();
     std::snprintf(names.names[5], 256, "%s", "a,b,\x83\x5C");
-    EXPECT_SAME_LIST(wild_bytes(wild_example(1, 0), names), crlf_lines({wild_header, "0,a,b,\x83\x5C,れいせい　,×,4CD6158A,"}));
+    EXPECT_SAME_LIST(wild_bytes(wild_example(1, 0), names), crlf_lines({wild_header, u8"0,a,b,\x83\x5C,れいせい　,×,4CD6158A,"_cp932}));
 }
 
 TEST(WildList, IdCorrectionWithIdentifiersOfEqualParityChangesNothing) {
@@ -78,12 +79,12 @@ TEST(WildList, IdCorrectionWithIdentifiersOfUnequalParitySetsBit31) {
     corrected.ura_id = 54320;
     corrected.id_correction = true;
     EXPECT_SAME_LIST(wild_bytes(corrected, numbered_slots()),
-                     crlf_lines({wild_header, "0,s0,おだやか　,,4970BCEF,", "1,s5,れいせい　,×,CCD6158A,"}));
+                     crlf_lines({wild_header, u8"0,s0,おだやか　,,4970BCEF,"_cp932, u8"1,s5,れいせい　,×,CCD6158A,"_cp932}));
 }
 
 TEST(WildList, SynchronisationMarkAtExactlyBit31) {
     // The value at position 1 is 0x80000000, then 0x7FFFFFFF: ○ then ×.
-    for (const auto& [value, mark] : {std::pair{0x80000000u, "○"}, std::pair{0x7FFFFFFFu, "×"}}) {
+    for (const auto& [value, mark] : {std::pair{0x80000000u, u8"○"_cp932}, std::pair{0x7FFFFFFFu, u8"×"_cp932}}) {
         ListRequest request = wild_example(1, 0);
         request.initial_seed = testing::seed_before(std::uint64_t{value} << 32 | 0x9ABCDEF0, 1);
         const std::string row = testing::split_crlf(wild_bytes(request, numbered_slots())).at(1);
@@ -171,7 +172,7 @@ TEST_F(SlotNames, TheWildCommandLoadsThemForTheWholeRun) {
     std::remove("yasei.txt");  // the names of the last load stay
     ASSERT_TRUE(write_list_command(*wild, wild_example(0, 1), run_names, wild->file_name).ok());
     EXPECT_SAME_LIST(testing::read_file("yaseilist.txt"),
-                     crlf_lines({wild_header, "0,s0,おだやか　,,C970BCEF,", "1,s5,れいせい　,×,4CD6158A,"}));
+                     crlf_lines({wild_header, u8"0,s0,おだやか　,,C970BCEF,"_cp932, u8"1,s5,れいせい　,×,4CD6158A,"_cp932}));
 }
 
 }  // namespace

@@ -372,8 +372,8 @@ while read -r _ id label; do
   ((id >= 200)) || continue
   check "README.ja.md names $label" grep -qF "$label" README.ja.md
 done < <(build/tests/form_description | grep -a '^text ' | iconv -f CP932 -t UTF-8)
-# Every option it names is one of the command line's.
-help=$(build/quillmarsh-cli --help)
+# Every option it names is one of the command line's, or of scripts/web.sh.
+help=$(build/quillmarsh-cli --help; sed -n -E 's/^#   scripts\/web\.sh (--[a-z-]+).*/\1/p' scripts/web.sh)
 for option in $(grep -o -- '--[a-z][a-z-]*' README.ja.md | sort -u); do
   check "quillmarsh-cli knows README.ja.md's $option" grep -qF -- "$option" <<<"$help"
 done

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Windows quillmarsh-cli.exe, run under Wine, must write the same list files byte for
-# byte as the Linux quillmarsh-cli, and answer the same exit codes and messages.
+# byte as the Linux quillmarsh-cli, and answer the same exit codes and messages; and so must
+# the command line for Node (a WINDOWS_CLI that ends in .js, run by node).
 #
 #   cli_same_bytes.sh GROUP NATIVE_CLI WINDOWS_CLI DATA_FOLDER WORK_FOLDER
 #
@@ -13,8 +14,11 @@ if [[ -z $native ]]; then
   echo "no Linux quillmarsh-cli given (QUILLMARSH_NATIVE_CLI): nothing to compare with"
   exit 77
 fi
+other=(wine "$windows")
+on_windows=1
+[[ $windows == *.js ]] && other=(node "$windows") on_windows=0
 for program in "$native" "$windows"; do
-  [[ -x $program ]] || { echo "missing program: $program" >&2; exit 1; }
+  [[ -x $program || ($program == *.js && -f $program) ]] || { echo "missing program: $program" >&2; exit 1; }
 done
 
 # Each request is one row of words. Words starting with @ prepare the working folder
@@ -70,7 +74,7 @@ run() {
     esac
   done
   local launcher=("$native")
-  [[ $side == windows ]] && launcher=(wine "$windows")
+  [[ $side == windows ]] && launcher=("${other[@]}")
   (cd "$folder" && "${launcher[@]}" "${args[@]}" >"../$side.out" 2>"../$side.err" </dev/null)
   echo $? >"$case_folder/$side.code"
 }
@@ -82,7 +86,7 @@ lf() { sed 's/\r$//' "$1"; }
 japanese=0
 [[ ${LANG:-} == ja_* ]] && japanese=1
 said() {  # said SIDE FILE
-  if ((japanese)) && [[ $1 == windows ]]; then lf "$2" | iconv -f CP932 -t UTF-8; else lf "$2"; fi
+  if ((japanese && on_windows)) && [[ $1 == windows ]]; then lf "$2" | iconv -f CP932 -t UTF-8; else lf "$2"; fi
 }
 
 fail() {
@@ -177,7 +181,7 @@ if [[ $group == messages ]]; then
   done
 
   # A Japanese Windows writes its Japanese to a redirected stream in CP932.
-  if ((japanese)); then
+  if ((japanese && on_windows)); then
     new_case
     run windows "$case_folder" bogus
     expected=$(printf 'quillmarsh-cli: 「bogus」というリストはありません。fixed、egg、wild、delivery、dome のどれかを指定してください。' |
