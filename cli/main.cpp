@@ -40,7 +40,9 @@ constexpr const char* usage =
     "       quillmarsh-cli find LIST [filters] [--from=COUNT] [--to=COUNT] [options]\n"
     "Writes one list, as the window's button of that name does, and prints the file's name.\n"
     "find writes the same list with only the rows that pass every filter given, over any\n"
-    "range of counts, and prints the file's name and the number of rows kept.\n"
+    "range of counts, into the list's search file beside it (koteilist_kensaku.txt for\n"
+    "koteilist.txt: the list's name with _kensaku), never into the list itself, and prints\n"
+    "the file's name and the number of rows kept.\n"
     "LIST is one of:\n"
     "  fixed     fixed encounters      koteilist.txt\n"
     "  egg       eggs                  egglist.txt\n"
@@ -76,11 +78,13 @@ constexpr const char* usage =
     "  --ability=A[,A...]   the ability is one of 1, 2, dream (egg; dream with --final-only)\n"
     "  --inherit=X[,X...]   the inherited stats include each X: H, A, B, C, D or S, alone or\n"
     "                       with the parent as the list writes it (egg, with --final-only)\n"
-    "  --limit=N            keep the first N rows that pass, and stop there\n"
+    "  --limit=N            keep the first N rows that pass, and stop there; it says the\n"
+    "                       --from= that goes on with the next rows\n"
     "A filter that no row can pass is a usage error. Any option given twice: the last one\n"
     "given counts (of --x and --no-x too).\n"
     "Output:\n"
-    "  --output=PATH    write the list to PATH instead of its own file; - for standard output\n"
+    "  --output=PATH    write the list to PATH instead of its own file (or find's search\n"
+    "                   file); - for standard output\n"
     "  --encoding=cp932|utf-8   the list's encoding (default cp932, as the window writes it under\n"
     "                           code page 932 or a locale that is not UTF-8)\n"
     "  -h, --help       show this text\n"
@@ -508,14 +512,17 @@ std::optional<Message> impossible_filter(const RowFilter& filter, std::string_vi
     return std::nullopt;
 }
 
-// "koteilist.txt: 12 rows", and where the limit ended the search: "koteilist.txt: 1 row (the
-// limit, at count 5123)"; a list to standard output is named so.
+// "koteilist_kensaku.txt: 12 rows", and where the limit ended the search and the next rows
+// begin: "koteilist_kensaku.txt: 1 row (the limit, at count 5123; the next rows from
+// --from=5124)"; a list to standard output is named so.
 std::string kept_text(const Voice& voice, const ListResult& result, bool to_standard_output) {
     const std::string rows = number_text(voice, result.rows);
     if (!voice.japanese) {
         std::string text = (to_standard_output ? std::string("standard output") : result.file_name) + ": " + rows +
                            (result.rows == 1 ? " row" : " rows");
-        if (result.limit_reached) text += " (the limit, at count " + std::to_string(result.limit_count) + ")";
+        if (result.limit_reached)
+            text += " (the limit, at count " + std::to_string(result.limit_count) + "; the next rows from --from=" +
+                    std::to_string(result.limit_count + 1) + ")";
         return text;
     }
     if (result.rows == 0)
@@ -524,7 +531,8 @@ std::string kept_text(const Voice& voice, const ListResult& result, bool to_stan
     std::string text = to_standard_output ? japanese(Words::cli_written_to_standard_output, {{"rows", rows}})
                                           : japanese(Words::cli_written, {{"rows", rows}, {"file", result.file_name}});
     if (result.limit_reached)
-        text += japanese(Words::cli_limit_reached, {{"at", japanese_number(result.limit_count)}});
+        text += japanese(Words::cli_limit_reached, {{"at", japanese_number(result.limit_count)},
+                                                    {"next", std::to_string(result.limit_count + 1)}});
     return text;
 }
 
@@ -711,7 +719,9 @@ int main(int argc, char** argv) {
                                    japanese(Words::cli_option_of_find, {{"option", find.given.front()}, {"command", command}})});
     }
 
-    const char* path = output ? output->c_str() : kind->file_name;
+    // A search never replaces the list it searches: its rows go to a file of their own.
+    const std::string own_file = find.find ? search_file_name(kind->file_name) : kind->file_name;
+    const char* path = output ? output->c_str() : own_file.c_str();
     SearchProgress progress;
     catch_interrupts(progress);
     const auto write = [&] {

@@ -2,6 +2,7 @@
 // Adding a list is one unit in lists/ and one row here.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "lists/list_file.h"
@@ -21,6 +22,10 @@ struct ListKind {
 extern const ListKind list_kinds[5];
 
 const ListKind* find_list_kind(std::string_view name);
+
+// Where a search of a list writes its rows, beside the list and sorted next to it in a
+// folder: the list's file name with _kensaku before its .txt (domelist_kensaku.txt).
+std::string search_file_name(std::string_view list_file_name);
 
 // One command: the list of `request` into `path`, only the rows that pass `filter` when
 // one is given. A list that names slots first loads yasei.txt into `slot_names`, the

@@ -128,54 +128,6 @@ TEST(Form, EachBoxReachesTheRequestAloneAndChangesItsList) {
     }
 }
 
-class ListCommand_ : public testing::InScratchFolder {};
-
-TEST_F(ListCommand_, EachListButtonWritesItsFileAndOpensIt) {
-    MemoryForm form;
-    SlotNameTable slot_names;
-    form.set_control_text(seed_edit_id, "0123456789ABCDEF");
-    form.set_control_text(last_edit_id, "3");
-    const char* const names[] = {"koteilist.txt", "egglist.txt", "yaseilist.txt", "haitatulist.txt", "domelist.txt"};
-    for (int id = 200; id <= 204; ++id) {
-        const auto result = run_list_command(form, id, slot_names);
-        ASSERT_TRUE(result.has_value()) << id;
-        EXPECT_TRUE(result->ok()) << id;
-        EXPECT_TRUE(std::filesystem::exists(names[id - 200])) << id;
-        ASSERT_EQ(form.opened_files().size(), static_cast<std::size_t>(id - 199));
-        EXPECT_EQ(form.opened_files().back(), names[id - 200]);
-    }
-    EXPECT_SAME_LIST(testing::read_file("haitatulist.txt"),
-                     testing::crlf_lines({"消費数,性格,H,A,B,C,D,S", "0,しんちょう,0,3,22,25,25,22", "1,のうてんき,3,22,25,25,22,22",
-                                          "2,おとなしい,22,25,25,22,22,2", "3,のうてんき,25,25,22,22,2,0"}));
-}
-
-TEST_F(ListCommand_, OtherIdsDoNothing) {
-    MemoryForm form;
-    SlotNameTable slot_names;
-    for (int id : {0, 1, 2, 100, 102, 199, 205, 300, 303}) EXPECT_FALSE(run_list_command(form, id, slot_names).has_value()) << id;
-    EXPECT_TRUE(form.opened_files().empty());
-    EXPECT_TRUE(std::filesystem::is_empty("."));
-}
-
-TEST_F(ListCommand_, AFileThatCannotBeWrittenIsNeverOpened) {
-    std::filesystem::create_directory("koteilist.txt");
-    MemoryForm form;
-    SlotNameTable slot_names;
-    const auto result = run_list_command(form, fixed_button_id, slot_names);
-    ASSERT_TRUE(result.has_value());
-    EXPECT_FALSE(result->ok());
-    EXPECT_TRUE(form.opened_files().empty());
-    EXPECT_FALSE(result->previous_kept);
-    // Windows' own code, when the list has one, is the reason the window gives, with its number.
-    const auto reason = [](int error, std::uint32_t windows_error) {
-        if (windows_error == 32) return SystemWords{32, "別のプロセスが使用中です。"};
-        return SystemWords{error, error == EPERM ? "Operation not permitted" : "理由"};
-    };
-    EXPECT_EQ(failure_message(*result, reason, button_label(fixed_button_id)),
-              "「koteilist.txt」を書き込めませんでした。\n理由：理由\n「koteilist.txt」は作成されていません。\n"
-              "原因を取り除いてから、もう一度「固定リスト」を押してください。");
-}
-
 // What the box says of the list's file, of its new file and of the system's reason.
 TEST(FailureMessage, SaysWhatBecameOfTheListAndWhichButtonToPress) {
     const auto reason = [](int error, std::uint32_t windows_error) {
@@ -239,7 +191,7 @@ TEST(ButtonLabel, NamesTheMainWindowsButtonsOnly) {
     EXPECT_EQ(button_label(seed_edit_id), "");
 }
 
-TEST_F(ListCommand_, TheFormIsReadAsTheWindowHoldsIt) {
+TEST(ReadListRequest, TheFormIsReadAsTheWindowHoldsIt) {
     MemoryForm form;
     form.set_control_text(seed_edit_id, "0x0123456789ABCDEF");  // 16 digits after the prefix
     form.set_control_text(offset_edit_id, "123456789");

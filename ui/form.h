@@ -1,6 +1,6 @@
 // The window front end. This header is the platform-neutral description of the form
-// that the Win32 and the FLTK builds both read; the logic beside it (list command,
-// start-up settings) touches a window only through MainWindow's five operations.
+// that the Win32 and the FLTK builds both read; the logic beside it touches a window only
+// through MainWindow's five operations and the SessionView of ui/session.h.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,5 @@
 #include "ui/main_window.h"
 
-#include "lists/list_kinds.h"
 #include "ui/form.h"
 #include "ui/messages.h"
 
@@ -26,17 +25,6 @@ const char* list_of_button(int id) {
     for (const ListButton& button : list_buttons)
         if (button.id == id) return button.list_name;
     return nullptr;
-}
-
-std::optional<ListResult> run_list_command(MainWindow& window, int id, SlotNameTable& slot_names,
-                                           SearchProgress* progress, ListEncoding encoding) {
-    const char* list_name = list_of_button(id);
-    const ListKind* kind = list_name != nullptr ? find_list_kind(list_name) : nullptr;
-    if (kind == nullptr) return std::nullopt;
-    const ListResult result = write_list_command(*kind, read_list_request(window), slot_names, kind->file_name,
-                                                 nullptr, encoding, progress);
-    if (result.ok()) window.open_in_shell(result.file_name);
-    return result;
 }
 
 std::string_view button_label(int id) {

@@ -1,8 +1,8 @@
-// The list command as the window runs it, written against MainWindow's five operations.
+// The main window as the logic reads it, written against MainWindow's five operations, and
+// what its message boxes say. ui/session.h runs its list buttons.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,8 +13,9 @@
 
 namespace quillmarsh {
 
-// The only seam between the logic and a window: Win32, FLTK, or the in-memory form.
-// Texts are CP932 bytes, at most form_text_bytes of them.
+// The main window's form as the logic reads and fills it: Win32, FLTK, or the in-memory
+// form of the command line and the tests. (A window shows a running list or search
+// through ui/session.h's SessionView.) Texts are CP932 bytes, at most form_text_bytes of them.
 class MainWindow {
 public:
     virtual ~MainWindow() = default;
@@ -30,14 +31,6 @@ ListRequest read_list_request(const MainWindow& window);
 
 // The list name of a list button, or nullptr for any other id.
 const char* list_of_button(int id);
-
-// Writes the list of a button and hands the file to the shell; a file that could not be
-// written is never handed on, so a stale list is never shown as the new one. The slot
-// names are the program's, kept for its whole run; `progress`, when given, can stop the
-// list. Ids that are not list buttons do nothing and give no result.
-std::optional<ListResult> run_list_command(MainWindow& window, int id, SlotNameTable& slot_names,
-                                           SearchProgress* progress = nullptr,
-                                           ListEncoding encoding = ListEncoding::cp932);
 
 // The text of a button of the main window, as a sentence names it; empty for any other id.
 std::string_view button_label(int id);

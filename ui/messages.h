@@ -27,8 +27,11 @@ enum class Words {
     search_stopped_at_limit,
     search_stopped,
     search_failed,
+    list_stopped,
     // Under and beside the search window's controls.
     busy_while_searching,
+    busy_while_writing,
+    next_rows_a_click_away,
     kawarazu_needs_its_box,
     // What became of a list that was not written, in the status line and the message boxes.
     list_unchanged,
@@ -118,17 +121,20 @@ inline constexpr WordsText words_table[] = {
      "「消費数」には-2,147,483,648～2,147,483,647の整数を入れてください。"},
     {Words::counts_reversed, WordsKind::sentence,
      "「消費数」の範囲が逆になっています。左の数を右の数以下にしてください。"},
-    {Words::limit_not_whole, WordsKind::sentence, "「最大件数」には1以上の整数を入れてください。"},
+    {Words::limit_not_whole, WordsKind::sentence, "「最大件数」には1～1,000,000の整数を入れてください。"},
     {Words::searching, WordsKind::piece, "検索中…{percent}%（{rows}件）"},
     {Words::search_finished, WordsKind::sentence, "{rows}件を「{file}」に書き込みました（消費数{from}～{to}）。"},
     {Words::search_found_nothing, WordsKind::sentence,
      "条件に合う行はありませんでした。「{file}」は見出しだけです。"},
     {Words::search_stopped_at_limit, WordsKind::sentence,
-     "「最大件数」の{rows}件を「{file}」に書き込みました（消費数{from}～{at}）。"},
+     "「最大件数」の{rows}件に達したので、消費数{from}から探して{at}で止めました。"},
     {Words::search_stopped, WordsKind::sentence, "検索を中止しました。{list}"},
     {Words::search_failed, WordsKind::sentence, "「{file}」を書き込めませんでした。{list}"},
+    {Words::list_stopped, WordsKind::sentence, "「{button}」を中止しました。{list}"},
     {Words::busy_while_searching, WordsKind::sentence,
      "検索中はリストを作れません。「中止」で止められます。"},
+    {Words::busy_while_writing, WordsKind::sentence, "リストを書き込んでいます。「中止」で止められます。"},
+    {Words::next_rows_a_click_away, WordsKind::sentence, "続きは「続きを検索」で探せます。"},
     {Words::kawarazu_needs_its_box, WordsKind::sentence, "メイン画面で「変わらず」にチェックすると選べます。"},
     {Words::list_unchanged, WordsKind::sentence, "「{file}」は前の内容のままです。"},
     {Words::list_not_made, WordsKind::sentence, "「{file}」は作成されていません。"},
@@ -156,8 +162,10 @@ inline constexpr WordsText words_table[] = {
      "                            [オプション]\n"
      "画面でリストのボタンを押したときと同じリストを1つ作り、ファイル名を表示します。\n"
      "find は、指定した条件のすべてに合う行だけを残して、同じリストを作ります。\n"
-     "探す範囲は消費数で自由に決められます。終わると、ファイル名と残った行数を\n"
-     "表示します。\n"
+     "探す範囲は消費数で自由に決められます。書き込むのはリストのファイルではなく、\n"
+     "その名前に _kensaku を付けた検索のファイル（koteilist.txt なら\n"
+     "koteilist_kensaku.txt）で、リストはそのまま残ります。終わると、ファイル名と\n"
+     "残った行数を表示します。\n"
      "リスト（画面のボタンと、作るファイル）:\n"
      "  fixed     「固定リスト」    koteilist.txt\n"
      "  egg       「タマゴリスト」  egglist.txt\n"
@@ -204,12 +212,13 @@ inline constexpr WordsText words_table[] = {
      "                    遺伝する個体値にどれも入っている。H、A、B、C、D、S の\n"
      "                    どれかで、リストと同じく親を付けても書けます（H-先、S-後）。\n"
      "                    egg で --final-only のときに使えます\n"
-     "  --limit=件数      条件に合う行をこの件数だけ残し、そこで止めます\n"
+     "  --limit=件数      条件に合う行をこの件数だけ残し、そこで止めます。続きを探す\n"
+     "                    --from= も表示します\n"
      "どの行も合わない条件は、使い方の誤りになります。同じオプションを2回指定すると、\n"
      "後のほうが使われます（--x と --no-x も同じです）。\n"
      "出力:\n"
-     "  --output=パス     決まったファイルではなく、このパスに書き込みます。- なら\n"
-     "                    標準出力です\n"
+     "  --output=パス     決まったファイル（find では検索のファイル）ではなく、この\n"
+     "                    パスに書き込みます。- なら標準出力です\n"
      "  --encoding=cp932|utf-8\n"
      "                    リストの文字コードです。既定は cp932 で、画面がコードページ\n"
      "                    932か、UTF-8ではないロケールで書くものと同じです\n"
@@ -283,7 +292,8 @@ inline constexpr WordsText words_table[] = {
     {Words::cli_found_nothing, WordsKind::sentence, "条件に合う行はありませんでした。{file} は見出しだけです。"},
     {Words::cli_found_nothing_on_standard_output, WordsKind::sentence,
      "条件に合う行はありませんでした。標準出力には見出しだけを書き込みました。"},
-    {Words::cli_limit_reached, WordsKind::sentence, "--limit の件数に達したので、消費数{at}で検索を止めました。"},
+    {Words::cli_limit_reached, WordsKind::sentence,
+     "--limit の件数に達したので、消費数{at}で検索を止めました。続きは --from={next} で探せます。"},
     {Words::cli_name_not_printed, WordsKind::sentence,
      "{file} は書き込みましたが、ファイル名を表示できませんでした（{reason}）。"},
     {Words::cli_not_written, WordsKind::sentence, "{file} を書き込めませんでした（{reason}）。"},
