@@ -44,6 +44,17 @@ ListResult ListJob::collect() {
     return result_;
 }
 
+bool ListJob::stop_within(std::chrono::milliseconds patience) {
+    stop();
+    const auto until = std::chrono::steady_clock::now() + patience;
+    while (!finished()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    collect();
+    return true;
+}
+
 double ListJob::fraction() const {
     if (positions_ == 0) return 1.0;
     const std::int64_t done = progress_.done.load(std::memory_order_relaxed);
@@ -168,10 +179,6 @@ void SearchSession::end_search(const ListResult& result) {
         view_.show_message(failure_message(result, reason_, search_button_label(job_button_)));
 }
 
-void SearchSession::end() {
-    if (!busy()) return;
-    job_.stop();
-    job_.collect();
-}
+bool SearchSession::end(std::chrono::milliseconds patience) { return !busy() || job_.stop_within(patience); }
 
 }  // namespace quillmarsh

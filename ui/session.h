@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
+#include <thread>  // and the clocks: <chrono> itself has a text that CP932 cannot hold
 
 #include "lists/list_kinds.h"
 #include "lists/row_filter.h"
@@ -38,6 +38,8 @@ public:
     bool finished() const { return finished_.load(std::memory_order_acquire); }
     ListResult collect();  // once finished: the result, and the job is free again
     void stop() { progress_.stop.store(true, std::memory_order_relaxed); }
+    // Stops the list and waits for it, at most `patience`: false when it still runs then.
+    bool stop_within(std::chrono::milliseconds patience);
     double fraction() const;  // of the range's positions written so far
     std::int64_t rows() const { return progress_.rows.load(std::memory_order_relaxed); }  // written so far
     SearchProgress& progress() { return progress_; }
@@ -77,6 +79,10 @@ public:
 };
 
 inline constexpr double session_poll_seconds = 0.1;
+// How long a closing program waits for its job to stop. A stopped list ends within a
+// moment; one that does not is held in a write the system gives no way to stop (a pipe
+// nobody reads, as Wine writes one), which writes straight through and has no new file.
+inline constexpr std::chrono::milliseconds job_end_patience{20000};
 
 class SearchSession {
 public:
@@ -101,8 +107,9 @@ public:
     // The window's timer: progress while the job runs, then its end; false once it is shown.
     bool poll();
     // The program ends (its window closes, a signal): the job stops and is waited for, so
-    // its new file is removed first.
-    void end();
+    // its new file is removed first. False when it did not stop within the patience: the
+    // program then ends without waiting for it (std::_Exit), never destroying the session.
+    bool end(std::chrono::milliseconds patience = job_end_patience);
 
     bool busy() const { return job_.running(); }
     SearchProgress& progress() { return job_.progress(); }  // what a signal stops

@@ -877,5 +877,8 @@ int main(int argc, char** argv) {
     if (const auto settings = read_startup_settings()) apply_startup_settings(form, *settings);
     form.show();
     Fl::run();
+    // The job's new file is removed before the program ends; a job the system holds in a
+    // write it gives no way to stop has none, and ends with the program.
+    if (!form.session().end()) std::_Exit(0);
     return 0;
 }

@@ -308,10 +308,10 @@ public:
         ShowWindow(search_, SW_HIDE);
     }
 
-    // The main window closes: a running job is stopped and waited for, so that its new
-    // file is removed before the program ends, and the search window goes with it.
-    void end_search() {
-        session_.end();
+    // The main window closes: a running job is stopped (WinMain waits for it once the
+    // windows are gone), and the search window goes with it.
+    void close_search_window() {
+        session_.stop();
         if (search_ != nullptr) DestroyWindow(search_);
         search_ = nullptr;
     }
@@ -613,7 +613,7 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
             main_window->poll_session();
             return 0;
         case WM_CLOSE:
-            main_window->end_search();
+            main_window->close_search_window();
             DestroyWindow(window);
             return 0;
         case WM_DESTROY:
@@ -716,5 +716,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show_command) {
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
-    return got == -1 ? 0 : static_cast<int>(message.wParam);
+    const int exit_code = got == -1 ? 0 : static_cast<int>(message.wParam);
+    // The job's new file is removed before the program ends; a job the system holds in a
+    // write it gives no way to stop has none, and ends with the program.
+    if (!form.session().end()) ExitProcess(static_cast<UINT>(exit_code));
+    return exit_code;
 }
