@@ -276,6 +276,7 @@ public:
     std::string status;
     double progress = -1;
     std::vector<std::string> messages;
+    std::vector<bool> messages_of_search;
     int polls_asked = 0;
 
     SearchSettings search_settings() const override { return settings; }
@@ -286,7 +287,10 @@ public:
     void show_status(std::string_view cp932) override { status = cp932; }
     void show_progress(double fraction) override { progress = fraction; }
     void show_slot_names(const SlotNameTable&) override {}
-    void show_message(const std::string& cp932) override { messages.push_back(cp932); }
+    void show_message(const std::string& cp932, bool of_search) override {
+        messages.push_back(cp932);
+        messages_of_search.push_back(of_search);
+    }
     void start_polling() override { ++polls_asked; }
 };
 
@@ -325,6 +329,7 @@ TEST_F(SessionTest, EachListButtonWritesOnlyItsListAndOpensIt) {
         session.press_list_button(button.id);
         EXPECT_TRUE(session.busy());
         finish();
+        EXPECT_FALSE(session.poll()) << "a poll after the end, as a message box's loop may make one";
         ASSERT_EQ(view.states.size(), 2u) << kind.name;
         EXPECT_TRUE(view.states[0].running);
         EXPECT_FALSE(view.states[1].running);
@@ -360,6 +365,7 @@ TEST_F(SessionTest, AListThatCannotBeWrittenIsSaidAndNeverOpened) {
     finish();
     EXPECT_TRUE(form.opened_files().empty());
     ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_FALSE(view.messages_of_search[0]) << "a list button's box is the main window's";
     EXPECT_EQ(view.messages[0], "「koteilist.txt」を書き込めませんでした。\n理由：理由\n「koteilist.txt」は作成されていません。\n"
                                 "原因を取り除いてから、もう一度「固定リスト」を押してください。")
         << cp932_to_utf8(view.messages[0]);
@@ -445,6 +451,39 @@ TEST_F(SessionTest, TheNextPageIsOfTheSearchThatStopped) {
 
     search("dome", "0", "1000", "1000000");
     EXPECT_FALSE(view.states.back().can_continue);
+}
+
+// A search that cannot write its file says so over the search window, naming the button to
+// press again; a page of 続きを検索 that failed is the next one still.
+TEST_F(SessionTest, AFailedPageIsSaidAndCanBeTriedAgain) {
+    std::filesystem::create_directory("domelist_kensaku.txt");
+    search("dome", "0", "1000", "5");
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_TRUE(view.messages_of_search[0]);
+    EXPECT_NE(view.messages[0].find("もう一度「検索」を押してください。"), std::string::npos) << cp932_to_utf8(view.messages[0]);
+    EXPECT_EQ(view.status, "「domelist_kensaku.txt」を書き込めませんでした。「domelist_kensaku.txt」は作成されていません。")
+        << cp932_to_utf8(view.status);
+    EXPECT_EQ(view.progress, 0.0);
+    EXPECT_FALSE(view.states.back().can_continue);
+    std::filesystem::remove("domelist_kensaku.txt");
+
+    search("dome", "0", "1000", "5");
+    ASSERT_TRUE(view.states.back().can_continue);
+    const std::vector<std::string> first = testing::split_crlf(testing::read_file("domelist_kensaku.txt"));
+    std::filesystem::remove("domelist_kensaku.txt");
+    std::filesystem::create_directory("domelist_kensaku.txt");
+    session.continue_search();
+    finish();
+    ASSERT_EQ(view.messages.size(), 2u);
+    EXPECT_NE(view.messages[1].find("もう一度「続きを検索」を押してください。"), std::string::npos)
+        << cp932_to_utf8(view.messages[1]);
+    EXPECT_TRUE(view.states.back().can_continue);
+    std::filesystem::remove("domelist_kensaku.txt");
+    session.continue_search();
+    finish();
+    const std::vector<std::string> second = testing::split_crlf(testing::read_file("domelist_kensaku.txt"));
+    ASSERT_GT(second.size(), 1u);
+    EXPECT_EQ(std::stoll(second[1]), std::stoll(first.back()) + 1);
 }
 
 // Settings that cannot be searched are said, and nothing starts.

@@ -19,6 +19,10 @@ inline constexpr const char* version = QUILLMARSH_VERSION;
 inline constexpr const char* window_title = "quillmarsh ver" QUILLMARSH_VERSION;
 inline constexpr int window_outer_width = 640;
 inline constexpr int window_outer_height = 480;
+// The client area of that outer window with a caption and a fixed frame, which the
+// controls are laid out in: 634 x 455, as the Win32 build measures it under Wine.
+inline constexpr int form_client_width = 634;
+inline constexpr int form_client_height = 455;
 
 enum ControlId : int {
     seed_edit_id = 100,

@@ -128,6 +128,7 @@ std::string_view SearchSession::note() const {
 void SearchSession::show_state() { view_.show_state(state(), note()); }
 
 bool SearchSession::poll() {
+    if (!busy()) return false;
     if (!job_.finished()) {
         if (job_is_search()) {
             view_.show_status(running_status(job_.fraction(), job_.rows()));
@@ -160,7 +161,7 @@ void SearchSession::end_list(const ListResult& result) {
         view_.show_status(say(Words::list_stopped, {{"button", button_label(job_button_)},
                                                     {"list", what_became_of(result)}}));
     else
-        view_.show_message(failure_message(result, reason_, button_label(job_button_)));
+        view_.show_message(failure_message(result, reason_, button_label(job_button_)), false);
 }
 
 // A page of a search that stopped at 最大件数 leaves the next one to 続きを検索; one that
@@ -176,7 +177,7 @@ void SearchSession::end_search(const ListResult& result) {
     const SearchEnding ending = search_ending(result);
     if (ending == SearchEnding::open) form_.open_in_shell(result.file_name);
     if (ending == SearchEnding::failure_message)
-        view_.show_message(failure_message(result, reason_, search_button_label(job_button_)));
+        view_.show_message(failure_message(result, reason_, search_button_label(job_button_)), true);
 }
 
 bool SearchSession::end(std::chrono::milliseconds patience) { return !busy() || job_.stop_within(patience); }

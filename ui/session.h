@@ -72,8 +72,9 @@ public:
     virtual void show_status(std::string_view cp932) = 0;
     virtual void show_progress(double fraction) = 0;
     virtual void show_slot_names(const SlotNameTable& names) = 0;
-    // A message box, as failure_message() writes one.
-    virtual void show_message(const std::string& cp932) = 0;
+    // A message box, as failure_message() writes one, over the window whose button began
+    // the job: the search window for a search, else the main window.
+    virtual void show_message(const std::string& cp932, bool of_search) = 0;
     // Calls SearchSession::poll() every session_poll_seconds until it returns false.
     virtual void start_polling() = 0;
 };
@@ -104,7 +105,8 @@ public:
     void prepare_search_window();
     // The list choice or a box of the main window changed what the search window offers.
     void refresh();
-    // The window's timer: progress while the job runs, then its end; false once it is shown.
+    // The window's timer: progress while the job runs, then its end; false once it is shown
+    // (a message box of the end may start another job, which asks for polling anew).
     bool poll();
     // The program ends (its window closes, a signal): the job stops and is waited for, so
     // its new file is removed first. False when it did not stop within the patience: the

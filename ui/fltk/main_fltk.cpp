@@ -66,13 +66,6 @@ namespace {
 
 using namespace quillmarsh;
 
-// The client area of the 640 x 480 outer window with a caption and a fixed frame that the
-// controls were laid out in: 634 x 455, as the other platform's build measures under Wine.
-constexpr int frame_width = 3;
-constexpr int caption_height = 19;
-constexpr int client_width = window_outer_width - 2 * frame_width;
-constexpr int client_height = window_outer_height - 2 * frame_width - caption_height;
-
 constexpr const char* form_font = fltk_form_font;
 constexpr int form_font_size = fltk_form_font_size;
 
@@ -548,7 +541,7 @@ private:
 class FltkForm : public MainWindow, public SessionView {
 public:
     explicit FltkForm(ListEncoding list_encoding)
-        : window_(scaled(client_width), scaled(client_height)),
+        : window_(scaled(form_client_width), scaled(form_client_height)),
           session_(*this, *this, list_encoding, list_failure_reason) {
         window_.copy_label(display_text(window_title).c_str());
         window_.xclass(window_class_name);
@@ -639,7 +632,7 @@ public:
     void show_slot_names(const SlotNameTable& names) override {
         if (search_panel_) search_panel_->show_slot_names(names);
     }
-    void show_message(const std::string& cp932) override { say(cp932); }
+    void show_message(const std::string& cp932, bool) override { say(cp932); }
     void start_polling() override { Fl::add_timeout(session_poll_seconds, on_session_poll, this); }
 
 private:

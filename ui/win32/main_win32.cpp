@@ -336,9 +336,12 @@ public:
         }
     }
 
-    // The session's timer runs on the main window, which lives as long as the program.
+    // The session's timer runs on the main window, which lives as long as the program. It
+    // stops for each poll: a message box of the job's end runs the messages meanwhile, and
+    // a job started from it sets the timer again.
     void poll_session() {
-        if (!session_.poll()) KillTimer(handle_, session_timer_id);
+        KillTimer(handle_, session_timer_id);
+        if (session_.poll()) start_polling();
     }
 
     // ---- What the session shows ----
@@ -407,9 +410,10 @@ public:
             SetWindowTextW(search_control(search_slot_box_first + slot), literal_button_text(slot_label(names, slot)).c_str());
     }
 
-    // Over the search window while it shows, as a search's failure was said there.
-    void show_message(const std::string& cp932) override {
-        message_box(search_ != nullptr && IsWindowVisible(search_) ? search_ : handle_, cp932);
+    // A box owned by the search window holds that window alone, so that 中止 answers while
+    // a box of the main window is open, and the other way round.
+    void show_message(const std::string& cp932, bool of_search) override {
+        message_box(of_search && search_ != nullptr ? search_ : handle_, cp932);
     }
 
     void start_polling() override {
