@@ -397,6 +397,7 @@ failures_before=$failures
 close_search
 poll search_hidden || die "closing the search window did not hide it"
 poll left_as_before || fail "closing the search window did not leave $dome_search as it was, with no new file"
+poll main_shows 'enabled 203 1' || fail "after the search window closed during a search the list buttons are still greyed"
 (($(opened_count) == opened_before)) || fail "a stopped search opened something"
 ((failures > failures_before)) || echo "ok: closing the search window stops its search"
 

@@ -126,11 +126,13 @@ replace_text() {  # control name, text
 
 search_texts() { wine "$read_texts" "$search_class" 2>/dev/null | tr -d '\r'; }
 main_texts() { wine "$read_texts" "$(described class)" 2>/dev/null | tr -d '\r'; }
-# The search window is active with its list choice in focus: keys typed now reach it.
+# The search window is active with its list choice in focus (中止 while a job runs, when
+# nothing else takes input): keys typed now reach it.
 takes_keys() {
     local texts
     texts=$(search_texts)
-    grep -qx 'active 1' <<<"$texts" && grep -qx 'focus 400' <<<"$texts"
+    grep -qx 'active 1' <<<"$texts" || return 1
+    grep -qx 'focus 400' <<<"$texts" || { grep -qx 'focus 408' <<<"$texts" && grep -qx 'enabled 408 1' <<<"$texts"; }
 }
 
 # 検索… opens the search window with the list choice in focus; the pointer rests at the
