@@ -17,8 +17,10 @@
 
 #include "core/natures.h"
 #include "lists/cp932.h"
+#include "help.h"
 #include "lists/dome_list.h"
 #include "lists/egg_list.h"
+#include "lists/filter_check.h"
 #include "lists/list_kinds.h"
 #include "lists/output_encoding.h"
 #include "lists/row_filter.h"
@@ -34,63 +36,6 @@
 namespace {
 
 using namespace quillmarsh;
-
-constexpr const char* usage =
-    "usage: quillmarsh-cli LIST [options]\n"
-    "       quillmarsh-cli find LIST [filters] [--from=COUNT] [--to=COUNT] [options]\n"
-    "Writes one list, as the window's button of that name does, and prints the file's name.\n"
-    "find writes the same list with only the rows that pass every filter given, over any\n"
-    "range of counts, into the list's search file beside it (koteilist_kensaku.txt for\n"
-    "koteilist.txt: the list's name with _kensaku), never into the list itself, and prints\n"
-    "the file's name and the number of rows kept.\n"
-    "LIST is one of:\n"
-    "  fixed     fixed encounters      koteilist.txt\n"
-    "  egg       eggs                  egglist.txt\n"
-    "  wild      wild encounters       yaseilist.txt (slot names from yasei.txt)\n"
-    "  delivery  the delivery person   haitatulist.txt\n"
-    "  dome      the dome line-up      domelist.txt\n"
-    "The form's edits (also --name TEXT):\n"
-    "  --seed=TEXT      seed: hexadecimal, 0x allowed, at most 16 digits (default empty: 0)\n"
-    "  --offset=TEXT    offset: decimal, 8 characters read (default empty: 0)\n"
-    "  --first=TEXT     first consumption count: decimal, 8 characters read (default 0)\n"
-    "  --last=TEXT      last consumption count: decimal, 8 characters read, at most 9990 (default 1000)\n"
-    "  --omote-id=TEXT  first (omote) ID: decimal, 8 characters read (default empty: 0)\n"
-    "  --ura-id=TEXT    second (ura) ID: decimal, 8 characters read (default empty: 0)\n"
-    "The form's boxes, ticked or cleared:\n"
-    "  --metamon --kawarazu --id-correction --final-only\n"
-    "  --no-metamon --no-kawarazu --no-id-correction --no-final-only\n"
-    "find, instead of --first and --last:\n"
-    "  --from=COUNT --to=COUNT   the range of consumption counts, whole numbers from\n"
-    "                            -2147483648 to 2147483647 (default 0 and 9990)\n"
-    "find's filters (a row is kept when it shows all of them):\n"
-    "  --star               the colour variant mark (fixed, wild, egg)\n"
-    "  --sync               the synchronisation mark (fixed, wild)\n"
-    "  --nature=N[,N...]    one of these natures, by name (as the list writes it, with or\n"
-    "                       without its full-width spaces) or number 0 to 24 (fixed, wild,\n"
-    "                       egg, delivery); the egg list also knows the name of kawarazu\n"
-    "  --slot=N[,N...]      the appearance slot is one of these, 1 to 12 as the lines of\n"
-    "                       yasei.txt, or by the name of a line (wild)\n"
-    "  --min=H,A,B,C,D,S    each stat at least this, 0 to 31 (delivery)\n"
-    "  --max=H,A,B,C,D,S    each stat at most this, 0 to 31 (delivery)\n"
-    "  --lineup=T[,T...]    the line-up begins with these trainers in this order, by name\n"
-    "                       or number 0 to 51 (dome)\n"
-    "  --gender=male|female            (egg)\n"
-    "  --ability=A[,A...]   the ability is one of 1, 2, dream (egg; dream with --final-only)\n"
-    "  --inherit=X[,X...]   the inherited stats include each X: H, A, B, C, D or S, alone or\n"
-    "                       with the parent as the list writes it (egg, with --final-only)\n"
-    "  --limit=N            keep the first N rows that pass, and stop there; it says the\n"
-    "                       --from= that goes on with the next rows\n"
-    "A filter that no row can pass is a usage error. Any option given twice: the last one\n"
-    "given counts (of --x and --no-x too).\n"
-    "Output:\n"
-    "  --output=PATH    write the list to PATH instead of its own file (or find's search\n"
-    "                   file); - for standard output\n"
-    "  --encoding=cp932|utf-8   the list's encoding (default cp932, as the window writes it under\n"
-    "                           code page 932 or a locale that is not UTF-8)\n"
-    "  -h, --help       show this text\n"
-    "  --version        show the version\n"
-    "The form starts as the window's does, with config.txt of the working folder applied.\n"
-    "Lists have CR LF line ends. Exit status: 0 written, 1 not written, 2 usage error.\n";
 
 struct TextOption {
     std::string_view name;
@@ -320,9 +265,8 @@ bool take_ability(std::string_view value, RowFilter& filter, Message& problem) {
 
 // A stat letter, alone or with the parent as the list writes it: H, H-先, S-後.
 bool take_inherited(std::string_view value, RowFilter& filter, Message& problem) {
-    constexpr std::string_view letters = "HABCDS";
     InheritedStat wanted;
-    const std::size_t stat = value.empty() ? std::string_view::npos : letters.find(value[0]);
+    const std::size_t stat = value.empty() ? std::string_view::npos : stat_letters.find(value[0]);
     bool good = stat != std::string_view::npos && value.size() >= 1;
     if (good) wanted.stat = static_cast<int>(stat);
     const std::string_view parent = good ? value.substr(1) : std::string_view{};
@@ -437,78 +381,71 @@ Taken take_filter(std::string_view arg, SlotNames& slot_names, FindOptions& find
     return Taken::no;
 }
 
-// The option that asks for each field, and where the field shows, for the messages.
+// The option that asks for each field, for the messages.
 struct FieldOption {
     FilterField field;
     const char* option;
-    const char* lists;
-    const char* japanese_lists;  // names only, between Japanese commas
 };
 constexpr FieldOption field_options[] = {
-    {FilterField::star, "--star", "the fixed, wild and egg lists", "fixed、wild、egg"},
-    {FilterField::sync, "--sync", "the fixed and wild lists", "fixed、wild"},
-    {FilterField::nature, "--nature", "the fixed, wild, egg and delivery lists", "fixed、wild、egg、delivery"},
-    {FilterField::kawarazu_nature, "--nature", "the egg list", "egg"},
-    {FilterField::slot, "--slot", "the wild list", "wild"},
-    {FilterField::stats, "--min", "the delivery list", "delivery"},  // or --max: see misplaced_filter
-    {FilterField::gender, "--gender", "the egg list", "egg"},
-    {FilterField::ability, "--ability", "the egg list", "egg"},
-    {FilterField::dream_ability, "--ability=dream", "the egg list's final view (egg --final-only)", "egg --final-only"},
-    {FilterField::inherit, "--inherit", "the egg list's final view (egg --final-only)", "egg --final-only"},
-    {FilterField::lineup, "--lineup", "the dome list", "dome"},
+    {FilterField::star, "--star"},          {FilterField::sync, "--sync"},
+    {FilterField::nature, "--nature"},      {FilterField::kawarazu_nature, "--nature"},
+    {FilterField::slot, "--slot"},          {FilterField::stats, "--min"},  // or --max: see not_shown
+    {FilterField::gender, "--gender"},      {FilterField::ability, "--ability"},
+    {FilterField::dream_ability, "--ability=dream"}, {FilterField::inherit, "--inherit"},
+    {FilterField::lineup, "--lineup"},
 };
 
-std::optional<Message> misplaced_filter(const FindOptions& find, std::string_view list, const ListRequest& request) {
-    FilterField field;
-    if (!first_misplaced_field(find.filter, list, request.final_only, field)) return std::nullopt;
+Message not_shown(FilterField field, const RowFilter& filter, const ListKind& kind) {
     if (field == FilterField::kawarazu_nature)
-        return Message{"the nature kawarazu is shown by the egg list only", japanese(Words::cli_kawarazu_elsewhere)};
-    for (const FieldOption& use : field_options) {
-        if (use.field != field) continue;
-        const bool shows_it = list_shows(list, true, field);
-        const bool only_max = field == FilterField::stats && find.filter.min_stats == RowFilter{}.min_stats;
-        const std::string_view option = only_max ? "--max" : use.option;
-        return Message{std::string(option) + " applies to " + use.lists + ", not to " + std::string(list) +
-                           (shows_it ? " without --final-only" : ""),
-                       japanese(shows_it ? Words::cli_filter_needs_final_only : Words::cli_filter_elsewhere,
-                                {{"option", option}, {"lists", japanese_text(use.japanese_lists)}, {"list", list}})};
-    }
-    return std::nullopt;
+        return {"the nature kawarazu is shown by " + english_lists_showing(field) + " only",
+                japanese(Words::cli_kawarazu_elsewhere, {{"lists", japanese_text(japanese_lists_showing(field))}})};
+    const char* option = "";
+    for (const FieldOption& use : field_options)
+        if (use.field == field) option = use.option;
+    const bool in_final_view = list_shows(kind, true, field);
+    const bool only_max = field == FilterField::stats && filter.min_stats == RowFilter{}.min_stats;
+    const std::string_view name = only_max ? "--max" : option;
+    const std::string_view list = kind.name;
+    return {std::string(name) + " applies to " + english_lists_showing(field) + ", not to " + std::string(list) +
+                (in_final_view ? " without --final-only" : ""),
+            japanese(in_final_view ? Words::cli_filter_needs_final_only : Words::cli_filter_elsewhere,
+                     {{"option", name}, {"lists", japanese_text(japanese_lists_showing(field))}, {"list", list}})};
 }
 
 // A filter that no row of the list can pass, said as why; the search would find nothing.
-std::optional<Message> impossible_filter(const RowFilter& filter, std::string_view list, const ListRequest& request) {
-    constexpr std::string_view letters = "HABCDS";
-    for (int stat = 0; stat < stat_count; ++stat) {
-        if (filter.min_stats[stat] <= filter.max_stats[stat]) continue;
-        const std::string letter(1, letters[stat]), least = std::to_string(filter.min_stats[stat]),
-            most = std::to_string(filter.max_stats[stat]);
-        return Message{"--min and --max never match: " + letter + " cannot be at least " + least + " and at most " + most,
-                       japanese(Words::cli_stats_never_match, {{"stat", letter}, {"least", least}, {"most", most}})};
+Message never_matches(const FilterCheck& check, const RowFilter& filter) {
+    const auto stat_letter = [&] { return std::string(stat_letters.substr(static_cast<std::size_t>(check.item), 1)); };
+    switch (check.why) {
+        case NeverMatch::stat_bounds_crossed: {
+            const std::string letter = stat_letter(), least = std::to_string(filter.min_stats[check.item]),
+                              most = std::to_string(filter.max_stats[check.item]);
+            return {"--min and --max never match: " + letter + " cannot be at least " + least + " and at most " + most,
+                    japanese(Words::cli_stats_never_match, {{"stat", letter}, {"least", least}, {"most", most}})};
+        }
+        case NeverMatch::inherited_from_both:
+            return {"--inherit never matches: " + stat_letter() + " comes from one parent, not from both",
+                    japanese(Words::cli_inherited_never_match, {{"stat", stat_letter()}})};
+        case NeverMatch::trainer_twice:
+            return {"--lineup never matches: a line-up has six different trainers, and " +
+                        cp932_to_utf8(TrainerTable[check.item]) + " is given twice",
+                    japanese(Words::cli_lineup_never_matches, {{"trainer", japanese_text(TrainerTable[check.item])}})};
+        case NeverMatch::kawarazu_without_its_box:
+            return {"--nature never matches: kawarazu shows only with --kawarazu, the box of the parent that passes its "
+                    "nature on",
+                    japanese(Words::cli_kawarazu_never_matches)};
+        case NeverMatch::dream_with_metamon:
+            return {"--ability=dream never matches with --metamon: with that parent no egg has the dream ability",
+                    japanese(Words::cli_dream_never_matches)};
+        case NeverMatch::none: break;
     }
-    for (int i = 0; i < filter.inherited_count; ++i)
-        for (int j = 0; j < i; ++j)
-            if (filter.inherited[i].stat == filter.inherited[j].stat &&
-                filter.inherited[i].parent != InheritParent::either && filter.inherited[j].parent != InheritParent::either &&
-                filter.inherited[i].parent != filter.inherited[j].parent) {
-                const std::string letter(1, letters[filter.inherited[i].stat]);
-                return Message{"--inherit never matches: " + letter + " comes from one parent, not from both",
-                               japanese(Words::cli_inherited_never_match, {{"stat", letter}})};
-            }
-    for (int i = 0; i < filter.lineup_length; ++i)
-        for (int j = 0; j < i; ++j)
-            if (filter.lineup[i] == filter.lineup[j])
-                return Message{"--lineup never matches: a line-up has six different trainers, and " +
-                                   cp932_to_utf8(TrainerTable[filter.lineup[i]]) + " is given twice",
-                               japanese(Words::cli_lineup_never_matches,
-                                        {{"trainer", japanese_text(TrainerTable[filter.lineup[i]])}})};
-    if (list == "egg" && filter.natures == std::uint32_t{1} << kawarazu_nature_bit && !request.with_kawarazu)
-        return Message{
-            "--nature never matches: kawarazu shows only with --kawarazu, the box of the parent that passes its nature on",
-            japanese(Words::cli_kawarazu_never_matches)};
-    if (list == "egg" && filter.abilities == ability_dream_bit && request.with_metamon)
-        return Message{"--ability=dream never matches with --metamon: with that parent no egg has the dream ability",
-                       japanese(Words::cli_dream_never_matches)};
+    return {};
+}
+
+// Why find refuses its filter, if it does: one the list does not show, or one no row passes.
+std::optional<Message> refusal(const FindOptions& find, const ListKind& kind, const ListRequest& request) {
+    const FilterCheck check = check_filter(kind, find.filter, request);
+    if (check.verdict == FilterVerdict::not_shown) return not_shown(check.field, find.filter, kind);
+    if (check.verdict == FilterVerdict::never_matches) return never_matches(check, find.filter);
     return std::nullopt;
 }
 
@@ -516,56 +453,84 @@ std::optional<Message> impossible_filter(const RowFilter& filter, std::string_vi
 // begin: "koteilist_kensaku.txt: 1 row (the limit, at count 5123; the next rows from
 // --from=5124)"; a list to standard output is named so.
 std::string kept_text(const Voice& voice, const ListResult& result, bool to_standard_output) {
-    const std::string rows = number_text(voice, result.rows);
+    const ListOutcome& list = result.list;
+    const std::string rows = number_text(voice, list.rows);
     if (!voice.japanese) {
         std::string text = (to_standard_output ? std::string("standard output") : result.file_name) + ": " + rows +
-                           (result.rows == 1 ? " row" : " rows");
-        if (result.limit_reached)
-            text += " (the limit, at count " + std::to_string(result.limit_count) + "; the next rows from --from=" +
-                    std::to_string(result.limit_count + 1) + ")";
+                           (list.rows == 1 ? " row" : " rows");
+        if (list.limit_reached)
+            text += " (the limit, at count " + std::to_string(list.limit_count) + "; the next rows from --from=" +
+                    std::to_string(list.limit_count + 1) + ")";
         return text;
     }
-    if (result.rows == 0)
+    if (list.rows == 0)
         return to_standard_output ? japanese(Words::cli_found_nothing_on_standard_output)
                                   : japanese(Words::cli_found_nothing, {{"file", result.file_name}});
     std::string text = to_standard_output ? japanese(Words::cli_written_to_standard_output, {{"rows", rows}})
                                           : japanese(Words::cli_written, {{"rows", rows}, {"file", result.file_name}});
-    if (result.limit_reached)
-        text += japanese(Words::cli_limit_reached, {{"at", japanese_number(result.limit_count)},
-                                                    {"next", std::to_string(result.limit_count + 1)}});
+    if (list.limit_reached)
+        text += japanese(Words::cli_limit_reached, {{"at", japanese_number(list.limit_count)},
+                                                    {"next", std::to_string(list.limit_count + 1)}});
     return text;
 }
 
 // What became of the previous list, and of the new file of a list that was not written when
 // it could not be removed: nothing, or words that follow the sentence of the failure.
 std::string aftermath(const Voice& voice, const ListResult& result, bool previous_said) {
+    const FileOutcome& file = result.file;
     std::string text;
-    if (voice.japanese && previous_said && result.previous_kept)
+    if (voice.japanese && previous_said && file.previous_kept)
         text += japanese(Words::cli_previous_list_kept, {{"file", result.file_name}});
-    if (!voice.japanese && previous_said && result.previous_kept) text += "; the previous list is unchanged";
-    if (result.leftover_error == 0) return text;
-    const std::string reason = system_reason(voice, result.leftover_error);
+    if (!voice.japanese && previous_said && file.previous_kept) text += "; the previous list is unchanged";
+    if (file.leftover_error == 0) return text;
+    if (file.leftover_holds_previous)
+        return text + (voice.japanese ? japanese(Words::cli_previous_in_leftover, {{"leftover", file.leftover}})
+                                      : "; the previous list is kept in " + file.leftover);
+    const std::string reason = system_reason(voice, file.leftover_error);
     if (voice.japanese)
-        return text + japanese(Words::cli_leftover_not_removed, {{"leftover", result.leftover}, {"reason", reason}});
-    return text + "; its new file " + result.leftover + " could not be removed: " + reason;
+        return text + japanese(Words::cli_leftover_not_removed, {{"leftover", file.leftover}, {"reason", reason}});
+    return text + "; its new file " + file.leftover + " could not be removed: " + reason;
 }
 
 // A list stopped by a signal is said to be, unless it went through to a pipe or a device.
 void say_stopped(const Voice& voice, const ListResult& result) {
-    if (result.ok() || result.written_through) return;
+    const FileOutcome& file = result.file;
+    if (file.written_through) return;
     std::string text;
     if (voice.japanese)
-        text = japanese(result.previous_kept ? Words::cli_stopped_previous_kept : Words::cli_stopped_nothing_written,
+        text = japanese(file.previous_kept ? Words::cli_stopped_previous_kept : Words::cli_stopped_nothing_written,
                         {{"file", result.file_name}});
     else
         text = std::string(result.file_name) + ": stopped; " +
-               (result.previous_kept ? "the previous list is unchanged" : "no list was written");
+               (file.previous_kept ? "the previous list is unchanged" : "no list was written");
     speak(voice, stderr, text + aftermath(voice, result, false) + "\n");
 }
 
-void say_not_written(const Voice& voice, const ListResult& result) {
-    const std::string reason = system_reason(voice, result.error, result.windows_error);
-    const bool to_standard_output = std::strcmp(result.file_name, "-") == 0;
+// Why the list's file could not be written: what stands in the way, or the system's reason.
+std::string not_written_reason(const Voice& voice, const ListResult& result) {
+    const FileOutcome& file = result.file;
+    struct InTheWayWords {
+        InTheWay what;
+        const char* english;  // the name follows, or stands at {name}
+        Words japanese;
+    };
+    constexpr InTheWayWords words[] = {
+        {InTheWay::new_file_in_use, "another program is writing the same list into {name}", Words::cli_new_file_in_use},
+        {InTheWay::new_file_not_ours, "{name} is in the way (another user's, or not a plain file), left as it is",
+         Words::cli_new_file_not_ours},
+        {InTheWay::folder, "the folder {name} does not let this user add a file", Words::cli_folder_refuses_files},
+        {InTheWay::foreign_link, "{name} is a link another user made in a shared folder, not followed",
+         Words::cli_foreign_link},
+    };
+    for (const InTheWayWords& w : words)
+        if (file.in_the_way == w.what)
+            return voice.japanese ? japanese(w.japanese, {{"name", file.in_the_way_name}})
+                                  : fill_gaps(w.english, {{"name", file.in_the_way_name}}, TextBytes::utf8);
+    return system_reason(voice, result.error, file.windows_error);
+}
+
+void say_not_written(const Voice& voice, const ListResult& result, bool to_standard_output) {
+    const std::string reason = not_written_reason(voice, result);
     std::string text;
     if (voice.japanese)
         text = to_standard_output ? japanese(Words::cli_standard_output_not_written, {{"reason", reason}})
@@ -575,10 +540,10 @@ void say_not_written(const Voice& voice, const ListResult& result) {
     speak(voice, stderr, "quillmarsh-cli: " + text + aftermath(voice, result, true) + "\n");
 }
 
-int print_written(const Voice& voice, const ListResult& result, const char* path, bool search) {
+int print_written(const Voice& voice, const ListResult& result, bool to_standard_output, bool search) {
     errno = 0;
     bool printed = true;
-    if (std::strcmp(path, "-") == 0) {
+    if (to_standard_output) {
         if (search) speak(voice, stderr, kept_text(voice, result, true) + "\n");
         return 0;
     }
@@ -617,12 +582,11 @@ int main(int argc, char** argv) {
         return usage_error(voice, {"option " + std::string(option) + " needs a value",
                                    japanese(Words::cli_needs_value, {{"option", option}})});
     };
-    constexpr const char* list_names = "fixed, egg, wild, delivery or dome";
+    const std::string japanese_lists = japanese_text(japanese_list_names());
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
-            const std::string help = voice.japanese ? japanese(Words::cli_help) : usage;
-            speak(voice, stdout, help);
+            speak(voice, stdout, voice.japanese ? japanese_text(japanese_help()) : english_help());
             return 0;
         }
         if (arg == "--version") {
@@ -645,6 +609,9 @@ int main(int argc, char** argv) {
         }
         if (matches(arg, "--output")) {
             if (!take_value(arg, "--output", argc, argv, i, output.emplace())) return needs_value("--output");
+            if (output->empty())
+                return usage_error(voice, {"--output needs a path to write to; standard output is --output=-",
+                                           japanese(Words::cli_output_empty)});
             continue;
         }
         if (matches(arg, "--encoding")) {
@@ -694,19 +661,19 @@ int main(int argc, char** argv) {
                                        japanese(Words::cli_two_lists, {{"first", kind->name}, {"second", arg}})});
         kind = find_list_kind(arg);
         if (kind == nullptr)
-            return usage_error(voice, {"unknown list " + std::string(arg) + ": " + list_names,
-                                       japanese(Words::cli_unknown_list, {{"list", arg}})});
+            return usage_error(voice, {"unknown list " + std::string(arg) + ": " + english_list_names(),
+                                       japanese(Words::cli_unknown_list, {{"list", arg}, {"lists", japanese_lists}})});
     }
     if (kind == nullptr)
-        return usage_error(voice, {"a list name is needed: " + std::string(list_names), japanese(Words::cli_no_list)});
+        return usage_error(voice, {"a list name is needed: " + english_list_names(),
+                                   japanese(Words::cli_no_list, {{"lists", japanese_lists}})});
 
     ListRequest request = read_list_request(form);
     if (find.find) {
         if (form_range_option)
             return usage_error(voice, {"find takes --from and --to, not " + std::string(*form_range_option),
                                        japanese(Words::cli_find_takes_from_to, {{"option", *form_range_option}})});
-        if (const auto problem = misplaced_filter(find, kind->name, request)) return usage_error(voice, *problem);
-        if (const auto problem = impossible_filter(find.filter, kind->name, request)) return usage_error(voice, *problem);
+        if (const auto problem = refusal(find, *kind, request)) return usage_error(voice, *problem);
         request.first = find.from.value_or(0);
         request.last = find.to.value_or(max_last_count);
         if (request.first > request.last)
@@ -731,14 +698,20 @@ int main(int argc, char** argv) {
     };
     const ListResult result =
         find.find ? run_with_progress_line(write, progress, position_count(row_positions(request)), voice) : write();
-    if (const int signal = interrupting_signal()) {  // the new file is gone, the previous list as it was
-        say_stopped(voice, result);
+    // /dev/stdout and the like are standard output too.
+    const bool to_standard_output = std::strcmp(path, "-") == 0 || result.file.descriptor == 1;
+    if (const int signal = interrupting_signal()) {
+        // A list written before the stop is said to be; one stopped left the previous list as it was.
+        if (result.ok())
+            print_written(voice, result, to_standard_output, find.find);
+        else
+            say_stopped(voice, result);
         end_by_signal(signal);
     }
     if (!result.ok()) {
-        if (result.error == EPIPE && std::strcmp(path, "-") == 0) end_for_broken_pipe();
-        say_not_written(voice, result);
+        if (result.error == EPIPE && to_standard_output) end_for_broken_pipe();
+        say_not_written(voice, result, to_standard_output);
         return 1;
     }
-    return print_written(voice, result, path, find.find);
+    return print_written(voice, result, to_standard_output, find.find);
 }

@@ -14,7 +14,11 @@
 
 namespace quillmarsh {
 
-enum class Words;  // ui/messages.h; this header is also read by a unit of UTF-8 literals
+enum class Words;      // ui/messages.h; this header is also read by a unit of UTF-8 literals
+enum class TextBytes;  // ui/messages.h
+
+// Japanese text as the terminal reads it: UTF-8 on Linux, CP932 on Windows.
+extern const TextBytes terminal_bytes;
 
 struct Voice {
     bool japanese = false;
@@ -37,6 +41,9 @@ std::string japanese_text(std::string_view cp932);
 
 // The system's reason for an error, in the voice's language.
 std::string system_reason(const Voice& voice, int error, std::uint32_t windows_error = 0);
+
+// The system's words for an error when they are in the user's language; else the number.
+std::string japanese_reason(int error, std::string_view words);
 
 // The progress line's words, without the return that redraws it.
 std::string progress_words(const Voice& voice, std::int64_t done, std::int64_t positions);

@@ -9,6 +9,11 @@
 
 namespace quillmarsh {
 
+// The first byte of a character of two bytes: 81 to 9F and E0 to FC.
+constexpr bool is_cp932_lead_byte(unsigned char byte) {
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
 // What a text file gets for a character that CP932 has no code for: 「？」, which shows
 // where the character was; a plain "?" could be the user's own.
 inline constexpr std::string_view cp932_unmapped = "\x81\x48";

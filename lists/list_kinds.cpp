@@ -1,22 +1,6 @@
 #include "lists/list_kinds.h"
 
-#include "lists/lists.h"
-
 namespace quillmarsh {
-
-const ListKind list_kinds[5] = {
-    {"fixed", "koteilist.txt", &fixed_list, false},
-    {"egg", "egglist.txt", &egg_list, false},
-    {"wild", "yaseilist.txt", &wild_list, true},
-    {"delivery", "haitatulist.txt", &delivery_list, false},
-    {"dome", "domelist.txt", &dome_list, false},
-};
-
-const ListKind* find_list_kind(std::string_view name) {
-    for (const ListKind& kind : list_kinds)
-        if (name == kind.name) return &kind;
-    return nullptr;
-}
 
 std::string search_file_name(std::string_view list_file_name) {
     constexpr std::string_view extension = ".txt";

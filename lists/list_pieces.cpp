@@ -16,13 +16,16 @@
 
 namespace quillmarsh {
 
-// The protocol. The calling thread formats piece 0 (the header and the first rows); its
-// size sets the rows of every other piece. Formatter threads take the next piece number
-// from a counter and format piece n into buffer n % buffer_count, once the sink has
-// taken the piece that buffer held before (written > n - buffer_count). The calling
-// thread waits for each piece in order, hands its buffer to the sink, then marks it taken,
-// which frees that buffer. A sink error (or a piece that ran out of memory) sets `failed`:
-// every formatter stops before its next piece, and nothing more reaches the sink.
+// The protocol. The calling thread formats piece 0 (the header and the first rows) into a
+// buffer of its own; its size sets the rows of every other piece. Formatter threads take
+// the next piece number from a counter and format piece n into buffer n % buffer_count,
+// once the sink has taken the piece that buffer held before (written > n - buffer_count).
+// The calling thread waits for each piece in order, hands its buffer to the sink, then
+// marks it taken, which frees that buffer. A sink error sets `failed`: every formatter
+// stops before its next piece, and nothing more reaches the sink. A formatter that cannot
+// get the memory for its piece drops out; that piece, and every piece once no formatter is
+// left, the calling thread formats in its own buffer, so that only its own failure for
+// memory fails the list.
 // A search with a limit ends the same way once the pieces taken hold enough rows: the
 // sink gets the rows up to the last one asked for, and `enough` stops the formatters'
 // rows between blocks, as a stop of the caller's SearchProgress does.
@@ -72,8 +75,10 @@ struct Pieces {
     std::condition_variable piece_ready{};
     std::int64_t written = 0;  // pieces the sink has taken
     bool failed = false;       // the sink reported an error: nothing more is formatted
+    unsigned formatters = 0;   // formatter threads still taking pieces
     std::int64_t buffer_count = most_formatters + 2;
     std::array<PieceBuffer, most_piece_buffers> buffers{};
+    PieceBuffer own{};  // the calling thread's: piece 0, and every piece no formatter formats
 };
 
 // Rows before piece n (n >= 1), counted from the end of the first piece.
@@ -170,7 +175,7 @@ int write_first_rows(const PieceBuffer& buffer, std::int64_t rows, ByteSink sink
 // Cuts the rest of the list by the first piece's bytes per row.
 void cut_into_pieces(Pieces& pieces) {
     const std::int64_t rest = pieces.rows.last - (pieces.rows.first + first_piece_rows) + 1;
-    const PieceBuffer& first = pieces.buffers[0];
+    const PieceBuffer& first = pieces.own;
     if (rest <= 0 || first.error != 0) return;
     const auto first_bytes = static_cast<std::int64_t>(first.overflow.size() + first.out->pending().size());
     pieces.rows_per_piece = std::clamp<std::int64_t>(piece_bytes * first_piece_rows / std::max<std::int64_t>(1, first_bytes), 1,
@@ -192,36 +197,56 @@ void format_pieces(Pieces& pieces) {
         {
             std::unique_lock lock(pieces.mutex);
             buffer.free.wait(lock, [&] { return pieces.failed || pieces.written > piece - pieces.buffer_count; });
-            if (pieces.failed) return;
+            if (pieces.failed) break;
         }
         format_piece(pieces, piece, buffer);
         std::lock_guard lock(pieces.mutex);
         buffer.ready_piece = piece;
         pieces.piece_ready.notify_one();
+        if (buffer.error != 0) break;  // no memory: the calling thread formats it instead
     }
+    std::lock_guard lock(pieces.mutex);
+    --pieces.formatters;
+    pieces.piece_ready.notify_one();
 }
 
 bool stopped_by_caller(const ListContext& context) {
     return context.progress != nullptr && context.progress->stop.load(std::memory_order_relaxed);
 }
 
-// Alone (no formatter could start), the calling thread formats each piece itself.
-ListResult write_pieces_in_order(Pieces& pieces, bool alone, ByteSink sink, void* context) {
-    ListResult result;
+// The buffer that holds piece n (n >= 1): a formatter's, or the calling thread's own when
+// no formatter could format it.
+PieceBuffer& formatted_piece(Pieces& pieces, std::int64_t piece) {
+    PieceBuffer& slot = pieces.buffers[piece % pieces.buffer_count];
+    {
+        std::unique_lock lock(pieces.mutex);
+        pieces.piece_ready.wait(lock, [&] { return slot.ready_piece == piece || pieces.formatters == 0; });
+        if (slot.ready_piece == piece && slot.error == 0) return slot;
+    }
+    format_piece(pieces, piece, pieces.own);
+    return pieces.own;
+}
+
+// The rows up to the limit's last one, from a piece that holds more.
+int write_limit_rows(const PieceBuffer& buffer, std::int64_t rows, ByteSink sink, void* context,
+                     std::int64_t& last_count) {
+    try {
+        return write_first_rows(buffer, rows, sink, context, last_count);
+    } catch (const std::bad_alloc&) {
+        return ENOMEM;
+    }
+}
+
+ListOutcome write_pieces_in_order(Pieces& pieces, ByteSink sink, void* context) {
+    ListOutcome result;
     const std::int64_t limit = pieces.context.filter != nullptr ? pieces.context.filter->limit : 0;
     bool done = false;
     for (std::int64_t piece = 0; piece < pieces.count && !done; ++piece) {
-        PieceBuffer& buffer = pieces.buffers[piece % pieces.buffer_count];
-        if (alone && piece != 0) {
-            format_piece(pieces, piece, buffer);
-        } else {
-            std::unique_lock lock(pieces.mutex);
-            pieces.piece_ready.wait(lock, [&] { return buffer.ready_piece == piece; });
-        }
+        const PieceBuffer& buffer = piece == 0 ? pieces.own : formatted_piece(pieces, piece);
         int error = buffer.error;
         if (error == 0 && stopped_by_caller(pieces.context)) error = ECANCELED;
         if (error == 0 && limit > 0 && result.rows + buffer.rows >= limit) {
-            error = write_first_rows(buffer, limit - result.rows, sink, context, result.limit_count);
+            error = write_limit_rows(buffer, limit - result.rows, sink, context, result.limit_count);
             result.rows = limit;
             result.limit_reached = result.limit_count < pieces.rows.last - pieces.context.request.offset;
             done = true;
@@ -238,7 +263,7 @@ ListResult write_pieces_in_order(Pieces& pieces, bool alone, ByteSink sink, void
             pieces.enough = true;
             for (PieceBuffer& any : pieces.buffers) any.free.notify_all();
         } else {
-            buffer.free.notify_one();
+            pieces.buffers[piece % pieces.buffer_count].free.notify_one();
         }
         if (error != 0) break;
     }
@@ -250,31 +275,50 @@ ListResult write_pieces_in_order(Pieces& pieces, bool alone, ByteSink sink, void
 // A short list is written before threads would have started.
 constexpr std::int64_t fewest_pieces_for_threads = most_formatters + 2;
 
-unsigned formatter_count(const Pieces& pieces) {
-    if (pieces.count < fewest_pieces_for_threads) return 0;
+unsigned formatter_count(const Pieces& pieces, ListThreads threads) {
+    if (threads == ListThreads::one || pieces.count < fewest_pieces_for_threads) return 0;
     const unsigned others = std::max(1u, std::thread::hardware_concurrency()) - 1;  // the caller writes
     return std::min(others, pieces.context.filter != nullptr ? most_search_formatters : most_formatters);
 }
 
+// As many formatters as can start, up to n: one that cannot (no memory for its stack) is
+// not missed, as those there are, or the calling thread, format every piece.
+void start_formatters(Pieces& pieces, unsigned n, std::vector<std::thread>& formatters) {
+    try {
+        formatters.reserve(n);
+        while (formatters.size() < n) {
+            {
+                std::lock_guard lock(pieces.mutex);
+                ++pieces.formatters;
+            }
+            try {
+                formatters.emplace_back(format_pieces, std::ref(pieces));
+            } catch (const std::exception&) {
+                std::lock_guard lock(pieces.mutex);
+                --pieces.formatters;
+                return;
+            }
+        }
+    } catch (const std::exception&) {
+    }
+}
+
 }  // namespace
 
-ListResult write_list(const ListFormat& format, const ListContext& context, ByteSink sink, void* sink_context) {
+ListOutcome write_list(const ListFormat& format, const ListContext& context, ByteSink sink, void* sink_context,
+                       ListThreads threads) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    threads = ListThreads::one;  // a thread cannot start there
+#endif
     Pieces pieces{format, context, row_positions(context.request)};
     pieces.context.enough = &pieces.enough;
-    format_piece(pieces, 0, pieces.buffers[0]);
-    pieces.buffers[0].ready_piece = 0;
+    format_piece(pieces, 0, pieces.own);
     cut_into_pieces(pieces);
+    const unsigned n = formatter_count(pieces, threads);
+    pieces.buffer_count = n + 2;
     std::vector<std::thread> formatters;
-    try {
-        const unsigned n = formatter_count(pieces);
-        pieces.buffer_count = n + 2;
-        formatters.reserve(n);
-        while (formatters.size() < n)
-            formatters.emplace_back(format_pieces, std::ref(pieces));
-    } catch (const std::exception&) {
-        // Fewer threads than asked for: those there are still format every piece.
-    }
-    const ListResult result = write_pieces_in_order(pieces, formatters.empty(), sink, sink_context);
+    start_formatters(pieces, n, formatters);
+    const ListOutcome result = write_pieces_in_order(pieces, sink, sink_context);
     for (std::thread& formatter : formatters) formatter.join();
     return result;
 }

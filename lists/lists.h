@@ -1,4 +1,5 @@
-// The five lists, one unit each, and the fields their rows share.
+// The lists' formats, one unit each, and the fields their rows share. The table of lists
+// (lists/list_kinds.h) names each format and says what a door may ask of it.
 #pragma once
 
 #include <algorithm>

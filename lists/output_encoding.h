@@ -7,9 +7,17 @@
 #include <string>
 #include <string_view>
 
-#include "lists/list_file.h"
+#include "lists/list_output.h"
 
 namespace quillmarsh {
+
+// Stands between the list's CP932 bytes and the file, to write them in another encoding:
+// `write` passes on what it makes of each chunk, `finish` what it still holds at the end.
+struct OutputEncoder {
+    int (*write)(void* encoder, const char* bytes, std::size_t size, ByteSink sink, void* sink_context);
+    int (*finish)(void* encoder, ByteSink sink, void* sink_context);
+    void* encoder;
+};
 
 enum class ListEncoding { cp932, utf8 };
 

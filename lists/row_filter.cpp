@@ -1,33 +1,8 @@
 #include "lists/row_filter.h"
 
-#include <algorithm>
-#include <initializer_list>
+#include <utility>
 
 namespace quillmarsh {
-
-namespace {
-
-struct FieldUse {
-    FilterField field;
-    std::initializer_list<std::string_view> lists;
-    bool final_view_only;  // the egg list's, with 最終結果のみを出力
-};
-
-const FieldUse field_uses[] = {
-    {FilterField::star, {"fixed", "wild", "egg"}, false},
-    {FilterField::sync, {"fixed", "wild"}, false},
-    {FilterField::nature, {"fixed", "wild", "egg", "delivery"}, false},
-    {FilterField::kawarazu_nature, {"egg"}, false},
-    {FilterField::slot, {"wild"}, false},
-    {FilterField::stats, {"delivery"}, false},
-    {FilterField::gender, {"egg"}, false},
-    {FilterField::ability, {"egg"}, false},
-    {FilterField::dream_ability, {"egg"}, true},
-    {FilterField::inherit, {"egg"}, true},
-    {FilterField::lineup, {"dome"}, false},
-};
-
-}  // namespace
 
 ChoiceRuns choice_runs(std::uint32_t bits) {
     ChoiceRuns runs;
@@ -55,15 +30,7 @@ ChoiceRuns choice_runs(std::uint32_t bits) {
     return runs;
 }
 
-bool list_shows(std::string_view list_name, bool final_only, FilterField field) {
-    for (const FieldUse& use : field_uses)
-        if (use.field == field)
-            return std::find(use.lists.begin(), use.lists.end(), list_name) != use.lists.end() &&
-                   (!use.final_view_only || final_only);
-    return false;
-}
-
-bool first_misplaced_field(const RowFilter& filter, std::string_view list_name, bool final_only, FilterField& field) {
+FieldSet asked_fields(const RowFilter& filter) {
     const std::pair<bool, FilterField> asked[] = {
         {filter.star, FilterField::star},
         {filter.sync, FilterField::sync},
@@ -77,13 +44,10 @@ bool first_misplaced_field(const RowFilter& filter, std::string_view list_name, 
         {filter.inherited_count != 0, FilterField::inherit},
         {filter.lineup_length != 0, FilterField::lineup},
     };
-    for (const auto& [is_asked, asked_field] : asked) {
-        if (is_asked && !list_shows(list_name, final_only, asked_field)) {
-            field = asked_field;
-            return true;
-        }
-    }
-    return false;
+    FieldSet fields = 0;
+    for (const auto& [is_asked, field] : asked)
+        if (is_asked) fields |= field_bit(field);
+    return fields;
 }
 
 }  // namespace quillmarsh

@@ -29,6 +29,9 @@ struct InheritedStat {
 };
 
 inline constexpr int stat_count = 6;
+// The stats by their letters, in the lists' order: H is stat 0, S stat 5.
+inline constexpr std::string_view stat_letters = "HABCDS";
+static_assert(stat_letters.size() == stat_count);
 inline constexpr int lowest_stat = 0;
 inline constexpr int highest_stat = 31;
 
@@ -103,17 +106,23 @@ void mark_held_choices(const ChoiceRuns& runs, std::int32_t count, std::uint8_t*
     }
 }
 
-// What each filter looks at, to tell whether a list shows it.
-// `ability` is the 特性 column's 1 and 2, which both egg views show; `dream_ability` its
-// 夢特性, which only the final view writes.
+// What each filter looks at, to tell whether a list shows it (the table of lists,
+// lists/list_kinds.h, says which list shows which). `ability` is the 特性 column's 1 and 2,
+// which both egg views show; `dream_ability` its 夢特性, which only the final view writes.
 enum class FilterField { star, sync, nature, kawarazu_nature, slot, stats, gender, ability, dream_ability, inherit, lineup };
+inline constexpr int filter_field_count = static_cast<int>(FilterField::lineup) + 1;
 
-// Whether the list of this name (as in the table of lists) shows the field; `final_only`
-// is the egg list's view.
-bool list_shows(std::string_view list_name, bool final_only, FilterField field);
+// A set of fields, one bit each.
+using FieldSet = std::uint32_t;
+constexpr FieldSet field_bit(FilterField field) { return FieldSet{1} << static_cast<int>(field); }
+template <class... Fields>
+constexpr FieldSet field_set(Fields... fields) {
+    return (FieldSet{0} | ... | field_bit(fields));
+}
+constexpr bool holds_field(FieldSet set, FilterField field) { return (set & field_bit(field)) != 0; }
 
-// The first field the filter asks about that the list does not show, if any.
-bool first_misplaced_field(const RowFilter& filter, std::string_view list_name, bool final_only, FilterField& field);
+// The fields the filter asks about.
+FieldSet asked_fields(const RowFilter& filter);
 
 // Shared by whoever runs a search and the pieces that do it: the pieces add the positions
 // they have searched and the rows written so far, and stop soon after `stop` is set (by

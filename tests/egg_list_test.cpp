@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
+#include "lists/egg_filter.h"
+#include "lists/egg_kernels.h"
 #include "lists/egg_list.h"
 #include "lists/table_blocks.h"
 #include "lists/lists.h"
@@ -150,6 +155,60 @@ TEST(EggList, ZeroAndOneAtThePersonalityValuePosition) {
             EXPECT_TRUE(row.find(",特性1,") != std::string::npos || row.find(",夢特性,") != std::string::npos) << row;
         }
         EXPECT_GT(rows_seen, 0);
+    }
+}
+
+// Each kernel the processor runs gives the plain kernel's bytes and marks, over a block
+// whose length no vector divides: random values, and values at the edges of each stat and
+// of the natures a filter keeps, for sets of one, two and more runs, with and without 変わらず
+// kept, every opening and a few sets of stats asked for.
+TEST(EggBlockKernels, EachGivesThePlainKernelsBytesAndMarks) {
+    const std::span<const EggBlockKernel> kernels = egg_block_kernels();
+    ASSERT_STREQ(kernels.front().name, "plain");
+    EXPECT_EQ(&chosen_egg_block_kernel(), &kernels.back());
+    if (kernels.size() == 1) GTEST_SKIP() << "this processor runs the plain kernel only";
+    std::vector<std::uint32_t> edges{0, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF};
+    const auto around = [&](std::uint32_t choice, std::uint32_t n) {
+        const auto least = static_cast<std::uint32_t>(least_value_of(choice, n));
+        edges.insert(edges.end(), {least - 1, least});
+    };
+    for (std::uint32_t stat = 1; stat < 6; ++stat) around(stat, 6);
+    for (std::uint32_t nature = 1; nature < 25; ++nature) around(nature, 25);
+    std::mt19937 random(39);
+    constexpr std::int32_t count = 1000;
+    constexpr std::int32_t read = count + 4 + 2 * pairs_looked_at;
+    std::vector<std::uint32_t> values(read + 1);
+    for (std::size_t k = 0; k < values.size(); ++k)
+        values[k] = k % 3 == 0 ? edges[k / 3 % edges.size()] : static_cast<std::uint32_t>(random());
+
+    const std::uint32_t nature_sets[] = {0, 1u << 3, 1u << 3 | 1u << 10, 0x1555555, 1u << kawarazu_nature_bit,
+                                         1u << kawarazu_nature_bit | 1u << 24};
+    const std::uint8_t asked_sets[] = {0, 1u << 5, 1u << 5 | 1u << 1, 1u << 0 | 1u << 2 | 1u << 4};
+    for (const std::uint32_t natures : nature_sets) {
+        for (const bool with_kawarazu : {false, true}) {
+            RowFilter filter;
+            filter.natures = natures;
+            const ValueByteTest test = value_byte_test(filter, with_kawarazu);
+            std::vector<std::uint8_t> plain_bytes(read);
+            kernels.front().value_bytes(test, values.data(), read, plain_bytes.data());
+            for (const EggBlockKernel& kernel : kernels.subspan(1)) {
+                std::vector<std::uint8_t> bytes(read);
+                kernel.value_bytes(test, values.data(), read, bytes.data());
+                for (std::int32_t k = 0; k < read; ++k)
+                    ASSERT_EQ(bytes[k], plain_bytes[k]) << kernel.name << ": value " << k << " (" << std::hex << values[k]
+                                                        << "), natures " << natures << ", 変わらず " << with_kawarazu;
+                for (const int opening : {2, 3, 4}) {
+                    for (const std::uint8_t asked : asked_sets) {
+                        std::vector<std::uint8_t> plain_marks(count), marks(count);
+                        kernels.front().mark_by_first_draws(plain_bytes.data(), opening, asked, count, plain_marks.data());
+                        kernel.mark_by_first_draws(bytes.data(), opening, asked, count, marks.data());
+                        for (std::int32_t k = 0; k < count; ++k)
+                            ASSERT_EQ(marks[k], plain_marks[k]) << kernel.name << ": row " << k << ", opening " << opening
+                                                                << ", stats asked " << int{asked} << ", natures " << std::hex << natures;
+                    }
+                }
+            }
+        }
     }
 }
 

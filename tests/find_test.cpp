@@ -15,6 +15,7 @@
 
 #include "core/random_table.h"
 #include "lists/dome_list.h"
+#include "lists/egg_kernels.h"
 #include "lists/egg_list.h"
 #include "lists/list_pieces.h"
 #include "lists/lists.h"
@@ -416,9 +417,20 @@ std::uint32_t first_value_of_place(std::uint32_t r, std::uint32_t n) {
     return static_cast<std::uint32_t>(((std::uint64_t{r} << 32) + n - 1) / n);
 }
 
-// The final view's search by nature and inherited stats tests a block with the widest
-// vectors the processor has; every way it can take keeps the same rows: the filter cases
-// over the ranges, every box of the parents, and values at the edge of a stat or a nature.
+// The egg list, its final-view searches testing their blocks with one kernel.
+std::string egg_list_bytes(const EggBlockKernel& kernel, const ListRequest& request, const RowFilter& filter) {
+    std::string bytes;
+    ListOutput out(testing::append_to_string, &bytes);
+    const ListContext context{request, nullptr, &filter};
+    egg_list.header(context, out);
+    write_egg_rows(context, kernel, out);
+    EXPECT_EQ(out.flush(), 0) << "a memory sink cannot fail";
+    return bytes;
+}
+
+// The final view's search by nature and inherited stats tests a block with a kernel; each
+// kernel the processor runs keeps the same rows: the filter cases over the ranges, every box
+// of the parents, and values at the edge of a stat or a nature.
 TEST(Find, EveryWayOfTestingAFinalViewBlockKeepsTheSameRows) {
     const auto stat_of = [](const std::string& pick) {
         return static_cast<int>(std::string_view("HABCDS").find(pick.at(0)));
@@ -428,17 +440,15 @@ TEST(Find, EveryWayOfTestingAFinalViewBlockKeepsTheSameRows) {
         for (int pick = 2; pick <= 4; ++pick) f.inherited[f.inherited_count++] = {stat_of(row.at(pick)), InheritParent::either};
         return f;
     };
-    for (const BlockTest way : {BlockTest::plain, BlockTest::sse2, BlockTest::avx2}) {
-        if (!processor_runs(way)) continue;
-        use_block_test(way);
-        const std::string how = "block test " + std::to_string(static_cast<int>(way));
+    for (const EggBlockKernel& kernel : egg_block_kernels()) {
+        const std::string how = std::string("kernel ") + kernel.name;
         for (const FindRange& range : find_ranges) {
             if (range.id_correction) continue;
             const ListRequest request = find_request(List::egg_final, range.offset, range.first, range.last);
             const PlainRows plain = plain_rows(testing::plain_final_egg_list(request));
             for (const FindCase& c : find_cases) {
                 if (c.list != List::egg_final || c.filter.star) continue;
-                EXPECT_SAME_LIST(testing::list_bytes(egg_list, request, nullptr, &c.filter), kept_rows(plain, 2, c.keep))
+                EXPECT_SAME_LIST(egg_list_bytes(kernel, request, c.filter), kept_rows(plain, 2, c.keep))
                     << c.what << ", " << range.what << ", " << how;
             }
         }
@@ -451,7 +461,7 @@ TEST(Find, EveryWayOfTestingAFinalViewBlockKeepsTheSameRows) {
                 const PlainRows plain = plain_rows(testing::plain_final_egg_list(request));
                 for (const FindCase& c : find_cases) {
                     if (c.list != List::egg_final || c.filter.star) continue;
-                    EXPECT_SAME_LIST(testing::list_bytes(egg_list, request, nullptr, &c.filter), kept_rows(plain, 2, c.keep))
+                    EXPECT_SAME_LIST(egg_list_bytes(kernel, request, c.filter), kept_rows(plain, 2, c.keep))
                         << c.what << ", メタモン " << metamon << ", 変わらず " << kawarazu << ", " << how;
                 }
             }
@@ -491,12 +501,10 @@ TEST(Find, EveryWayOfTestingAFinalViewBlockKeepsTheSameRows) {
             };
             ASSERT_EQ(edge.by_stats ? stat_of(own.at(2)) : static_cast<int>(keep(own)), edge.shows)
                 << "the value " << std::hex << edge.value << " is not where the case says";
-            EXPECT_SAME_LIST(testing::list_bytes(egg_list, request, nullptr, &filter), kept_rows(plain, 2, keep))
+            EXPECT_SAME_LIST(egg_list_bytes(kernel, request, filter), kept_rows(plain, 2, keep))
                 << "the value " << std::hex << edge.value << (edge.by_stats ? " drawn first, " : " for the nature, ") << how;
         }
     }
-    for (const BlockTest way : {BlockTest::plain, BlockTest::sse2, BlockTest::avx2})
-        if (processor_runs(way)) use_block_test(way);  // the widest again, for the tests after this one
 }
 
 // A line-up filter names the trainers the row shows, not the places they are drawn from:
@@ -722,7 +730,7 @@ std::string head_of(const std::string& list, int header_lines, std::int64_t rows
     return list.substr(0, end);
 }
 
-ListResult search_in_memory(const ListFormat& format, const ListRequest& request, const RowFilter& filter,
+ListOutcome search_in_memory(const ListFormat& format, const ListRequest& request, const RowFilter& filter,
                             std::string& bytes, SearchProgress* progress = nullptr) {
     bytes.clear();
     return write_list(format, ListContext{request, nullptr, &filter, progress}, testing::append_to_string, &bytes);
@@ -752,14 +760,14 @@ TEST(FindLimit, KeepsTheHeadOfTheSearchWithoutALimitAndSaysWhereItStopped) {
         request.final_only = c.final_only;
         const int header_lines = c.format == &egg_list ? 2 : 1;
         std::string whole;
-        const ListResult unlimited = search_in_memory(*c.format, request, c.filter, whole);
+        const ListOutcome unlimited = search_in_memory(*c.format, request, c.filter, whole);
         ASSERT_GT(unlimited.rows, 100) << c.what;
         for (const std::int64_t limit : {std::int64_t{1}, std::int64_t{7}, std::int64_t{57}, unlimited.rows - 1,
                                          unlimited.rows, unlimited.rows + 5}) {
             RowFilter limited = c.filter;
             limited.limit = limit;
             std::string bytes;
-            const ListResult result = search_in_memory(*c.format, request, limited, bytes);
+            const ListOutcome result = search_in_memory(*c.format, request, limited, bytes);
             const std::int64_t kept = std::min(limit, unlimited.rows);
             EXPECT_SAME_LIST(bytes, head_of(whole, header_lines, kept)) << c.what << ", limit " << limit;
             EXPECT_EQ(result.rows, kept) << c.what << ", limit " << limit;
@@ -784,7 +792,7 @@ TEST(FindProgress, AnotherThreadFollowsAndStopsASearch) {
     request.final_only = true;
     const RowFilter every_row;
     SearchProgress progress;
-    ListResult result;
+    ListOutcome result;
     std::thread search([&] {
         result = write_list(egg_list, ListContext{request, nullptr, &every_row, &progress}, discard, nullptr);
     });

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "lists/cp932.h"
 #include "test_support.h"
@@ -12,6 +13,9 @@
 
 namespace quillmarsh {
 namespace {
+
+// The id the table of lists gives a list's button.
+int button_of(std::string_view list) { return find_list_kind(list)->button_id; }
 
 // The design's places; the list buttons are 120 pixels wide rather than its 100, so that
 // their texts of up to 96 pixels have room from the border.
@@ -139,13 +143,22 @@ TEST(FailureMessage, SaysWhatBecameOfTheListAndWhichButtonToPress) {
     const auto result = [](const char* file, int error, std::uint32_t windows_error, bool previous_kept,
                            bool through, const char* leftover) {
         ListResult r{file, error};
-        r.windows_error = windows_error;
-        r.previous_kept = previous_kept;
-        r.written_through = through;
+        r.file.windows_error = windows_error;
+        r.file.previous_kept = previous_kept;
+        r.file.written_through = through;
         if (leftover != nullptr) {
-            r.leftover = leftover;
-            r.leftover_error = EPERM;
+            r.file.leftover = leftover;
+            r.file.leftover_error = EPERM;
         }
+        return r;
+    };
+    const auto in_the_way = [](ListResult r, InTheWay what, const char* name) {
+        r.file.in_the_way = what;
+        r.file.in_the_way_name = name;
+        return r;
+    };
+    const auto holding_previous = [](ListResult r) {
+        r.file.leftover_holds_previous = true;
         return r;
     };
     struct Case {
@@ -154,22 +167,43 @@ TEST(FailureMessage, SaysWhatBecameOfTheListAndWhichButtonToPress) {
         const char* message;
     };
     const Case cases[] = {
-        {result("egglist.txt", ENOSPC, 0, true, false, nullptr), egg_button_id,
+        {result("egglist.txt", ENOSPC, 0, true, false, nullptr), button_of("egg"),
          "「egglist.txt」を書き込めませんでした。\n理由：デバイスに空き領域がありません\n"
          "「egglist.txt」は前の内容のままです。\n原因を取り除いてから、もう一度「タマゴリスト」を押してください。"},
         // English words, as under C.UTF-8: the number in the sentence, the words on a line of their own.
-        {result("domelist.txt", EPERM, 0, false, false, nullptr), dome_button_id,
+        {result("domelist.txt", EPERM, 0, false, false, nullptr), button_of("dome"),
          "「domelist.txt」を書き込めませんでした。\n理由：エラー番号1\nOperation not permitted\n"
          "「domelist.txt」は作成されていません。\n原因を取り除いてから、もう一度「ドームリスト」を押してください。"},
-        {result("haitatulist.txt", EPIPE, 0, false, true, nullptr), delivery_button_id,
+        {result("haitatulist.txt", EPIPE, 0, false, true, nullptr), button_of("delivery"),
          "「haitatulist.txt」を書き込めませんでした。\n理由：エラー番号32\nBroken pipe\n"
          "「haitatulist.txt」は途中で切れています。\n"
          "原因を取り除いてから、もう一度「配達員リスト」を押してください。"},
-        {result("egglist.txt", ENOSPC, 32, true, false, ".egglist.txt.new"), egg_button_id,
+        {result("egglist.txt", ENOSPC, 32, true, false, ".egglist.txt.new"), button_of("egg"),
          "「egglist.txt」を書き込めませんでした。\n理由：別のプロセスが使用中です。\n「egglist.txt」は前の内容のままです。\n"
          "作りかけのファイル「.egglist.txt.new」を削除できませんでした。次に同じリストを作るときに上書きされます。\n"
          "理由：エラー番号1\nOperation not permitted\n"
          "原因を取り除いてから、もう一度「タマゴリスト」を押してください。"},
+        // What stands in the way is the reason, not the system's words for it.
+        {in_the_way(result("koteilist.txt", EBUSY, 0, true, false, nullptr), InTheWay::new_file_in_use,
+                    ".koteilist.txt.new"),
+         button_of("fixed"),
+         "「koteilist.txt」を書き込めませんでした。\n理由：ほかのプログラムが同じリストを「.koteilist.txt.new」に書き込んでいます\n"
+         "「koteilist.txt」は前の内容のままです。\n原因を取り除いてから、もう一度「固定リスト」を押してください。"},
+        {in_the_way(result("domelist.txt", EACCES, 0, false, false, nullptr), InTheWay::folder, "/srv/shared"),
+         button_of("dome"),
+         "「domelist.txt」を書き込めませんでした。\n理由：フォルダ「/srv/shared」にファイルを作る権限がありません\n"
+         "「domelist.txt」は作成されていません。\n原因を取り除いてから、もう一度「ドームリスト」を押してください。"},
+        {in_the_way(result("koteilist.txt", EACCES, 0, true, false, nullptr), InTheWay::foreign_link, "koteilist.txt"),
+         button_of("fixed"),
+         "「koteilist.txt」を書き込めませんでした。\n"
+         "理由：「koteilist.txt」は、共有フォルダにほかのユーザーが作ったリンクなので、リンク先には書き込みません\n"
+         "「koteilist.txt」は前の内容のままです。\n原因を取り除いてから、もう一度「固定リスト」を押してください。"},
+        // Written in place and not put back: the previous list is in the new file.
+        {holding_previous(result("haitatulist.txt", ENOSPC, 0, false, false, ".haitatulist.txt.new")),
+         button_of("delivery"),
+         "「haitatulist.txt」を書き込めませんでした。\n理由：デバイスに空き領域がありません\n"
+         "「haitatulist.txt」は途中で切れています。前の内容は「.haitatulist.txt.new」に残っています。\n"
+         "原因を取り除いてから、もう一度「配達員リスト」を押してください。"},
     };
     for (const Case& c : cases) {
         const std::string message = failure_message(c.result, reason, button_label(c.button));
@@ -185,7 +219,7 @@ TEST(FailureMessage, OfAListThatDidNotOpenSaysHowToOpenIt) {
 }
 
 TEST(ButtonLabel, NamesTheMainWindowsButtonsOnly) {
-    EXPECT_EQ(button_label(wild_button_id), "野生リスト");
+    EXPECT_EQ(button_label(button_of("wild")), "野生リスト");
     EXPECT_EQ(button_label(open_search_button_id), "検索…");
     EXPECT_EQ(button_label(kawarazu_box_id), "");
     EXPECT_EQ(button_label(seed_edit_id), "");

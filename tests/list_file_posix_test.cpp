@@ -7,6 +7,7 @@
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <future>
+#include <iostream>
 #include <set>
 #include <string>
 #include <thread>
@@ -55,16 +57,27 @@ private:
     void (*signal_before_)(int) = nullptr;
 };
 
+// A device of the test's own, in its folder, where the test may make one (root): a list that
+// went wrong could replace this, never the system's. A user who may not make one cannot
+// replace the system's either.
+std::string own_device(const char* name, const char* system_device, unsigned minor) {
+    if (::mknod(name, S_IFCHR | 0666, makedev(1, minor)) == 0) return fs::absolute(name).string();
+    return system_device;
+}
+
 TEST_F(ListFilePosix, ADiskThatFillsUpIsReportedNotSwallowed) {
-    fs::create_symlink("/dev/full", "haitatulist.txt");
+    const std::string full = own_device("full", "/dev/full", 7);
+    fs::create_symlink(full, "haitatulist.txt");
     for (std::int32_t last : {0, 9990}) {  // one small write at the close, many on the way
         const ListResult result = write_list_file(delivery_list, {testing::example_request(1, 0, 0, last)}, "haitatulist.txt");
         EXPECT_FALSE(result.ok()) << last;
         EXPECT_EQ(result.error, ENOSPC) << last;
-        EXPECT_TRUE(result.written_through) << last;
-        EXPECT_FALSE(result.previous_kept) << last;
+        EXPECT_TRUE(result.file.written_through) << last;
+        EXPECT_FALSE(result.file.previous_kept) << last;
     }
     EXPECT_TRUE(fs::is_symlink("haitatulist.txt"));
+    EXPECT_TRUE(fs::is_character_file(full));
+    fs::remove("full");
     EXPECT_EQ(folder_names(), std::set<std::string>{"haitatulist.txt"});
 }
 
@@ -102,7 +115,7 @@ TEST_F(ListFilePosix, AListTakesThePlaceOfTheFileAtTheEndOfItsLinks) {
             const FileSizeLimit limit(16 * 1024);
             const ListResult cut_off = write_list_file(dome_list, {whole_range}, "domelist.txt");
             EXPECT_EQ(cut_off.error, EFBIG) << c.what;
-            EXPECT_EQ(cut_off.previous_kept, c.previous) << c.what;
+            EXPECT_EQ(cut_off.file.previous_kept, c.previous) << c.what;
         }
         EXPECT_TRUE(links_stay()) << c.what;
         if (c.previous) {
@@ -173,32 +186,71 @@ TEST_F(ListFilePosix, TheNewListKeepsThePermissionsOfThePreviousOne) {
     }
 }
 
-// Another program (here: another open file) has locked the new file: the list is busy, and
-// neither the previous list nor the other's new file is touched.
-TEST_F(ListFilePosix, AListThatAnotherProgramWritesIsBusy) {
-    testing::write_file("egglist.txt", older_list);
-    testing::write_file(".egglist.txt.new", "the other's first rows\r\n");
-    const int other = ::open(".egglist.txt.new", O_WRONLY);
-    ASSERT_GE(other, 0);
-    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
-    const ListResult result = write_list_file(egg_list, {whole_range}, "egglist.txt");
-    ::close(other);
-    EXPECT_EQ(result.error, EBUSY);
-    EXPECT_TRUE(result.previous_kept);
-    EXPECT_EQ(result.leftover_error, 0);
-    EXPECT_SAME_LIST(read_file("egglist.txt"), older_list);
-    EXPECT_SAME_LIST(read_file(".egglist.txt.new"), "the other's first rows\r\n");
-}
-
-// A file under the new file's name that has a second name, such as a backup made by hand,
-// is not emptied and written into.
-TEST_F(ListFilePosix, ANewFileWithASecondNameIsNotWrittenInto) {
-    testing::write_file("backup.txt", older_list);
-    fs::create_hard_link("backup.txt", ".egglist.txt.new");
-    const ListResult result = write_list_file(egg_list, {whole_range}, "egglist.txt");
-    EXPECT_EQ(result.error, EBUSY);
-    EXPECT_SAME_LIST(read_file("backup.txt"), older_list);
-    EXPECT_FALSE(fs::exists("egglist.txt"));
+// What stands under the new file's name: taken over when this user left it there (a
+// program killed part-way), else left as it is and named, the previous list kept. Another
+// program that writes the same list holds its new file's lock.
+TEST_F(ListFilePosix, WhatStandsUnderTheNewFilesNameIsTakenOverOnlyWhenItIsALeftover) {
+    enum class Made { leftover, locked, second_name, folder, link, pipe, others };
+    struct Case {
+        const char* what;
+        Made made;
+        int error;
+        InTheWay in_the_way;
+    };
+    const Case cases[] = {
+        {"a leftover of this user's", Made::leftover, 0, InTheWay::nothing},
+        {"another program's new file, locked", Made::locked, EBUSY, InTheWay::new_file_in_use},
+        {"a file with a second name", Made::second_name, EEXIST, InTheWay::new_file_not_ours},
+        {"a folder", Made::folder, EEXIST, InTheWay::new_file_not_ours},
+        {"a link", Made::link, EEXIST, InTheWay::new_file_not_ours},
+        {"a named pipe", Made::pipe, EEXIST, InTheWay::new_file_not_ours},
+        {"another user's file", Made::others, EEXIST, InTheWay::new_file_not_ours},
+    };
+    const std::string theirs = "the other's first rows\r\n";
+    for (const Case& c : cases) {
+        if (c.made == Made::others && ::geteuid() != 0) {
+            std::cout << "note: not run as root; a file of another user is left out\n";
+            continue;
+        }
+        fs::remove_all(".egglist.txt.new");
+        testing::write_file("egglist.txt", older_list);
+        testing::write_file("backup.txt", theirs);
+        int other = -1;
+        switch (c.made) {
+        case Made::leftover: testing::write_file(".egglist.txt.new", theirs); break;
+        case Made::locked:
+            testing::write_file(".egglist.txt.new", theirs);
+            other = ::open(".egglist.txt.new", O_WRONLY);
+            ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0) << c.what;
+            break;
+        case Made::second_name: fs::create_hard_link("backup.txt", ".egglist.txt.new"); break;
+        case Made::folder: fs::create_directory(".egglist.txt.new"); break;
+        case Made::link: fs::create_symlink("backup.txt", ".egglist.txt.new"); break;
+        case Made::pipe: ASSERT_EQ(::mkfifo(".egglist.txt.new", 0600), 0); break;
+        case Made::others:
+            testing::write_file(".egglist.txt.new", theirs);
+            ASSERT_EQ(::chown(".egglist.txt.new", 65534, 65534), 0);
+            break;
+        }
+        const ListResult result = write_list_file(egg_list, {whole_range}, "egglist.txt");
+        if (other >= 0) ::close(other);
+        EXPECT_EQ(result.error, c.error) << c.what;
+        EXPECT_EQ(result.file.in_the_way, c.in_the_way) << c.what;
+        EXPECT_EQ(result.file.leftover_error, 0) << c.what;
+        if (c.error == 0) {
+            EXPECT_SAME_LIST(read_file("egglist.txt"), testing::list_bytes(egg_list, whole_range)) << c.what;
+            EXPECT_FALSE(fs::exists(fs::symlink_status(".egglist.txt.new"))) << c.what;
+            continue;
+        }
+        EXPECT_EQ(result.file.in_the_way_name, ".egglist.txt.new") << c.what;
+        EXPECT_TRUE(result.file.previous_kept) << c.what;
+        EXPECT_SAME_LIST(read_file("egglist.txt"), older_list) << c.what;
+        EXPECT_SAME_LIST(read_file("backup.txt"), theirs) << c.what;
+        EXPECT_TRUE(fs::exists(fs::symlink_status(".egglist.txt.new"))) << c.what;
+        if (c.made == Made::locked || c.made == Made::others) {
+            EXPECT_SAME_LIST(read_file(".egglist.txt.new"), theirs) << c.what;
+        }
+    }
 }
 
 // ---- Pipes and devices: written to as they are ----
@@ -259,14 +311,17 @@ TEST_F(ListFilePosix, PipesAndDevicesAreWrittenThrough) {
     ASSERT_TRUE(reader.open());
     const ListResult read = write_list_file(dome_list, {whole_range}, "domelist.txt");
     ASSERT_TRUE(read.ok()) << std::strerror(read.error);
-    EXPECT_TRUE(read.written_through);
+    EXPECT_TRUE(read.file.written_through);
     EXPECT_SAME_LIST(reader.bytes(), testing::list_bytes(dome_list, whole_range));
     EXPECT_EQ(fs::status("domelist.txt").type(), fs::file_type::fifo);
 
-    fs::create_symlink("/dev/null", "koteilist.txt");
+    const std::string null = own_device("null", "/dev/null", 3);
+    fs::create_symlink(null, "koteilist.txt");
     const ListResult device = write_list_file(fixed_list, {whole_range}, "koteilist.txt");
     EXPECT_TRUE(device.ok());
-    EXPECT_TRUE(device.written_through);
+    EXPECT_TRUE(device.file.written_through);
+    EXPECT_TRUE(fs::is_character_file(null));
+    fs::remove("null");
     EXPECT_EQ(folder_names(), (std::set<std::string>{"domelist.txt", "koteilist.txt"}));
 }
 
@@ -292,7 +347,7 @@ TEST_F(ListFilePosix, AStopEndsAListWaitingOnAPipeNobodyReads) {
     ASSERT_EQ(writer.wait_for(std::chrono::seconds(60)), std::future_status::ready) << "a stop did not end the list";
     const ListResult result = writer.get();
     EXPECT_EQ(result.error, ECANCELED);
-    EXPECT_TRUE(result.written_through);
+    EXPECT_TRUE(result.file.written_through);
     EXPECT_EQ(fs::status("domelist.txt").type(), fs::file_type::fifo);
 }
 

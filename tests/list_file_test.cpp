@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <atomic>
 #include <filesystem>
 #include <new>
 #include <set>
@@ -43,21 +44,20 @@ int finish_until_memory_runs_out(void* self, ByteSink, void*) {
 
 TEST_F(ListFile, EveryCommandWritesItsFileInTheWorkingFolder) {
     const ListRequest request = testing::example_request(0x0123456789ABCDEF, 0, 0, 3);
-    const char* const names[] = {"koteilist.txt", "egglist.txt", "yaseilist.txt", "haitatulist.txt", "domelist.txt"};
-    const char* const lists[] = {"fixed", "egg", "wild", "delivery", "dome"};
     SlotNameTable slot_names;
-    for (int i = 0; i < 5; ++i) {
-        const ListKind* kind = find_list_kind(lists[i]);
-        ASSERT_NE(kind, nullptr) << lists[i];
-        EXPECT_STREQ(kind->file_name, names[i]);
-        const ListResult result = write_list_command(*kind, request, slot_names, kind->file_name);
-        EXPECT_TRUE(result.ok()) << lists[i];
-        EXPECT_STREQ(result.file_name, names[i]);
-        const std::string bytes = read_file(names[i]);
-        EXPECT_EQ(testing::split_crlf(bytes).size(), i == 1 ? 6u : 5u) << lists[i];
+    std::set<std::string> names;
+    for (const ListKind& kind : list_kinds) {
+        EXPECT_EQ(find_list_kind(kind.name), &kind);
+        const ListResult result = write_list_command(kind, request, slot_names, kind.file_name);
+        EXPECT_TRUE(result.ok()) << kind.name;
+        EXPECT_STREQ(result.file_name, kind.file_name);
+        const std::string bytes = read_file(kind.file_name);
+        const std::size_t header_lines = kind.format == &egg_list ? 2 : 1;
+        EXPECT_EQ(testing::split_crlf(bytes).size(), header_lines + 4) << kind.name;
         EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+        names.insert(kind.file_name);
     }
-    EXPECT_EQ(folder_names(), std::set<std::string>(std::begin(names), std::end(names)));
+    EXPECT_EQ(folder_names(), names);
     EXPECT_EQ(find_list_kind("window"), nullptr);
     EXPECT_EQ(find_list_kind(""), nullptr);
 }
@@ -66,8 +66,8 @@ TEST_F(ListFile, ASecondRunReplacesTheWholeFile) {
     testing::write_file("koteilist.txt", std::string(100000, 'z'));
     const ListResult result = write_list_file(fixed_list, {testing::example_request(1, 0, 0, 0)}, "koteilist.txt");
     ASSERT_TRUE(result.ok());
-    EXPECT_FALSE(result.previous_kept);
-    EXPECT_FALSE(result.written_through);
+    EXPECT_FALSE(result.file.previous_kept);
+    EXPECT_FALSE(result.file.written_through);
     const std::string bytes = read_file("koteilist.txt");
     EXPECT_EQ(testing::split_crlf(bytes).size(), 2u);
     EXPECT_EQ(bytes.find('z'), std::string::npos);
@@ -81,7 +81,39 @@ TEST_F(ListFile, TheNewFileIsHiddenBesideTheListAndNamesNoList) {
         {"/tmp/a.b/list", "/tmp/a.b/.list.new"},
         {"./x", "./.x.new"},
     };
-    for (const auto& [list, new_file] : names) EXPECT_EQ(new_list_file_name(list), new_file) << list;
+    for (const auto& [list, new_file] : names) EXPECT_EQ(new_file_name(list), new_file) << list;
+}
+
+// A name too long for a dot and ".new" more keeps as much of its start as fits, whole
+// characters only, and a mark of the whole name, so that two such lists never share one.
+TEST_F(ListFile, ANewFileOfALongNameFitsAFolderAndIsItsOwn) {
+    const std::string ascii(250, 'a');
+    std::string kana;  // あ in UTF-8, three bytes
+    while (kana.size() + 3 <= 250) kana += "\xE3\x81\x82";
+    struct Case {
+        std::string list;
+        bool cut;
+    };
+    const Case cases[] = {
+        {ascii, false}, {ascii + ".txt", true}, {ascii + ".csv", true}, {kana + ".txt", true},
+        {"lists/" + ascii + ".txt", true},
+    };
+    std::set<std::string> made;
+    for (const Case& c : cases) {
+        const std::string list_name = c.list.substr(c.list.rfind('/') + 1);
+        const std::string made_name = new_file_name(c.list);
+        const std::string name = made_name.substr(made_name.rfind('/') + 1);
+        EXPECT_EQ(made_name.substr(0, made_name.size() - name.size()), c.list.substr(0, c.list.size() - list_name.size()));
+        EXPECT_LE(name.size(), 255u) << c.list;
+        EXPECT_TRUE(name.starts_with(".") && name.ends_with(".new")) << name;
+        EXPECT_EQ(name.size() < list_name.size() + 5, c.cut) << name;
+        if (list_name.starts_with("\xE3")) {
+            EXPECT_EQ(name.find("~") % 3, 1u) << "a character cut in two: " << name;
+        }
+        EXPECT_TRUE(made.insert(made_name).second) << "two lists share " << made_name;
+    }
+    ASSERT_TRUE(write_list_file(fixed_list, {testing::example_request(1, 0, 0, 3)}, (ascii + ".txt").c_str()).ok());
+    EXPECT_EQ(folder_names(), std::set<std::string>{ascii + ".txt"});
 }
 
 // A stop before the list's first write, or part-way, and an encoder whose memory runs out
@@ -111,8 +143,8 @@ TEST_F(ListFile, AListNotWrittenLeavesThePreviousOneAsItWasAndNothingOfItsOwn) {
             writer.join();
             EXPECT_EQ(result.error, stops ? ECANCELED : ENOMEM) << what;
             EXPECT_STREQ(result.file_name, "domelist.txt") << what;
-            EXPECT_EQ(result.previous_kept, previous) << what;
-            EXPECT_EQ(result.leftover_error, 0) << what;
+            EXPECT_EQ(result.file.previous_kept, previous) << what;
+            EXPECT_EQ(result.file.leftover_error, 0) << what;
             if (previous) {
                 EXPECT_SAME_LIST(read_file("domelist.txt"), older_list) << what;
             }
@@ -136,7 +168,7 @@ TEST_F(ListFile, ANewFileLeftByAKilledRunIsTakenOverByTheNext) {
     stopped.stop = true;
     const ListResult result = write_list_file(delivery_list, {request, nullptr, nullptr, &stopped}, "haitatulist.txt");
     EXPECT_EQ(result.error, ECANCELED);
-    EXPECT_TRUE(result.previous_kept);
+    EXPECT_TRUE(result.file.previous_kept);
     // Stopped before it started, the list touched nothing: the leftover waits for the next.
     EXPECT_EQ(folder_names(), (std::set<std::string>{".haitatulist.txt.new", "haitatulist.txt"}));
 
@@ -157,7 +189,7 @@ TEST_F(ListFile, AFolderInTheWayIsReportedWithTheSystemsReason) {
 #else
     EXPECT_EQ(result.error, EISDIR);
 #endif
-    EXPECT_FALSE(result.previous_kept);
+    EXPECT_FALSE(result.file.previous_kept);
     EXPECT_TRUE(std::filesystem::is_directory("domelist.txt"));
     EXPECT_EQ(folder_names(), std::set<std::string>{"domelist.txt"});
 }
@@ -229,6 +261,37 @@ TEST(ListPieces, AListThatRunsOutOfMemoryIsAnErrorNotACrash) {
         EXPECT_EQ(write_list(runs_out_of_memory, {request}, testing::append_to_string, &bytes).error, ENOMEM) << first;
         EXPECT_LE(bytes.size(), 8 + 50000 * 39u) << first;
         EXPECT_EQ(bytes.empty(), first != 0) << first;
+    }
+}
+
+// Rows that only the thread that writes the list may format: a formatter thread finds no
+// memory for them, as under a memory limit, or must not be started at all.
+std::thread::id list_writer;
+std::atomic<bool> formatted_elsewhere{false};
+void dome_header(const ListContext& context, ListOutput& out) { dome_list.header(context, out); }
+void rows_on_the_writers_thread(const ListContext& context, ListOutput& out) {
+    if (std::this_thread::get_id() != list_writer) {
+        formatted_elsewhere = true;
+        throw std::bad_alloc();
+    }
+    dome_list.rows(context, out);
+}
+constexpr ListFormat writers_rows{dome_header, rows_on_the_writers_thread};
+
+// Formatters that cannot get memory drop out; the list is written all the same, whole.
+// With one thread asked for, no other thread formats a row.
+TEST(ListPieces, AListThatOneThreadCanWriteIsWrittenWhateverTheOthersCannot) {
+    const ListRequest request = testing::example_request(0x0123456789ABCDEF, 0, 0, 99999);
+    const std::string whole = testing::list_bytes(dome_list, request);
+    for (ListThreads threads : {ListThreads::all, ListThreads::one}) {
+        list_writer = std::this_thread::get_id();
+        formatted_elsewhere = false;
+        std::string bytes;
+        EXPECT_EQ(write_list(writers_rows, {request}, testing::append_to_string, &bytes, threads).error, 0);
+        EXPECT_SAME_LIST(bytes, whole);
+        if (threads == ListThreads::one) {
+            EXPECT_FALSE(formatted_elsewhere) << "a formatter thread was started";
+        }
     }
 }
 

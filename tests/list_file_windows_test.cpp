@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <aclapi.h>
+#include <sddl.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <utility>
@@ -60,9 +63,9 @@ TEST_F(ListFileWindows, AListHeldOpenWithoutSharingIsReportedAsHeld) {
         ASSERT_TRUE(spreadsheet.open());
         const ListResult result = write_list_file(delivery_list, {whole_range}, "haitatulist.txt");
         EXPECT_EQ(result.error, EBUSY);
-        EXPECT_EQ(result.windows_error, static_cast<std::uint32_t>(ERROR_SHARING_VIOLATION));
-        EXPECT_TRUE(result.previous_kept);
-        EXPECT_EQ(result.leftover_error, 0);
+        EXPECT_EQ(result.file.windows_error, static_cast<std::uint32_t>(ERROR_SHARING_VIOLATION));
+        EXPECT_TRUE(result.file.previous_kept);
+        EXPECT_EQ(result.file.leftover_error, 0);
         EXPECT_SAME_LIST(spreadsheet.read_to_end(), older_list);
     }
     EXPECT_SAME_LIST(read_file("haitatulist.txt"), older_list);
@@ -85,8 +88,8 @@ TEST_F(ListFileWindows, AViewerThatSharesDeletionReadsThePreviousListWhole) {
         EXPECT_SAME_LIST(read_file("koteilist.txt"), testing::list_bytes(fixed_list, whole_range));
     } else {
         EXPECT_EQ(result.error, EBUSY);
-        EXPECT_EQ(result.windows_error, static_cast<std::uint32_t>(ERROR_SHARING_VIOLATION));
-        EXPECT_TRUE(result.previous_kept);
+        EXPECT_EQ(result.file.windows_error, static_cast<std::uint32_t>(ERROR_SHARING_VIOLATION));
+        EXPECT_TRUE(result.file.previous_kept);
         EXPECT_SAME_LIST(read_file("koteilist.txt"), previous);
     }
     EXPECT_EQ(folder_names(), std::set<std::string>{"koteilist.txt"});
@@ -101,8 +104,8 @@ TEST_F(ListFileWindows, AListThatAnotherProgramWritesIsBusy) {
         ASSERT_TRUE(other.open());
         const ListResult result = write_list_file(egg_list, {whole_range}, "egglist.txt");
         EXPECT_EQ(result.error, EBUSY);
-        EXPECT_EQ(result.windows_error, static_cast<std::uint32_t>(ERROR_SHARING_VIOLATION));
-        EXPECT_TRUE(result.previous_kept);
+        EXPECT_EQ(result.file.windows_error, static_cast<std::uint32_t>(ERROR_SHARING_VIOLATION));
+        EXPECT_TRUE(result.file.previous_kept);
     }
     EXPECT_SAME_LIST(read_file("egglist.txt"), older_list);
     EXPECT_SAME_LIST(read_file(".egglist.txt.new"), "the other's first rows\r\n");
@@ -113,18 +116,78 @@ TEST_F(ListFileWindows, AReadOnlyListStaysAsItIs) {
     ASSERT_TRUE(SetFileAttributesA("domelist.txt", FILE_ATTRIBUTE_READONLY));
     const ListResult result = write_list_file(dome_list, {whole_range}, "domelist.txt");
     EXPECT_EQ(result.error, EACCES);
-    EXPECT_EQ(result.windows_error, static_cast<std::uint32_t>(ERROR_ACCESS_DENIED));
-    EXPECT_TRUE(result.previous_kept);
+    EXPECT_EQ(result.file.windows_error, static_cast<std::uint32_t>(ERROR_ACCESS_DENIED));
+    EXPECT_TRUE(result.file.previous_kept);
     EXPECT_SAME_LIST(read_file("domelist.txt"), older_list);
     EXPECT_EQ(folder_names(), std::set<std::string>{"domelist.txt"});
     SetFileAttributesA("domelist.txt", FILE_ATTRIBUTE_NORMAL);
 }
 
-TEST_F(ListFileWindows, TheNulDeviceIsWrittenThrough) {
-    const ListResult result = write_list_file(dome_list, {whole_range}, "NUL");
-    EXPECT_TRUE(result.ok()) << result.error << " " << result.windows_error;
-    EXPECT_TRUE(result.written_through);
-    EXPECT_EQ(folder_names(), std::set<std::string>{});
+// Devices have their names in every folder, whatever follows a dot: written to, or refused,
+// never replaced by a file of that name.
+TEST_F(ListFileWindows, DeviceNamesAreWrittenThrough) {
+    struct Case {
+        const char* name;
+        bool written;
+    };
+    for (const Case& c : {Case{"NUL", true}, Case{"nul.txt", true}, Case{"COM9", false}, Case{"lpt8.list", false}}) {
+        const ListResult result = write_list_file(dome_list, {whole_range}, c.name);
+        EXPECT_EQ(result.ok(), c.written) << c.name << ": " << result.error << " " << result.file.windows_error;
+        EXPECT_EQ(result.file.written_through, c.written) << c.name;
+        EXPECT_FALSE(result.file.previous_kept) << c.name;
+        EXPECT_EQ(folder_names(), std::set<std::string>{}) << c.name;
+    }
+}
+
+std::string dacl_of(const char* file) {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    PACL dacl = nullptr;
+    if (GetNamedSecurityInfoA(file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl, nullptr,
+                              &descriptor) != ERROR_SUCCESS)
+        return "(none)";
+    char* text = nullptr;
+    std::string sddl = ConvertSecurityDescriptorToStringSecurityDescriptorA(descriptor, SDDL_REVISION_1,
+                                                                            DACL_SECURITY_INFORMATION, &text, nullptr)
+                           ? text
+                           : "(unreadable)";
+    LocalFree(text);
+    LocalFree(descriptor);
+    return sddl;
+}
+
+// A list that only administrators may change, and guests may read, is so again when
+// replaced, rather than taking its folder's permissions. (Wine keeps what the Linux mode
+// holds of it, which a new file has not either.)
+TEST_F(ListFileWindows, TheNewListKeepsThePreviousListsPermissions) {
+    testing::write_file("domelist.txt", older_list);
+    PSECURITY_DESCRIPTOR wanted = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA("D:P(A;;FA;;;BA)(A;;FR;;;BG)", SDDL_REVISION_1,
+                                                                     &wanted, nullptr));
+    const bool set = SetFileSecurityA("domelist.txt", DACL_SECURITY_INFORMATION, wanted);
+    LocalFree(wanted);
+    ASSERT_TRUE(set) << GetLastError();
+    const std::string before = dacl_of("domelist.txt");
+    testing::write_file("fresh.txt", older_list);
+    ASSERT_NE(before, dacl_of("fresh.txt")) << "a new file would have these permissions anyway";
+    std::filesystem::remove("fresh.txt");
+    const ListResult result = write_list_file(dome_list, {whole_range}, "domelist.txt");
+    ASSERT_TRUE(result.ok()) << result.error << " " << result.file.windows_error;
+    EXPECT_EQ(dacl_of("domelist.txt"), before);
+    EXPECT_SAME_LIST(read_file("domelist.txt"), testing::list_bytes(dome_list, whole_range));
+}
+
+// A link (a reparse point) under the list's name is not followed: the list takes its place,
+// and the file it led to keeps its bytes.
+TEST_F(ListFileWindows, ALinkInTheListsPlaceIsReplacedNotFollowed) {
+    testing::write_file("notes.txt", older_list);
+    if (!CreateSymbolicLinkA("koteilist.txt", "notes.txt", SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE)) {
+        GTEST_SKIP() << "this system makes no symbolic link here (" << GetLastError() << ")";
+    }
+    const ListResult result = write_list_file(fixed_list, {whole_range}, "koteilist.txt");
+    ASSERT_TRUE(result.ok()) << result.error << " " << result.file.windows_error;
+    EXPECT_SAME_LIST(read_file("notes.txt"), older_list);
+    EXPECT_SAME_LIST(read_file("koteilist.txt"), testing::list_bytes(fixed_list, whole_range));
+    EXPECT_EQ(GetFileAttributesA("koteilist.txt") & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
 }
 
 // In CP932 the second byte of 表 is a backslash's; it ends no folder's name.
@@ -136,7 +199,7 @@ TEST(ListFileWindowsNames, TheNewFileIsBesideTheListInEveryWayOfWritingAFolder) 
         {"表\\表.txt", "表\\.表.txt.new"},
     };
     ASSERT_EQ(GetACP(), 932u) << "the tests run under the Japanese code page";
-    for (const auto& [list, new_file] : names) EXPECT_EQ(new_list_file_name(list), new_file) << list;
+    for (const auto& [list, new_file] : names) EXPECT_EQ(new_file_name(list), new_file) << list;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <tuple>
 
 #include "lists/cp932.h"
+#include "lists/dome_list.h"
 #include "lists/egg_list.h"
 #include "lists/list_kinds.h"
 #include "test_support.h"
@@ -41,8 +42,8 @@ std::string describe(const RowFilter& f) {
 }
 
 int list_item(std::string_view list_name) {
-    for (int i = 0; i < 5; ++i)
-        if (list_name == search_lists[i].list_name) return i;
+    for (std::size_t i = 0; i < list_kind_count; ++i)
+        if (list_name == list_kinds[i].name) return static_cast<int>(i);
     return -1;
 }
 
@@ -71,15 +72,15 @@ TEST(SearchForm, ControlsHaveDistinctIdsAndStayInsideTheWindowWithoutOverlapping
         EXPECT_TRUE(c.id == 0 || c.id > 2);
     }
     // Apart from every control that shows with it, whichever list is chosen.
-    for (const SearchList& list : search_lists)
+    for (const ListKind& list : list_kinds)
         for (std::size_t i = 0; i < search_controls.size(); ++i)
             for (std::size_t j = i + 1; j < search_controls.size(); ++j) {
                 const SearchControl& a = search_controls[i];
                 const SearchControl& b = search_controls[j];
-                if (!search_control_shown(a, list.list_name) || !search_control_shown(b, list.list_name)) continue;
+                if (!search_control_shown(a, list.name) || !search_control_shown(b, list.name)) continue;
                 const bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y ||
                                    b.y + b.height <= a.y;
-                EXPECT_TRUE(apart) << list.list_name << ": controls " << i << " and " << j << " (" << a.text << ", "
+                EXPECT_TRUE(apart) << list.name << ": controls " << i << " and " << j << " (" << a.text << ", "
                                    << b.text << ") overlap";
             }
 }
@@ -106,13 +107,13 @@ TEST(SearchForm, TheNotesFitTheirLines) {
 // A list's own filters show only while it is chosen, and every filter a list uses shows
 // with it; what no one list owns shows always.
 TEST(SearchForm, EachListShowsItsOwnFiltersAndHidesTheOthers) {
-    for (const SearchList& list : search_lists)
+    for (const ListKind& list : list_kinds)
         for (const SearchControl& c : search_controls) {
-            const bool shown = search_control_shown(c, list.list_name);
-            if (c.field && (list_shows(list.list_name, true, *c.field) || list_shows(list.list_name, false, *c.field))) {
-                EXPECT_TRUE(shown) << list.list_name << " hides control " << c.id << " " << c.text;
+            const bool shown = search_control_shown(c, list.name);
+            if (c.field && (list_shows(list, true, *c.field) || list_shows(list, false, *c.field))) {
+                EXPECT_TRUE(shown) << list.name << " hides control " << c.id << " " << c.text;
             }
-            EXPECT_EQ(shown, c.panel.empty() || c.panel == list.list_name) << list.list_name << " " << c.id;
+            EXPECT_EQ(shown, c.panel.empty() || c.panel == list.name) << list.name << " " << c.id;
         }
     // The panels hold what each list alone uses: every control of the place they share is
     // in one of them.
@@ -201,9 +202,9 @@ TEST(SearchForm, EachListEnablesTheFiltersItShowsAndTheFormAllows) {
 // While a search runs the form shows what it searches: nothing takes input but 中止.
 // 続きを検索 takes input only after a search that stopped at 最大件数, while nothing runs.
 TEST(SearchForm, DuringASearchOnlyTheStopButtonTakesInput) {
-    for (const SearchList& list : search_lists)
+    for (const ListKind& list : list_kinds)
         for (bool final_only : {false, true}) {
-            const SearchWindowState idle{list.list_name, final_only, true, false};
+            const SearchWindowState idle{list.name, final_only, true, false};
             SearchWindowState running = idle;
             running.running = true;
             SearchWindowState stopped_at_limit = idle;
@@ -221,7 +222,7 @@ TEST(SearchForm, DuringASearchOnlyTheStopButtonTakesInput) {
                     EXPECT_TRUE(search_control_enabled(c, running));
                     EXPECT_FALSE(search_control_enabled(c, idle));
                 } else if (takes_input) {
-                    EXPECT_FALSE(search_control_enabled(c, running)) << list.list_name << " " << c.id;
+                    EXPECT_FALSE(search_control_enabled(c, running)) << list.name << " " << c.id;
                 } else {
                     EXPECT_EQ(search_control_enabled(c, running), search_control_enabled(c, idle)) << c.id;
                 }
@@ -414,6 +415,43 @@ TEST(SearchPlan, SettingsThatCannotBeSearchedSaySo) {
     }
 }
 
+// What the command line refuses as never matching, the window refuses too, with its reason
+// in the status line; what can match it searches.
+TEST(SearchPlan, AFilterNoRowCanPassIsRefusedWithItsReason) {
+    struct Case {
+        const char* what;
+        const char* list;
+        bool final_only, metamon;
+        std::function<void(SearchSettings&)> set;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {"D at least 20, at most 19", "delivery", false, false,
+         [](SearchSettings& s) { s.min_stats[4] = "20"; s.max_stats[4] = "19"; },
+         say(Words::stats_never_match, {{"stat", "D"}, {"least", "20"}, {"most", "19"}})},
+        {"S from 後 and from 先", "egg", true, false, [](SearchSettings& s) { s.inherit = {18, 4, 17}; },
+         say(Words::inherited_never_match, {{"stat", "S"}})},
+        {"a trainer twice", "dome", false, false, [](SearchSettings& s) { s.lineup = {8, 1, 8, 0, 0, 0}; },
+         say(Words::lineup_never_matches, {{"trainer", TrainerTable[7]}})},
+        {"夢特性 alone with メタモン", "egg", true, true, [](SearchSettings& s) { s.abilities = ability_dream_bit; },
+         say(Words::dream_never_matches)},
+        {"夢特性 and 特性1 with メタモン", "egg", true, true,
+         [](SearchSettings& s) { s.abilities = ability_dream_bit | ability_first_bit; }, ""},
+        {"H from either parent and from 先", "egg", true, false, [](SearchSettings& s) { s.inherit = {1, 2, 0}; }, ""},
+        {"a stat held at one value", "delivery", false, false,
+         [](SearchSettings& s) { s.min_stats[0] = "31"; s.max_stats[0] = "31"; }, ""},
+    };
+    for (const Case& c : cases) {
+        SearchSettings settings = initial_search_settings();
+        settings.list = list_item(c.list);
+        c.set(settings);
+        ListRequest form = form_request(c.final_only);
+        form.with_metamon = c.metamon;
+        const std::string problem = plan_search(settings, form).problem;
+        EXPECT_EQ(problem, c.problem) << c.what << ": " << cp932_to_utf8(problem);
+    }
+}
+
 // Every control of a filter reaches its own part of the filter, by its id: what a window
 // hands over with take_search_*() is what the search uses.
 TEST(SearchPlan, EachControlReachesItsOwnPartOfTheFilter) {
@@ -516,8 +554,8 @@ TEST(SearchStatus, SaysWhatWasKeptOverWhichCounts) {
     plan.request.last = 10000000;
     const auto result = [](const char* file, int error, std::int64_t rows, std::int64_t limit_count = 0,
                            bool previous_kept = false) {
-        ListResult r{file, error, rows, limit_count != 0, limit_count};
-        r.previous_kept = previous_kept;
+        ListResult r{file, error, {error, rows, limit_count != 0, limit_count}};
+        r.file.previous_kept = previous_kept;
         return r;
     };
     struct Case {
@@ -566,13 +604,13 @@ TEST(SearchStatus, EverySentenceFitsItsLine) {
     SearchPlan plan;
     plan.request.first = -1000;
     plan.request.last = 10000000;
-    ListResult ended{"haitatulist_kensaku.txt", 0, 1000000, true, 9999999};
+    ListResult ended{"haitatulist_kensaku.txt", 0, {0, 1000000, true, 9999999}};
     ListResult failed{"haitatulist_kensaku.txt", EACCES};
-    failed.written_through = true;
+    failed.file.written_through = true;
     ListResult stopped{"haitatulist_kensaku.txt", ECANCELED};
-    stopped.written_through = true;
+    stopped.file.written_through = true;
     ListResult empty{"haitatulist_kensaku.txt"};
-    ListResult found{"haitatulist_kensaku.txt", 0, 1000000};
+    ListResult found{"haitatulist_kensaku.txt", 0, {0, 1000000}};
     const std::string lines[] = {
         ended_status(plan, ended), ended_status(plan, failed),        ended_status(plan, stopped),
         ended_status(plan, empty), ended_status(plan, found),         running_status(0.99, 9999999),

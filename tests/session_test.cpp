@@ -20,6 +20,7 @@
 #endif
 
 #include "lists/cp932.h"
+#include "lists/file_sink.h"
 #include "lists/list_kinds.h"
 #include "test_support.h"
 #include "ui/form.h"
@@ -33,8 +34,8 @@ namespace quillmarsh {
 namespace {
 
 int list_item(std::string_view list_name) {
-    for (int i = 0; i < static_cast<int>(std::size(search_lists)); ++i)
-        if (list_name == search_lists[i].list_name) return i;
+    for (std::size_t i = 0; i < list_kind_count; ++i)
+        if (list_name == list_kinds[i].name) return static_cast<int>(i);
     return -1;
 }
 
@@ -97,9 +98,9 @@ ListResult wait_for(ListJob& job) {
 // the wild list's names read from yasei.txt into its copy of the names.
 TEST_F(ListJobTest, WritesTheFileItIsGivenAsTheListCommandDoes) {
     testing::write_file("yasei.txt", "\x83\x7B\x83\x62\x83\x7B\r\nB\r\nC\r\nD\r\nE\r\nF\r\nG\r\nH\r\nI\r\nJ\r\nK\r\nL\r\n");
-    for (const SearchList& list : search_lists) {
+    for (const ListKind& list : list_kinds) {
         SearchSettings settings = initial_search_settings();
-        settings.list = list_item(list.list_name);
+        settings.list = list_item(list.name);
         settings.to = "300000";
         settings.limit = "40";
         settings.natures = 1u << 3 | 1u << 7;
@@ -112,17 +113,17 @@ TEST_F(ListJobTest, WritesTheFileItIsGivenAsTheListCommandDoes) {
         EXPECT_TRUE(job.running());
         const ListResult result = wait_for(job);
         EXPECT_FALSE(job.running());
-        ASSERT_TRUE(result.ok()) << list.list_name << ": " << std::strerror(result.error);
+        ASSERT_TRUE(result.ok()) << list.name << ": " << std::strerror(result.error);
         EXPECT_STREQ(result.file_name, "found.txt");
-        EXPECT_EQ(result.rows, 40) << list.list_name;
+        EXPECT_EQ(result.list.rows, 40) << list.name;
 
         SlotNameTable names;
         const ListResult expected = write_list_command(*plan.kind, plan.request, names, "expected.txt", &plan.filter);
         ASSERT_TRUE(expected.ok());
-        EXPECT_EQ(result.limit_count, expected.limit_count) << list.list_name;
+        EXPECT_EQ(result.list.limit_count, expected.list.limit_count) << list.name;
         const std::string bytes = testing::read_file("found.txt");
         EXPECT_SAME_LIST(bytes, testing::read_file("expected.txt"));
-        if (list.list_name == std::string_view("wild")) {
+        if (list.name == std::string_view("wild")) {
             EXPECT_NE(bytes.find("\x83\x7B\x83\x62\x83\x7B"), std::string::npos);
             EXPECT_STREQ(job.slot_names().names[0], "\x83\x7B\x83\x62\x83\x7B");
         }
@@ -153,10 +154,10 @@ TEST_F(ListJobTest, AFinishedSearchHasSearchedItsWholeRange) {
         start(job, plan_search(settings, form_request()));
         const ListResult result = wait_for(job);
         ASSERT_TRUE(result.ok()) << c.from << " to " << c.to;
-        EXPECT_FALSE(result.limit_reached) << c.from << " to " << c.to;
+        EXPECT_FALSE(result.list.limit_reached) << c.from << " to " << c.to;
         EXPECT_EQ(job.progress().done.load(), c.positions) << c.from << " to " << c.to;
         EXPECT_EQ(job.fraction(), 1.0) << c.from << " to " << c.to;
-        EXPECT_EQ(running_status(job.fraction(), job.rows()), "検索中…100%（" + japanese_number(result.rows) + "件）")
+        EXPECT_EQ(running_status(job.fraction(), job.rows()), "検索中…100%（" + japanese_number(result.list.rows) + "件）")
             << c.from << " to " << c.to;
     }
 }
@@ -206,7 +207,7 @@ TEST_F(ListJobTest, ADestroyedJobStopsItsSearchAndRemovesItsNewFile) {
         {
             ListJob job;
             start(job, long_search());
-            ASSERT_TRUE(testing::has_bytes_soon(new_list_file_name("domelist.txt"))) << "the search never began its list";
+            ASSERT_TRUE(testing::has_bytes_soon(new_file_name("domelist.txt"))) << "the search never began its list";
         }
         EXPECT_EQ(testing::folder_names(), previous ? std::set<std::string>{"domelist.txt"} : std::set<std::string>{});
         if (previous) {
@@ -229,7 +230,7 @@ TEST_F(ListJobTest, EveryListStopsWhenAsked) {
             SlotNameTable names;
             const ListResult result = write_list_command(kind, request, names, kind.file_name, &filter, ListEncoding::cp932, &progress);
             EXPECT_EQ(result.error, ECANCELED) << kind.name << " " << final_only;
-            EXPECT_TRUE(result.previous_kept) << kind.name;
+            EXPECT_TRUE(result.file.previous_kept) << kind.name;
             EXPECT_SAME_LIST(testing::read_file(kind.file_name), testing::older_list) << kind.name;
         }
     }
@@ -253,15 +254,15 @@ TEST_F(ListJobTest, CountsTheRowsWrittenSoFar) {
     }
     const ListResult result = job.collect();
     ASSERT_TRUE(result.ok());
-    EXPECT_GT(result.rows, 0);
-    EXPECT_EQ(job.rows(), result.rows);
+    EXPECT_GT(result.list.rows, 0);
+    EXPECT_EQ(job.rows(), result.list.rows);
 
     settings.to = "5";
     settings.star = true;
     start(job, plan_search(settings, form_request()));
     const ListResult none = wait_for(job);
     ASSERT_TRUE(none.ok());
-    EXPECT_EQ(none.rows, 0);
+    EXPECT_EQ(none.list.rows, 0);
     EXPECT_EQ(job.rows(), 0);
 }
 
@@ -323,10 +324,9 @@ protected:
 TEST_F(SessionTest, EachListButtonWritesOnlyItsListAndOpensIt) {
     form.set_control_text(seed_edit_id, "0123456789ABCDEF");
     form.set_control_text(last_edit_id, "3");
-    for (const ListButton& button : list_buttons) {
-        const ListKind& kind = *find_list_kind(button.list_name);
+    for (const ListKind& kind : list_kinds) {
         view.states.clear();
-        session.press_list_button(button.id);
+        session.press_list_button(kind.button_id);
         EXPECT_TRUE(session.busy());
         finish();
         EXPECT_FALSE(session.poll()) << "a poll after the end, as a message box's loop may make one";
@@ -343,7 +343,10 @@ TEST_F(SessionTest, EachListButtonWritesOnlyItsListAndOpensIt) {
                   testing::read_file((write_list_command(kind, read_list_request(form), names, "expected.txt"),
                                       "expected.txt")));
     }
-    EXPECT_EQ(form.opened_files().size(), std::size(list_buttons));
+    EXPECT_EQ(form.opened_files().size(), list_kind_count);
+    EXPECT_SAME_LIST(testing::read_file("haitatulist.txt"),
+                     testing::crlf_lines({"消費数,性格,H,A,B,C,D,S", "0,しんちょう,0,3,22,25,25,22", "1,のうてんき,3,22,25,25,22,22",
+                                          "2,おとなしい,22,25,25,22,22,2", "3,のうてんき,25,25,22,22,2,0"}));
     EXPECT_TRUE(view.messages.empty());
     EXPECT_EQ(view.status, "");  // a list button's list is not the search window's business
     for (const ListKind& kind : list_kinds) EXPECT_FALSE(std::filesystem::exists(search_file_name(kind.file_name)));
@@ -361,7 +364,7 @@ TEST_F(SessionTest, OtherIdsDoNothing) {
 // again, and never opened.
 TEST_F(SessionTest, AListThatCannotBeWrittenIsSaidAndNeverOpened) {
     std::filesystem::create_directory("koteilist.txt");
-    session.press_list_button(fixed_button_id);
+    session.press_list_button(find_list_kind("fixed")->button_id);
     finish();
     EXPECT_TRUE(form.opened_files().empty());
     ASSERT_EQ(view.messages.size(), 1u);
@@ -382,7 +385,7 @@ TEST_F(SessionTest, ASearchNeverReplacesTheList) {
     SlotNameTable names;
     const ListResult expected = write_list_command(*plan.kind, plan.request, names, "expected.txt", &plan.filter);
     EXPECT_SAME_LIST(testing::read_file("koteilist_kensaku.txt"), testing::read_file("expected.txt"));
-    EXPECT_EQ(view.status, japanese_number(expected.rows) + "件を「koteilist_kensaku.txt」に書き込みました（消費数0～100,000）。")
+    EXPECT_EQ(view.status, japanese_number(expected.list.rows) + "件を「koteilist_kensaku.txt」に書き込みました（消費数0～100,000）。")
         << cp932_to_utf8(view.status);
     EXPECT_EQ(view.progress, 1.0);
     EXPECT_FALSE(view.states.back().can_continue);
@@ -507,7 +510,7 @@ TEST_F(SessionTest, ListButtonsWriteNothingWhileASearchRuns) {
     ASSERT_TRUE(session.busy());
     EXPECT_TRUE(view.states.back().running);
     EXPECT_EQ(view.notes.back(), search_busy_note);
-    session.press_list_button(fixed_button_id);
+    session.press_list_button(find_list_kind("fixed")->button_id);
     session.stop();
     finish();
     EXPECT_FALSE(std::filesystem::exists("koteilist.txt"));
@@ -523,7 +526,7 @@ TEST_F(SessionTest, AListIntoAPipeNobodyReadsIsStopped) {
     const int reader = ::open("koteilist.txt", O_RDWR | O_CLOEXEC);  // holds it open, never reads
     ASSERT_GE(reader, 0);
     form.set_control_text(last_edit_id, "9990");  // many times what a pipe holds
-    session.press_list_button(fixed_button_id);
+    session.press_list_button(find_list_kind("fixed")->button_id);
     const auto pipe_full = [&] {
         int held = 0;
         return ::ioctl(reader, FIONREAD, &held) == 0 && held >= 32768;
@@ -539,7 +542,7 @@ TEST_F(SessionTest, AListIntoAPipeNobodyReadsIsStopped) {
     EXPECT_EQ(::stat("koteilist.txt", &pipe), 0);
     EXPECT_TRUE(S_ISFIFO(pipe.st_mode));
 
-    session.press_list_button(fixed_button_id);
+    session.press_list_button(find_list_kind("fixed")->button_id);
     session.end();
     EXPECT_FALSE(session.busy());
     ::close(reader);

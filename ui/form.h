@@ -3,9 +3,12 @@
 // through MainWindow's five operations and the SessionView of ui/session.h.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
+#include "lists/list_kinds.h"
 #include "lists/list_request.h"
 
 #ifndef QUILLMARSH_VERSION
@@ -31,11 +34,7 @@ enum ControlId : int {
     last_edit_id = 104,
     omote_id_edit_id = 105,
     ura_id_edit_id = 106,
-    fixed_button_id = 200,
-    egg_button_id = 201,
-    wild_button_id = 202,
-    delivery_button_id = 203,
-    dome_button_id = 204,
+    // 200 and on: the list buttons, each with the id its row of the table of lists gives.
     metamon_box_id = 300,
     kawarazu_box_id = 301,
     id_correction_box_id = 302,
@@ -76,7 +75,17 @@ struct ControlDescription {
 // The list buttons are as wide as their widest text, 「タマゴリスト」 and 「配達員リスト」 (a
 // CP932 byte is 8 pixels at the form's 16-pixel font), with room on either side; the
 // rest of the form is where the design has it.
-inline constexpr int list_button_width = static_cast<int>(sizeof "配達員リスト" - 1) * 8 + 24;
+inline constexpr int list_button_width = [] {
+    std::size_t widest = 0;
+    for (const ListKind& kind : list_kinds) widest = std::max(widest, std::string_view(kind.button_label).size());
+    return static_cast<int>(widest) * 8 + 24;
+}();
+
+// A list's button: its row gives the text and the id, the form the place.
+constexpr ControlDescription list_button(std::string_view list, int x, int y) {
+    const ListKind& kind = *find_list_kind(list);
+    return {ControlKind::push_button, kind.button_label, x, y, list_button_width, 30, kind.button_id};
+}
 
 // In creation order, which is also the Tab order.
 inline constexpr ControlDescription form_controls[15] = {
@@ -84,11 +93,11 @@ inline constexpr ControlDescription form_controls[15] = {
     {ControlKind::edit, "", 98, 48, 50, 25, offset_edit_id},
     {ControlKind::edit, "0", 236, 48, 50, 25, first_edit_id},
     {ControlKind::edit, "1000", 302, 48, 50, 25, last_edit_id},
-    {ControlKind::push_button, "固定リスト", 400, 310, list_button_width, 30, fixed_button_id},
-    {ControlKind::push_button, "タマゴリスト", 200, 310, list_button_width, 30, egg_button_id},
-    {ControlKind::push_button, "野生リスト", 200, 350, list_button_width, 30, wild_button_id},
-    {ControlKind::push_button, "配達員リスト", 400, 350, list_button_width, 30, delivery_button_id},
-    {ControlKind::push_button, "ドームリスト", 200, 390, list_button_width, 30, dome_button_id},
+    list_button("fixed", 400, 310),
+    list_button("egg", 200, 310),
+    list_button("wild", 200, 350),
+    list_button("delivery", 400, 350),
+    list_button("dome", 200, 390),
     {ControlKind::check_box, "メタモン", 40, 115, 100, 30, metamon_box_id},
     {ControlKind::check_box, "変わらず", 180, 115, 100, 30, kawarazu_box_id},
     {ControlKind::check_box, "最終結果のみを出力", 320, 115, 200, 30, final_only_box_id},
@@ -110,15 +119,15 @@ constexpr std::size_t edit_limit(int id) {
     return id == seed_edit_id ? seed_edit_chars : count_text_chars;
 }
 
-// The list each button writes, by its name in the table of lists.
-struct ListButton {
-    int id;
-    const char* list_name;
-};
-inline constexpr ListButton list_buttons[5] = {
-    {fixed_button_id, "fixed"},   {egg_button_id, "egg"},   {wild_button_id, "wild"},
-    {delivery_button_id, "delivery"}, {dome_button_id, "dome"},
-};
+static_assert([] {
+    std::size_t buttons = 0;
+    for (const ControlDescription& control : form_controls) {
+        if (control.kind != ControlKind::push_button) continue;
+        if (buttons == list_kind_count || list_kind_of_button(control.id) != list_kinds_by_button[buttons]) return false;
+        ++buttons;
+    }
+    return buttons == list_kind_count;
+}(), "the form has a button for every list, created in the order of their ids");
 
 // Painted in this order; a frame comes before the caption drawn across its top edge.
 struct PaintedItem {

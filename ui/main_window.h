@@ -13,9 +13,9 @@
 
 namespace quillmarsh {
 
-// The main window's form as the logic reads and fills it: Win32, FLTK, or the in-memory
-// form of the command line and the tests. (A window shows a running list or search
-// through ui/session.h's SessionView.) Texts are CP932 bytes, at most form_text_bytes of them.
+// The main form as the logic reads and fills it, in Win32, FLTK or memory (a window shows
+// a running list or search through ui/session.h's SessionView). Texts are CP932 bytes, at
+// most form_text_bytes of them.
 class MainWindow {
 public:
     virtual ~MainWindow() = default;
@@ -29,8 +29,6 @@ public:
 
 ListRequest read_list_request(const MainWindow& window);
 
-// The list name of a list button, or nullptr for any other id.
-const char* list_of_button(int id);
 
 // The text of a button of the main window, as a sentence names it; empty for any other id.
 std::string_view button_label(int id);

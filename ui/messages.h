@@ -21,6 +21,10 @@ enum class Words {
     count_not_whole,
     counts_reversed,
     limit_not_whole,
+    stats_never_match,
+    inherited_never_match,
+    lineup_never_matches,
+    dream_never_matches,
     searching,
     search_finished,
     search_found_nothing,
@@ -37,6 +41,12 @@ enum class Words {
     list_unchanged,
     list_not_made,
     list_partly_written,
+    // What stands in the way of a list's file, as the reason a message box gives.
+    new_file_in_use,
+    new_file_not_ours,
+    folder_refuses_files,
+    foreign_link,
+    previous_in_leftover,
     // Message boxes.
     list_not_written,
     leftover_not_removed,
@@ -54,6 +64,7 @@ enum class Words {
     opener_program_failed,
     // The command line, where the locale is Japanese.
     cli_help,
+    cli_help_slot_names,
     cli_try_help,
     cli_needs_value,
     cli_needs_value_after_equals,
@@ -99,6 +110,12 @@ enum class Words {
     cli_leftover_not_removed,
     cli_stopped_previous_kept,
     cli_stopped_nothing_written,
+    cli_new_file_in_use,
+    cli_new_file_not_ours,
+    cli_folder_refuses_files,
+    cli_foreign_link,
+    cli_previous_in_leftover,
+    cli_output_empty,
     cli_searching,
     cli_error_number,
 };
@@ -122,6 +139,14 @@ inline constexpr WordsText words_table[] = {
     {Words::counts_reversed, WordsKind::sentence,
      "「消費数」の範囲が逆になっています。左の数を右の数以下にしてください。"},
     {Words::limit_not_whole, WordsKind::sentence, "「最大件数」には1～1,000,000の整数を入れてください。"},
+    {Words::stats_never_match, WordsKind::sentence,
+     "「個体値」の{stat}を{least}以上、{most}以下にはできません。「以上」には「以下」以下の数を入れてください。"},
+    {Words::inherited_never_match, WordsKind::sentence,
+     "「遺伝」で{stat}-先と{stat}-後を両方選んでいます。{stat}は片方の親からしか遺伝しないので、どちらか一方にしてください。"},
+    {Words::lineup_never_matches, WordsKind::sentence,
+     "「ドーム」で「{trainer}」を2回選んでいます。並びの6人はみな違うトレーナーなので、1回だけ選んでください。"},
+    {Words::dream_never_matches, WordsKind::sentence,
+     "「メタモン」が親のタマゴは夢特性になりません。「夢特性」のほかに「特性1」か「特性2」も選ぶか、メイン画面で「メタモン」のチェックを外してください。"},
     {Words::searching, WordsKind::piece, "検索中…{percent}%（{rows}件）"},
     {Words::search_finished, WordsKind::sentence, "{rows}件を「{file}」に書き込みました（消費数{from}～{to}）。"},
     {Words::search_found_nothing, WordsKind::sentence,
@@ -139,6 +164,13 @@ inline constexpr WordsText words_table[] = {
     {Words::list_unchanged, WordsKind::sentence, "「{file}」は前の内容のままです。"},
     {Words::list_not_made, WordsKind::sentence, "「{file}」は作成されていません。"},
     {Words::list_partly_written, WordsKind::sentence, "「{file}」は途中で切れています。"},
+    {Words::new_file_in_use, WordsKind::piece, "ほかのプログラムが同じリストを「{name}」に書き込んでいます"},
+    {Words::new_file_not_ours, WordsKind::piece,
+     "作業用のファイルの名前に、ほかのユーザーのものか、ふつうのファイルではない「{name}」があるので、手を付けずに残しました"},
+    {Words::folder_refuses_files, WordsKind::piece, "フォルダ「{name}」にファイルを作る権限がありません"},
+    {Words::foreign_link, WordsKind::piece,
+     "「{name}」は、共有フォルダにほかのユーザーが作ったリンクなので、リンク先には書き込みません"},
+    {Words::previous_in_leftover, WordsKind::sentence, "前の内容は「{leftover}」に残っています。"},
     {Words::list_not_written, WordsKind::sentence, "「{file}」を書き込めませんでした。"},
     {Words::leftover_not_removed, WordsKind::sentence,
      "作りかけのファイル「{leftover}」を削除できませんでした。次に同じリストを作るときに上書きされます。"},
@@ -167,11 +199,7 @@ inline constexpr WordsText words_table[] = {
      "koteilist_kensaku.txt）で、リストはそのまま残ります。終わると、ファイル名と\n"
      "残った行数を表示します。\n"
      "リスト（画面のボタンと、作るファイル）:\n"
-     "  fixed     「固定リスト」    koteilist.txt\n"
-     "  egg       「タマゴリスト」  egglist.txt\n"
-     "  wild      「野生リスト」    yaseilist.txt（出現枠の名前は yasei.txt から）\n"
-     "  delivery  「配達員リスト」  haitatulist.txt\n"
-     "  dome      「ドームリスト」  domelist.txt\n"
+     "{lists}"
      "画面の入力欄（値は = のあとに書いても、次の引数にしてもかまいません）:\n"
      "  --seed=値         「初期seed」。16進数で16桁まで。0x を付けてもかまいません\n"
      "                    （既定は空で、0）\n"
@@ -191,27 +219,26 @@ inline constexpr WordsText words_table[] = {
      "                    探す範囲です。-2,147,483,648～2,147,483,647の整数で、\n"
      "                    既定は0と9,990です\n"
      "find の条件（すべてに合う行が残ります）:\n"
-     "  --star            色違いの印「★」がある（fixed、wild、egg）\n"
-     "  --sync            シンクロの印「○」がある（fixed、wild）\n"
+     "  --star            色違いの印「★」がある（{star}）\n"
+     "  --sync            シンクロの印「○」がある（{sync}）\n"
      "  --nature=性格[,性格…]\n"
      "                    性格がこのどれか。リストに書かれている名前（全角スペースは\n"
-     "                    あってもなくてもかまいません）か、0～24の番号です（fixed、\n"
-     "                    wild、egg、delivery）。egg では性格「変わらず」も使えます\n"
+     "                    あってもなくてもかまいません）か、0～24の番号です（{nature}）。egg では性格「変わらず」も使えます\n"
      "  --slot=枠[,枠…]   出現枠がこのどれか。yasei.txt の行と同じ1～12の番号か、\n"
-     "                    その行の名前です（wild）\n"
-     "  --min=H,A,B,C,D,S どの個体値もこの数以上。0～31です（delivery）\n"
-     "  --max=H,A,B,C,D,S どの個体値もこの数以下。0～31です（delivery）\n"
+     "                    その行の名前です（{slot}）\n"
+     "  --min=H,A,B,C,D,S どの個体値もこの数以上。0～31です（{stats}）\n"
+     "  --max=H,A,B,C,D,S どの個体値もこの数以下。0～31です（{stats}）\n"
      "  --lineup=人[,人…] 並びがこのトレーナーから、この順に始まる。名前か、0～51の\n"
-     "                    番号です（dome）\n"
+     "                    番号です（{lineup}）\n"
      "  --gender=male|female\n"
-     "                    性別（egg）\n"
+     "                    性別（{gender}）\n"
      "  --ability=特性[,特性…]\n"
-     "                    特性が1、2、dream のどれか（egg。dream は --final-only の\n"
+     "                    特性が1、2、dream のどれか（{ability}。dream は --final-only の\n"
      "                    ときだけ）\n"
      "  --inherit=個体値[,個体値…]\n"
      "                    遺伝する個体値にどれも入っている。H、A、B、C、D、S の\n"
      "                    どれかで、リストと同じく親を付けても書けます（H-先、S-後）。\n"
-     "                    egg で --final-only のときに使えます\n"
+     "                    {inherit} で --final-only のときに使えます\n"
      "  --limit=件数      条件に合う行をこの件数だけ残し、そこで止めます。続きを探す\n"
      "                    --from= も表示します\n"
      "どの行も合わない条件は、使い方の誤りになります。同じオプションを2回指定すると、\n"
@@ -227,6 +254,7 @@ inline constexpr WordsText words_table[] = {
      "最初の入力内容は画面と同じで、起動したフォルダの config.txt も読みます。\n"
      "リストの改行は CR LF です。終了コードは、書き込めたとき0、書き込めなかったとき\n"
      "1、使い方の誤りのとき2です。\n"},
+    {Words::cli_help_slot_names, WordsKind::piece, "（出現枠の名前は yasei.txt から）"},
     {Words::cli_try_help, WordsKind::sentence, "使い方は「quillmarsh-cli --help」で確かめてください。"},
     {Words::cli_needs_value, WordsKind::sentence, "{option} には値を指定してください。"},
     {Words::cli_needs_value_after_equals, WordsKind::sentence, "{option} には「{option}=値」の形で値を指定してください。"},
@@ -263,7 +291,7 @@ inline constexpr WordsText words_table[] = {
      "{option} は {lists} のリストで使う条件です。{list} のリストには使えません。"},
     {Words::cli_filter_needs_final_only, WordsKind::sentence,
      "{option} は {lists} のリストで使う条件です。--final-only を付けてください。"},
-    {Words::cli_kawarazu_elsewhere, WordsKind::sentence, "性格「変わらず」は egg のリストにしか出ません。"},
+    {Words::cli_kawarazu_elsewhere, WordsKind::sentence, "性格「変わらず」は {lists} のリストにしか出ません。"},
     {Words::cli_stats_never_match, WordsKind::sentence,
      "--min と --max に合う行はありません。{stat}を{least}以上、{most}以下にはできません。"},
     {Words::cli_inherited_never_match, WordsKind::sentence,
@@ -278,9 +306,9 @@ inline constexpr WordsText words_table[] = {
     {Words::cli_two_lists, WordsKind::sentence,
      "リストは1つだけ指定してください。{first} と {second} の2つが指定されています。"},
     {Words::cli_unknown_list, WordsKind::sentence,
-     "「{list}」というリストはありません。fixed、egg、wild、delivery、dome のどれかを指定してください。"},
+     "「{list}」というリストはありません。{lists} のどれかを指定してください。"},
     {Words::cli_no_list, WordsKind::sentence,
-     "リストを指定してください。fixed、egg、wild、delivery、dome のどれかです。"},
+     "リストを指定してください。{lists} のどれかです。"},
     {Words::cli_find_takes_from_to, WordsKind::sentence,
      "find では {option} は使えません。範囲は --from と --to で指定してください。"},
     {Words::cli_counts_reversed, WordsKind::sentence,
@@ -303,6 +331,15 @@ inline constexpr WordsText words_table[] = {
      "書きかけのファイル {leftover} を削除できませんでした（{reason}）。"},
     {Words::cli_stopped_previous_kept, WordsKind::sentence, "中止しました。{file} は前のままです。"},
     {Words::cli_stopped_nothing_written, WordsKind::sentence, "中止しました。{file} は作っていません。"},
+    {Words::cli_new_file_in_use, WordsKind::piece, "ほかのプログラムが同じリストを {name} に書き込んでいます"},
+    {Words::cli_new_file_not_ours, WordsKind::piece,
+     "作業用のファイルの名前に、ほかのユーザーのものか、ふつうのファイルではない {name} があるので、手を付けずに残しました"},
+    {Words::cli_folder_refuses_files, WordsKind::piece, "フォルダ {name} にファイルを作る権限がありません"},
+    {Words::cli_foreign_link, WordsKind::piece,
+     "{name} は、共有フォルダにほかのユーザーが作ったリンクなので、リンク先には書き込みません"},
+    {Words::cli_previous_in_leftover, WordsKind::sentence, "前の内容は {leftover} に残っています。"},
+    {Words::cli_output_empty, WordsKind::sentence,
+     "--output には書き込むパスを指定してください。標準出力なら「--output=-」です。"},
     {Words::cli_searching, WordsKind::piece, "検索中… {percent}%（消費数{total}個のうち{done}個）"},
     {Words::cli_error_number, WordsKind::piece, "エラー番号{number}"},
 };

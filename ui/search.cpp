@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "lists/dome_list.h"
+#include "lists/filter_check.h"
 #include "lists/wild_list.h"
 #include "ui/form.h"
 #include "ui/main_window.h"
@@ -133,10 +135,34 @@ SearchSettings initial_search_settings() {
     return settings;
 }
 
+namespace {
+
+// What the status line says of a filter that no row can pass. A window's filter holds
+// only what its list shows, and 変わらず only with its box: those refusals are the
+// command line's alone.
+std::string never_match_sentence(const FilterCheck& check, const RowFilter& filter) {
+    const auto stat = [&] { return std::string(stat_letters.substr(static_cast<std::size_t>(check.item), 1)); };
+    switch (check.why) {
+        case NeverMatch::stat_bounds_crossed:
+            return say(Words::stats_never_match, {{"stat", stat()},
+                                                  {"least", std::to_string(filter.min_stats[check.item])},
+                                                  {"most", std::to_string(filter.max_stats[check.item])}});
+        case NeverMatch::inherited_from_both: return say(Words::inherited_never_match, {{"stat", stat()}});
+        case NeverMatch::trainer_twice:
+            return say(Words::lineup_never_matches, {{"trainer", TrainerTable[check.item]}});
+        case NeverMatch::kawarazu_without_its_box: return say(Words::kawarazu_needs_its_box);
+        case NeverMatch::dream_with_metamon: return say(Words::dream_never_matches);
+        case NeverMatch::none: break;
+    }
+    return {};
+}
+
+}  // namespace
+
 SearchPlan plan_search(const SearchSettings& settings, const ListRequest& form) {
     SearchPlan plan;
-    const SearchList& list = search_lists[settings.list];
-    plan.kind = find_list_kind(list.list_name);
+    const ListKind& kind = chosen_list_kind(settings.list);
+    plan.kind = &kind;
     plan.request = form;
     const auto from = count_number(settings.from);
     const auto to = count_number(settings.to);
@@ -151,15 +177,18 @@ SearchPlan plan_search(const SearchSettings& settings, const ListRequest& form) 
         plan.request.first = *from;
         plan.request.last = *to;
         plan.filter.limit = *limit;
-        const SearchWindowState state{list.list_name, form.final_only, form.with_kawarazu, false};
+        const SearchWindowState state{kind.name, form.final_only, form.with_kawarazu, false};
         plan.problem = take_filter(settings, state, plan.filter);
+        if (plan.problem.empty())
+            plan.problem = never_match_sentence(check_filter(kind, plan.filter, plan.request), plan.filter);
     }
     return plan;
 }
 
 bool search_field_usable(FilterField field, const SearchWindowState& state) {
     if (field == FilterField::kawarazu_nature && !state.kawarazu) return false;
-    return list_shows(state.list, state.final_only, field);
+    const ListKind* kind = find_list_kind(state.list);
+    return kind != nullptr && list_shows(*kind, state.final_only, field);
 }
 
 // While a search runs only 中止 takes input, and the labels stay as they were.
@@ -172,7 +201,8 @@ bool search_control_enabled(const SearchControl& control, const SearchWindowStat
 }
 
 std::string_view kawarazu_note(const SearchWindowState& state) {
-    const bool shown = list_shows(state.list, state.final_only, FilterField::kawarazu_nature);
+    const ListKind* kind = find_list_kind(state.list);
+    const bool shown = kind != nullptr && list_shows(*kind, state.final_only, FilterField::kawarazu_nature);
     return shown && !state.kawarazu ? words_of(Words::kawarazu_needs_its_box) : "";
 }
 
@@ -363,21 +393,21 @@ std::string running_status(double fraction, std::int64_t rows) {
 
 std::string ended_status(const SearchPlan& plan, const ListResult& result) {
     const std::string_view file = result.file_name;
-    const std::string rows = japanese_number(result.rows);
+    const std::string rows = japanese_number(result.list.rows);
     const std::string from = japanese_number(plan.request.first);
     if (result.error == ECANCELED) return say(Words::search_stopped, {{"list", what_became_of(result)}});
     if (!result.ok()) return say(Words::search_failed, {{"file", file}, {"list", what_became_of(result)}});
-    if (result.limit_reached)
+    if (result.list.limit_reached)
         return say(Words::search_stopped_at_limit,
-                   {{"rows", rows}, {"from", from}, {"at", japanese_number(result.limit_count)}});
-    const Words words = result.rows == 0 ? Words::search_found_nothing : Words::search_finished;
+                   {{"rows", rows}, {"from", from}, {"at", japanese_number(result.list.limit_count)}});
+    const Words words = result.list.rows == 0 ? Words::search_found_nothing : Words::search_finished;
     return say(words, {{"rows", rows}, {"file", file}, {"from", from}, {"to", japanese_number(plan.request.last)}});
 }
 
 double ended_fraction(const ListResult& result) { return result.ok() ? 1.0 : 0.0; }
 
 SearchEnding search_ending(const ListResult& result) {
-    if (result.ok()) return result.rows > 0 ? SearchEnding::open : SearchEnding::status_only;
+    if (result.ok()) return result.list.rows > 0 ? SearchEnding::open : SearchEnding::status_only;
     return result.error == ECANCELED ? SearchEnding::status_only : SearchEnding::failure_message;
 }
 

@@ -19,7 +19,7 @@ namespace quillmarsh {
 
 // What the search window's controls hold. Texts are CP932, as typed.
 struct SearchSettings {
-    int list = 0;  // an item of the list choice: an index into search_lists
+    int list = 0;  // an item of the list choice: an index into list_kinds
     std::string from, to, limit;
     bool star = false;
     bool sync = false;

@@ -11,6 +11,7 @@
 
 #include "core/natures.h"
 #include "lists/dome_list.h"
+#include "lists/list_kinds.h"
 #include "lists/row_filter.h"
 #include "lists/slot_names.h"
 
@@ -49,17 +50,16 @@ inline constexpr int search_ability_boxes = 3;
 inline constexpr int search_inherit_choices = 3;
 inline constexpr int search_lineup_choices = 6;
 
-// The lists of the list choice, in its order.
-struct SearchList {
-    const char* list_name;  // as in the table of lists
-    std::string_view text;
-};
-inline constexpr SearchList search_lists[5] = {
-    {"fixed", "固定"}, {"wild", "野生"}, {"egg", "タマゴ"}, {"delivery", "配達員"}, {"dome", "ドーム"},
-};
-
-inline constexpr std::string_view list_items[5] = {search_lists[0].text, search_lists[1].text, search_lists[2].text,
-                                                   search_lists[3].text, search_lists[4].text};
+// The list choice offers every list of the table, in its order, by its short label.
+inline constexpr auto list_items = [] {
+    std::array<std::string_view, list_kind_count> items{};
+    for (std::size_t i = 0; i < list_kind_count; ++i) items[i] = list_kinds[i].short_label;
+    return items;
+}();
+// The list of an item of the list choice; none chosen (a toolkit may say -1) is the first.
+constexpr const ListKind& chosen_list_kind(int item) {
+    return list_kinds[std::clamp(item, 0, static_cast<int>(list_kind_count) - 1)];
+}
 inline constexpr std::string_view gender_items[3] = {"指定なし", "♂", "♀"};
 // After 指定なし, each stat from either parent, then from 先 and from 後.
 inline constexpr std::string_view inherit_items[1 + 3 * stat_count] = {
@@ -200,9 +200,8 @@ constexpr void lay_out(Add&& add) {
 
     panel = "delivery";
     put(K::label, 0, "個体値", 10, panel_top + 28, label_width("個体値"), 20, F::stats);
-    constexpr std::string_view letters[stat_count] = {"H", "A", "B", "C", "D", "S"};
     for (int s = 0; s < stat_count; ++s)
-        put(K::label, 0, letters[s], stat_left + s * stat_column + 14, panel_top + 4, label_width("H"), 20, F::stats);
+        put(K::label, 0, stat_letters.substr(s, 1), stat_left + s * stat_column + 14, panel_top + 4, label_width("H"), 20, F::stats);
     put(K::label, 0, "以上", indent, panel_top + 28, label_width("以上"), 20, F::stats);
     for (int s = 0; s < stat_count; ++s)
         put(K::edit, search_min_edit_first + s, "0", stat_left + s * stat_column, panel_top + 24, 40, height, F::stats);

@@ -65,8 +65,7 @@ SearchSession::SearchSession(MainWindow& form, SessionView& view, ListEncoding e
     : form_(form), view_(view), encoding_(encoding), reason_(reason) {}
 
 void SearchSession::press_list_button(int id) {
-    const char* list_name = list_of_button(id);
-    const ListKind* kind = list_name != nullptr ? find_list_kind(list_name) : nullptr;
+    const ListKind* kind = list_kind_of_button(id);
     if (kind == nullptr || busy()) return;
     SearchPlan plan;
     plan.kind = kind;
@@ -115,9 +114,8 @@ void SearchSession::prepare_search_window() {
 void SearchSession::refresh() { show_state(); }
 
 SearchWindowState SearchSession::state() const {
-    const int item = std::clamp(view_.search_settings().list, 0, static_cast<int>(std::size(search_lists)) - 1);
-    return {search_lists[item].list_name, form_.is_ticked(final_only_box_id), form_.is_ticked(kawarazu_box_id),
-            busy(), can_continue_};
+    return {chosen_list_kind(view_.search_settings().list).name, form_.is_ticked(final_only_box_id),
+            form_.is_ticked(kawarazu_box_id), busy(), can_continue_};
 }
 
 std::string_view SearchSession::note() const {
@@ -137,7 +135,7 @@ bool SearchSession::poll() {
         return true;
     }
     const ListResult result = job_.collect();
-    const ListKind& kind = job_is_search() ? *search_.kind : *find_list_kind(list_of_button(job_button_));
+    const ListKind& kind = job_is_search() ? *search_.kind : *list_kind_of_button(job_button_);
     if (kind.names_slots) {
         slot_names_ = job_.slot_names();
         view_.show_slot_names(slot_names_);
@@ -170,8 +168,8 @@ void SearchSession::end_search(const ListResult& result) {
     view_.show_status(ended_status(search_, result));
     view_.show_progress(ended_fraction(result));
     if (result.ok()) {
-        can_continue_ = result.limit_reached;
-        if (can_continue_) search_.request.first = static_cast<std::int32_t>(result.limit_count + 1);
+        can_continue_ = result.list.limit_reached;
+        if (can_continue_) search_.request.first = static_cast<std::int32_t>(result.list.limit_count + 1);
     }
     show_state();
     const SearchEnding ending = search_ending(result);

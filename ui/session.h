@@ -119,7 +119,7 @@ public:
 
 private:
     void start(const SearchPlan& plan, int button);
-    bool job_is_search() const { return list_of_button(job_button_) == nullptr; }
+    bool job_is_search() const { return list_kind_of_button(job_button_) == nullptr; }
     void show_state();
     std::string_view note() const;
     void end_list(const ListResult& result);

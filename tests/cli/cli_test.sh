@@ -259,6 +259,18 @@ limit of letters|--limit needs a whole number of rows, not 'ten'|find fixed --li
 limit without find|--limit is an option of find: quillmarsh-cli find fixed --limit|fixed --limit=3
 CASES
 
+# A filter with a part no row shows can still match: it is no usage error, and it keeps the
+# rows of its shorter twin, the filter without that part.
+while IFS='|' read -r name filter twin; do
+  [[ -z $name || $name == \#* ]] && continue
+  check "$name keeps rows" test "$("$cli" find $filter --output=- 2>/dev/null | wc -l)" -gt 12
+  check "$name: the rows of its twin" same_list "find $filter" "find $twin"
+done <<'CASES'
+a stat from either parent and from 先|egg --final-only --inherit=H,H-先 --to=20000|egg --final-only --inherit=H-先 --to=20000
+kawarazu and a nature without its box|egg --nature=変わらず,0 --to=20000|egg --nature=0 --to=20000
+the dream ability and another with metamon|egg --final-only --metamon --ability=1,dream --to=20000|egg --final-only --metamon --ability=1 --to=20000
+CASES
+
 # New filters and the limit, as typed.
 trainer_utf8=$(printf 'OLのアツコ')
 check "a trainer by name is its number" cmp -s <(list find dome "--lineup=$trainer_utf8" --to=100000) <(list find dome --lineup=0 --to=100000)
@@ -380,11 +392,17 @@ check "folder in the way exits 1" test $? -eq 1
 check "folder in the way says why" grep -qx 'quillmarsh-cli: cannot write domelist.txt: Is a directory' err.txt
 check "folder in the way prints no name" test ! -s out.txt
 rmdir domelist.txt
-ln -s /dev/full haitatulist.txt
+# A full device of the test's own, which a list that went wrong could replace rather than
+# the system's /dev/full (that one a user who may not make a device cannot replace).
+full_device=$work/full
+mknod "$full_device" c 1 7 2>/dev/null && chmod 666 "$full_device" && ! printf x 2>/dev/null >"$full_device" ||
+    full_device=/dev/full
+ln -s "$full_device" haitatulist.txt
 "$cli" delivery --last=9990 2>err.txt >/dev/null
 check "full disk exits 1" test $? -eq 1
 check "full disk says why" grep -qx 'quillmarsh-cli: cannot write haitatulist.txt: No space left on device' err.txt
 check "one line of message" test "$(wc -l <err.txt)" -eq 1
+check "the full device stays" test -c "$full_device"
 "$cli" dome >/dev/full 2>err.txt
 check "a name that cannot be printed exits 1" test $? -eq 1
 check "a name that cannot be printed says so" grep -qx 'quillmarsh-cli: wrote domelist.txt, but cannot print its name: No space left on device' err.txt

@@ -11,14 +11,18 @@
 //   search_control NAME X Y, search_text ID TEXT the same of each search window control
 //                                                that has an id, in creation order
 //   limit_most N                                 the most 最大件数 takes
-//   list NAME FILE NEW SEARCH SEARCH_NEW         each list of the table: its name, its file,
-//                                                the new file it is first written into, its
-//                                                search file and that one's new file
+//   list NAME FILE BUTTON NEW SEARCH SEARCH_NEW [final]
+//                                                each list of the table of lists, in its
+//                                                order: its command line name, its file,
+//                                                its button's name, the new file it is first
+//                                                written into, its search file and that one's
+//                                                new file, and whether it has a final view
+//                                                (--final-only)
 #include <cstdio>
 #include <string>
 #include <string_view>
 
-#include "lists/list_file.h"
+#include "lists/file_sink.h"
 #include "lists/list_kinds.h"
 #include "ui/form.h"
 #include "ui/main_window.h"
@@ -37,9 +41,8 @@ struct NamedId {
 #define NAMED(id) {id, #id}
 constexpr NamedId control_names[] = {
     NAMED(seed_edit_id),       NAMED(offset_edit_id),     NAMED(first_edit_id),        NAMED(last_edit_id),
-    NAMED(omote_id_edit_id),   NAMED(ura_id_edit_id),     NAMED(fixed_button_id),      NAMED(egg_button_id),
-    NAMED(wild_button_id),     NAMED(delivery_button_id), NAMED(dome_button_id),       NAMED(metamon_box_id),
-    NAMED(kawarazu_box_id),    NAMED(id_correction_box_id), NAMED(final_only_box_id),
+    NAMED(omote_id_edit_id),   NAMED(ura_id_edit_id),     NAMED(metamon_box_id),       NAMED(kawarazu_box_id),
+    NAMED(id_correction_box_id), NAMED(final_only_box_id),
 };
 
 constexpr NamedId search_names[] = {
@@ -67,10 +70,12 @@ constexpr NamedRun search_runs[] = {
     {search_lineup_choice_first, search_lineup_choices, "search_lineup_choice"},
 };
 
-const char* name_of(int id) {
+// A list's button is named by its list: fixed_button_id.
+std::string name_of(int id) {
     for (const NamedId& named : control_names)
         if (named.id == id) return named.name;
-    return nullptr;
+    if (const ListKind* kind = list_kind_of_button(id)) return std::string(kind->name) + "_button_id";
+    return {};
 }
 
 std::string search_name_of(int id) {
@@ -92,9 +97,9 @@ int main() {
     std::printf("message_title %s\n", failure_title);
     std::printf("class %s\n", window_class_name);
     for (const ControlDescription& c : form_controls) {
-        const char* name = name_of(c.id);
-        if (name == nullptr) return 1;
-        std::printf("control %s %d %d\n", name, c.x + c.width / 2, c.y + c.height / 2);
+        const std::string name = name_of(c.id);
+        if (name.empty()) return 1;
+        std::printf("control %s %d %d\n", name.c_str(), c.x + c.width / 2, c.y + c.height / 2);
         std::printf("text %d %s\n", c.id, c.initial_text);
     }
     const ControlDescription& added = open_search_button;
@@ -115,8 +120,9 @@ int main() {
     std::printf("limit_most %lld\n", static_cast<long long>(search_limit_most));
     for (const ListKind& kind : list_kinds) {
         const std::string search = search_file_name(kind.file_name);
-        std::printf("list %s %s %s %s %s\n", kind.name, kind.file_name, new_list_file_name(kind.file_name).c_str(),
-                    search.c_str(), new_list_file_name(search).c_str());
+        std::printf("list %s %s %s %s %s %s%s\n", kind.name, kind.file_name, name_of(kind.button_id).c_str(),
+                    new_file_name(kind.file_name).c_str(), search.c_str(), new_file_name(search).c_str(),
+                    has_final_view(kind) ? " final" : "");
     }
     return 0;
 }

@@ -23,15 +23,17 @@
 # and writes the list's search file as quillmarsh-cli find does for the same form, range,
 # filters and limit, the list itself as it was. Then: the status and the line under it; a
 # limit, and 続きを検索 giving the rest in pages; a search that keeps nothing; settings that
-# cannot be searched; a search that fails; a long search that shows its progress, its list
+# cannot be searched (a line-up that names a trainer twice among them); a search that fails; a long search that shows its progress, its list
 # buttons greyed and only 中止 taking input, stopped by 中止 or by closing either window,
 # the search file there before as it was; a list button whose list is a pipe nobody reads,
 # the windows answering meanwhile and the close box ending the program.
 
 form_options=(--seed=0123456789ABCDEF --offset=3 --omote-id=12345 --ura-id=54321)
-list_of() { described list "$1" | cut -d' ' -f"$2"; }  # a list's file (1), its new file (2), search file (3), its new file (4)
-dome_search=$(list_of dome 3)
-dome_search_new=$(list_of dome 4)
+# A list's file (1), its button (2), its new file (3), its search file (4), that one's new file (5).
+list_of() { described list "$1" | cut -d' ' -f"$2"; }
+list_names=$(grep '^list ' <<<"$description" | cut -d' ' -f2)
+dome_search=$(list_of dome 4)
+dome_search_new=$(list_of dome 5)
 [[ -n $dome_search_new ]] || die "no dome list in the description"
 
 search_hidden() { ! find_search; }
@@ -84,13 +86,13 @@ if declare -F on_first_search_window >/dev/null; then on_first_search_window "$t
 # the one before ticked and it does not want. The lists of the main window stay as they
 # were: a list of the player's own stands in each of their places.
 
-for list in fixed egg wild delivery dome; do
+for list in $list_names; do
     printf 'the player%ss %s\r\n' "'" "$list" >"$run/$(list_of "$list" 1)"
     cp "$run/$(list_of "$list" 1)" "$work/player-$list"
 done
 lists_kept() {
     local list
-    for list in fixed egg wild delivery dome; do
+    for list in $list_names; do
         cmp -s "$run/$(list_of "$list" 1)" "$work/player-$list" || fail "a search changed $(list_of "$list" 1)"
     done
 }
@@ -298,6 +300,7 @@ expect_same_list "$dome_search" find dome --lineup=7,0 --from=0 --to=100 --limit
 (($(opened_count) == opened_before)) || fail "a search that kept nothing opened something"
 
 # ---- Settings that cannot be searched say so and write nothing ----
+# (a reversed range, a 最大件数 too large, a line-up that names a trainer twice)
 
 before=$(stat -c %Y.%s "$run/$dome_search")
 replace_text search_from_edit_id 101
@@ -308,8 +311,19 @@ replace_text search_from_edit_id 0
 replace_text search_limit_edit_id 1000001
 click_search search_start_button_id
 poll status_is "「最大件数」には1～1,000,000の整数を入れてください。" || fail "a limit of 1000001: the status line says '$(status_line)'"
-[[ $(stat -c %Y.%s "$run/$dome_search") == "$before" ]] || fail "a search that could not start wrote $dome_search"
 replace_text search_limit_edit_id 3
+# A line-up that names a trainer twice: おまわりさんのジェフ second as well as first. Tab
+# goes from the list past the range and 最大件数 to the line-up's choices.
+close_search_by_escape
+open_search
+keys Tab Tab Tab Tab Tab
+choose 1 8
+keys Return
+poll status_is "「ドーム」で「おまわりさんのジェフ」を2回選んでいます。並びの6人はみな違うトレーナーなので、1回だけ選んでください。" ||
+    fail "a trainer twice: the status line says '$(status_line)'"
+choose 8 1  # OLのアツコ again
+[[ $(stat -c %Y.%s "$run/$dome_search") == "$before" && ! -e $run/$dome_search_new ]] ||
+    fail "a search that could not start wrote $dome_search"
 
 # ---- A search that fails: its box with the system's reason, the status with what became of the file ----
 

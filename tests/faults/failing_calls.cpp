@@ -4,7 +4,10 @@
 // cannot be removed (EPERM, as an append-only file); QUILLMARSH_FULL_DISK one whose writes
 // past its first 16 KiB fail with ENOSPC, for a machine where no small disk can be mounted;
 // QUILLMARSH_SLOW_DISK one that is written at a megabyte a second, as a slow network disk
-// takes it, so that a long list stays long however fast the machine computes it.
+// takes it, so that a long list stays long however fast the machine computes it;
+// QUILLMARSH_HOLD_CLOSE one whose close, and QUILLMARSH_HOLD_RENAME one whose rename (once
+// made), waits while the file QUILLMARSH_HOLD_MARK, which it makes, is there: a test sends
+// its signal then, and removes the mark.
 #include <dlfcn.h>
 #include <time.h>
 #include <unistd.h>
@@ -52,8 +55,23 @@ void wait_as_a_slow_disk(size_t size) {
 
 }  // namespace
 
+// Makes the mark and waits until it is gone, a minute at most; a signal does not end the wait.
+void hold() {
+    const char* mark = std::getenv("QUILLMARSH_HOLD_MARK");
+    if (mark == nullptr) return;
+    const int saved = errno;
+    if (std::FILE* made = std::fopen(mark, "w")) std::fclose(made);
+    for (int waits = 0; waits < 6000 && access(mark, F_OK) == 0; ++waits) {
+        timespec wait{0, 10 * 1000 * 1000};
+        while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+        }
+    }
+    errno = saved;
+}
+
 extern "C" int close(int fd) {
     static const auto real_close = next<int (*)(int)>("close");
+    if (names_file(fd, "QUILLMARSH_HOLD_CLOSE")) hold();
     const bool fail = names_file(fd, "QUILLMARSH_FAIL_CLOSE");
     const int result = real_close(fd);
     if (result != 0 || !fail) return result;
@@ -66,6 +84,13 @@ extern "C" int unlink(const char* path) {
     if (!ends_with_name(path, "QUILLMARSH_FAIL_UNLINK")) return real_unlink(path);
     errno = EPERM;
     return -1;
+}
+
+extern "C" int rename(const char* from, const char* to) {
+    static const auto real_rename = next<int (*)(const char*, const char*)>("rename");
+    const int result = real_rename(from, to);
+    if (result == 0 && ends_with_name(from, "QUILLMARSH_HOLD_RENAME")) hold();
+    return result;
 }
 
 extern "C" ssize_t write(int fd, const void* bytes, size_t size) {

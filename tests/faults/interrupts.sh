@@ -4,8 +4,11 @@
 # (or none), says so in one line, and ends the program by that signal (killed by it, which
 # the shell shows as 130, 143 or 129); a write waiting on a full pipe returns for it,
 # whichever thread writes, and says nothing; a signal the program was started to ignore
-# (nohup) stays ignored. The signals are real, sent to the running program.
+# (nohup) stays ignored; a signal during the new file's close keeps the list there before,
+# and one after the rename says the list was written. The signals are real, sent to the
+# running program.
 cli=$(realpath -- "$1")  # run from the case folder
+failing_calls=$(realpath -- "$2")
 source "$(dirname "$0")/fault_lib.sh"
 folder="$work/case" && mkdir "$folder"
 deadline=30  # seconds; only a hang reaches it
@@ -95,7 +98,8 @@ blocked_on_pipe() { cat /proc/"$1"/task/*/wchan 2>/dev/null | grep -qE 'pipe_wri
 # Every row of every count: hundreds of gigabytes, which no machine writes soon. Stopped
 # within a millisecond of its first byte, it leaves a few megabytes; the file size limit
 # keeps a program that goes on after a signal from filling the disk (it then fails, exit 1).
-long_search=(find egg --final-only --from=0 --to=2147483647)
+# It goes into the list's own name, as a list does.
+long_search=(find egg --final-only --from=0 --to=2147483647 --output=egglist.txt)
 ulimit -f $((4 * 1024 * 1024))  # KiB
 start_long_search() { start "$@" "$cli" "${long_search[@]}"; }
 # The list goes into its new file until it is whole.
@@ -151,6 +155,33 @@ check "under nohup the list there before stays as it was" cmp -s "$folder/egglis
 check "under nohup no new file is left" holds "egglist.txt "
 rm "$folder/egglist.txt"
 
+# A signal while the new file is closed (a slow network disk), and one just after the
+# rename: the first keeps the list there before, the second ends a list that was written.
+preloaded=(env LD_PRELOAD="$failing_calls" ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0"
+           QUILLMARSH_HOLD_MARK="$work/hold")
+(cd "$folder" && "$cli" dome --last=9990 --output="$work/whole-list") >/dev/null
+for step in CLOSE RENAME; do
+    rm -f "$folder/domelist.txt"
+    cp "$work/older" "$folder/domelist.txt"
+    start "${preloaded[@]}" QUILLMARSH_HOLD_$step=.domelist.txt.new "$cli" dome --last=9990
+    await "hold at the $step" test -e "$work/hold"
+    kill -s TERM "$pid"
+    await "SIGTERM taken at the $step" not_pending "$pid" TERM
+    rm "$work/hold"
+    how_it_ended
+    check "SIGTERM at the $step ends the program by it ($how)" test "$how" = "killed by SIGTERM"
+    check "SIGTERM at the $step leaves no new file" holds "domelist.txt "
+    if [[ $step == CLOSE ]]; then
+        check "SIGTERM at the close leaves the list there before" cmp -s "$folder/domelist.txt" "$work/older"
+        check "SIGTERM at the close says so" said "domelist.txt: stopped; the previous list is unchanged"
+    else
+        check "SIGTERM after the rename leaves the new list" cmp -s "$folder/domelist.txt" "$work/whole-list"
+        check "SIGTERM after the rename says the list was written" \
+            test "$(cat "$work/out")" = domelist.txt -a ! -s "$work/err"
+    fi
+done
+rm -f "$folder/domelist.txt"
+
 # A pipe with a reader that never reads: the write waits once the pipe is full, until the
 # signal comes, and what reached the pipe is as it is. The reader opens the pipe for reading
 # and writing, so it is there at once.
@@ -169,9 +200,9 @@ check "the pipe stays" test -p "$folder/domelist.txt"
 check "a write stopped on a pipe says nothing" said ""
 
 # The same where the list is written by a thread of its own: a search whose progress line
-# has a terminal to show on.
+# has a terminal to show on, into the pipe of the list's name.
 rm -f "$work/pid" "$work/how"
-(cd "$folder" && exec script -qec "exec perl '$work/note_end.pl' '$work' '$cli' find dome --to=100000" /dev/null) \
+(cd "$folder" && exec script -qec "exec perl '$work/note_end.pl' '$work' '$cli' find dome --to=100000 --output=domelist.txt" /dev/null) \
     </dev/null >"$work/out" 2>&1 &
 started+=($!)
 await "pid of the search under a terminal" test -s "$work/pid"

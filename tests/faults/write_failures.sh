@@ -13,9 +13,21 @@
 # user may not change, a second program, and calls of the system failed by a library
 # preloaded into the program (the second argument).
 cli=$1 failing_calls=$2
+# The small disk is mounted in a mount namespace of the test's own, which goes with it
+# however it ends (a deadline's kill included), so no mount is ever left behind.
+if ((EUID == 0)) && [[ -z ${QUILLMARSH_OWN_MOUNTS:-} ]] && unshare --mount --propagation private true 2>/dev/null; then
+    QUILLMARSH_OWN_MOUNTS=1 exec unshare --mount --propagation private bash "$0" "$@"
+fi
 source "$(dirname "$0")/fault_lib.sh"
 small_disk=$work/small-disk
 trap 'cd /; umount "$small_disk" 2>/dev/null; rm -rf "$work"' EXIT
+
+# A full disk of the test's own (/dev/full's device, in the test's folder): a list that went
+# wrong could replace this, never the system's. A user who may not make one cannot replace
+# /dev/full either.
+full_device=$work/full
+mknod "$full_device" c 1 7 2>/dev/null && chmod 666 "$full_device" && ! printf x 2>/dev/null >"$full_device" ||
+    full_device=/dev/full
 
 # run FOLDER ARGS...: runs the command line there; sets rc, out, err.
 run() {
@@ -30,7 +42,10 @@ run() {
 unchanged="; the previous list is unchanged"
 # One line naming the file and the system's reason, then NOTE; nothing on standard output.
 failed_as() {  # failed_as FILE ERRNO-NAME [NOTE]
-    local expected_end="$1: $(reason "$2")${3:-}"
+    failed_saying "$1" "$(reason "$2")" "${3:-}"
+}
+failed_saying() {  # failed_saying FILE WHY [NOTE]: WHY is what stands in the way, not the system's reason
+    local expected_end="$1: $2${3:-}"
     [[ $rc -eq 1 ]] || { echo "  exit $rc"; return 1; }
     [[ -z $out ]] || { echo "  standard output: $out"; return 1; }
     [[ $(wc -l <"$work/err") -eq 1 ]] || { echo "  standard error: $err"; return 1; }
@@ -80,10 +95,11 @@ for entry in "${lists[@]}"; do
     check "$name: a list written leaves nothing else" holds "$folder" "$file"
     mv "$folder/$file" "$work/whole-list"
 
-    ln -s /dev/full "$folder/$file"
+    ln -s "$full_device" "$folder/$file"
     run "$folder" "${args[@]}" --last=9990
-    check "$name: a link to /dev/full fails with the reason" failed_as "$file" ENOSPC
-    check "$name: a link to /dev/full stays" test -L "$folder/$file"
+    check "$name: a link to a full device fails with the reason" failed_as "$file" ENOSPC
+    check "$name: a link to a full device stays" test -L "$folder/$file"
+    check "$name: the device stays" test -c "$full_device"
     rm "$folder/$file"
 
     # A disk that fills up part-way, the list there before on it.
@@ -133,7 +149,7 @@ for entry in "${lists[@]}"; do
     check "$name: removed working folder fails with the reason" failed_as "$file" ENOENT
     check "$name: the removed folder stays removed" test ! -e "$work/gone"
 
-    (cd "$folder" && exec "$cli" "${args[@]}" --last=9990 --output=-) >/dev/full 2>"$work/err"
+    (cd "$folder" && exec "$cli" "${args[@]}" --last=9990 --output=-) >"$full_device" 2>"$work/err"
     rc=$? out="" err=$(cat "$work/err")
     check "$name: standard output on a full disk fails with the reason" failed_as "standard output" ENOSPC
 
@@ -258,14 +274,16 @@ check "the next list is whole" cmp -s "$folder/$file" "$work/whole-list"
 
 # Two programs writing the same list at once: the second finds the first's new file locked,
 # says the list is busy, and leaves both alone. The first is a search of every row of every
-# count (hundreds of gigabytes), stopped as soon as it has written a byte.
+# count (hundreds of gigabytes) into the list's own name, stopped as soon as it has written a byte.
 cp "$work/older" "$folder/$file"
-(ulimit -f $((1024 * 1024)) && cd "$folder" && exec "${own_group[@]}" "$cli" find dome --from=0 --to=2147483647) \
+(ulimit -f $((1024 * 1024)) && cd "$folder" && exec "${own_group[@]}" "$cli" find dome --from=0 --to=2147483647 \
+    --output="$file") \
     >"$work/first-out" 2>"$work/first-err" &
 first=$!
 if stop_once_written "$folder/.$file.new" "$first"; then
     run "$folder" "${args[@]}"
-    check "a list another program is writing fails as busy" failed_as "$file" EBUSY "$unchanged"
+    check "a list another program is writing fails as busy" failed_saying "$file" \
+        "another program is writing the same list into .$file.new" "$unchanged"
     check "a busy list leaves the list there before" as_before "$folder/$file"
     kill -s TERM "$first"
     kill -s CONT "$first"
@@ -291,7 +309,8 @@ kept="$work/kept" && new_folder "$kept" && cp "$work/older" "$kept/$file"
 chmod 555 "$kept"
 (cd "$kept" && as_user "$cli" "${args[@]}") >"$work/out" 2>"$work/err"
 rc=$? out=$(cat "$work/out") err=$(cat "$work/err")
-check "a folder that refuses new files: fails with the reason" failed_as "$file" EACCES "$unchanged"
+check "a folder that refuses new files: fails naming the folder" failed_saying "$file" \
+    "the folder $kept does not let this user add a file" "$unchanged"
 check "a folder that refuses new files: the list there stays" as_before "$kept/$file"
 check "a folder that refuses new files: nothing is added" holds "$kept" "$file"
 chmod 755 "$kept"

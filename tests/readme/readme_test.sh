@@ -172,7 +172,7 @@ done
 # the program writes.
 printf 'a list of the player\r\n' >"$work/stated/domelist.txt"
 search_file=$(cd "$work/stated" && "$cli" find dome --to=5 | sed -n 's/: .*//p')
-search_files=$(build/tests/form_description | sed -n -E 's/^list [a-z]+ [^ ]+ [^ ]+ ([^ ]+) .*/\1/p')
+search_files=$(build/tests/form_description | sed -n -E 's/^list [a-z]+ [^ ]+ [^ ]+ [^ ]+ ([^ ]+) .*/\1/p')
 check "find writes the dome list's search file ($search_file), as the description has it" \
   bash -c "[[ -s '$work/stated/$search_file' ]] && grep -qx '$search_file' <<<'$search_files'"
 check "find left domelist.txt as it was" test "$(cat "$work/stated/domelist.txt")" = $'a list of the player\r'
@@ -407,7 +407,7 @@ done
 for exe in "$work"/unpacked/*/*.exe; do
   dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr '[:lower:]' '[:upper:]' | sort | tr '\n' ' ')
   check "$(basename "$exe") imports system DLLs only ($dlls)" \
-    bash -c "! grep -qvE '^(KERNEL32|USER32|GDI32|SHELL32|COMCTL32|MSVCRT)\.DLL\$' <<<'$(tr ' ' '\n' <<<"$dlls" | sed '/^$/d')'"
+    bash -c "! grep -qvE '^(KERNEL32|USER32|GDI32|SHELL32|COMCTL32|ADVAPI32|MSVCRT)\.DLL\$' <<<'$(tr ' ' '\n' <<<"$dlls" | sed '/^$/d')'"
   check "$(basename "$exe") carries its version $version" bash -c "iconv -f UTF-16LE -t UTF-8 -c '$exe' | grep -aq 'ProductVersion.$version'"
 done
 check "quillmarsh.exe runs as the user who starts it" bash -c "grep -aq 'level=\"asInvoker\"' '$work/unpacked/quillmarsh-$version-windows-x64/quillmarsh.exe'"

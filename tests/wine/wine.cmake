@@ -115,5 +115,5 @@ quillmarsh_wine_tests(cli_console)
 # quillmarsh-cli.exe on a disk that fills up part-way, and writing to a reader that leaves.
 add_test(NAME cli_write_faults
   COMMAND ${QUILLMARSH_WINE_LAUNCH} bash ${QUILLMARSH_WINE_DIR}/cli_write_faults.sh $<TARGET_FILE:quillmarsh-cli>
-    ${CMAKE_CURRENT_BINARY_DIR}/wine-scratch/cli_write_faults)
+    ${CMAKE_CURRENT_BINARY_DIR}/wine-scratch/cli_write_faults ${host_failing_calls})
 quillmarsh_wine_tests(cli_write_faults)

@@ -1,33 +1,15 @@
-// What Windows says of an error, and the Windows error a C runtime errno was made from, so
-// that the window and the command line say a failure in the same words.
+// What Windows says of an error, so that the window and the command line say a failure in
+// the same words; lists/windows_errors.h gives the Windows error an errno stands for.
 #pragma once
 
 #include <windows.h>
 
-#include <cerrno>
 #include <string>
 #include <string_view>
 
-namespace quillmarsh {
+#include "lists/windows_errors.h"
 
-// The C runtime reports a list it could not write by errno; each of these stands for the
-// Windows error it was made from, whose words Windows has in the user's language. 0 for
-// any other.
-inline DWORD windows_error_of(int error) {
-    struct ErrnoCode {
-        int error;
-        DWORD code;
-    };
-    constexpr ErrnoCode errno_codes[] = {
-        {EACCES, ERROR_ACCESS_DENIED},       {ENOENT, ERROR_PATH_NOT_FOUND},    {ENOSPC, ERROR_DISK_FULL},
-        {EMFILE, ERROR_TOO_MANY_OPEN_FILES}, {ENOMEM, ERROR_NOT_ENOUGH_MEMORY}, {EROFS, ERROR_WRITE_PROTECT},
-        {EEXIST, ERROR_FILE_EXISTS},         {EINVAL, ERROR_INVALID_NAME},      {EPIPE, ERROR_BROKEN_PIPE},
-        {EBADF, ERROR_INVALID_HANDLE},       {EIO, ERROR_WRITE_FAULT},          {ENAMETOOLONG, ERROR_FILENAME_EXCED_RANGE},
-    };
-    for (const ErrnoCode& known : errno_codes)
-        if (known.error == error) return known.code;
-    return 0;
-}
+namespace quillmarsh {
 
 // Windows' text for one of its error codes, in the user's language and in CP932 (a
 // character CP932 cannot hold becomes "?"), without its line end; empty when it has none.

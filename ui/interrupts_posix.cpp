@@ -1,16 +1,14 @@
+// Signals on Linux and the other POSIX systems.
 #include "ui/interrupts.h"
+
+#include <pthread.h>
+#include <sys/types.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <sys/types.h>
-#include <unistd.h>
-#endif
 
 namespace quillmarsh {
 
@@ -20,40 +18,6 @@ namespace {
 SearchProgress* stopped_progress = nullptr;
 std::atomic<int> caught_signal{0};
 static_assert(std::atomic<int>::is_always_lock_free);
-
-}  // namespace
-
-int interrupting_signal() { return caught_signal.load(); }
-
-#ifdef _WIN32
-
-namespace {
-
-// On a thread of its own, which the system starts for the key.
-BOOL WINAPI on_console_key(DWORD event) {
-    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
-    caught_signal.store(SIGINT);
-    stopped_progress->stop.store(true);
-    return TRUE;
-}
-
-}  // namespace
-
-void catch_interrupts(SearchProgress& progress, int) {
-    stopped_progress = &progress;
-    SetConsoleCtrlHandler(on_console_key, TRUE);
-}
-
-void interrupts_reach_this_thread() {}
-
-// A console program that Ctrl-C ends has this exit code.
-void end_by_signal(int) { ExitProcess(STATUS_CONTROL_C_EXIT); }
-
-void end_for_broken_pipe() { std::_Exit(1); }
-
-#else
-
-namespace {
 
 int wake_descriptor = -1;
 std::atomic<pid_t> writer_thread{0};
@@ -83,6 +47,8 @@ void on(int signal, void (*handler)(int)) {
 
 }  // namespace
 
+int interrupting_signal() { return caught_signal.load(); }
+
 void catch_interrupts(SearchProgress& progress, int wake_fd) {
     stopped_progress = &progress;
     wake_descriptor = wake_fd;
@@ -108,7 +74,5 @@ void end_by_signal(int signal) {
 }
 
 void end_for_broken_pipe() { end_by_signal(SIGPIPE); }
-
-#endif
 
 }  // namespace quillmarsh
