@@ -39,6 +39,23 @@ void take_search_choice(SearchSettings& settings, int id, int item);
 // The settings of the window as it is created.
 SearchSettings initial_search_settings();
 
+// The settings a window's controls hold, each read by the window: `widgets` gives, by the
+// control's place in search_controls, an edit's text (CP932), a box's tick, a choice's item.
+template <class Widgets>
+SearchSettings read_search_settings(const Widgets& widgets) {
+    SearchSettings settings;
+    for (std::size_t i = 0; i < search_controls.size(); ++i) {
+        const int id = search_controls[i].id;
+        switch (search_controls[i].kind) {
+            case SearchControlKind::edit: take_search_text(settings, id, widgets.text(i)); break;
+            case SearchControlKind::check_box: take_search_tick(settings, id, widgets.ticked(i)); break;
+            case SearchControlKind::choice: take_search_choice(settings, id, widgets.item(i)); break;
+            default: break;
+        }
+    }
+    return settings;
+}
+
 // A search as the job runs it: the list, the main window's request over the search's
 // range, and a filter of only what the chosen list shows and the form allows.
 struct SearchPlan {

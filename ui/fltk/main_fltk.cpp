@@ -432,25 +432,10 @@ public:
         return 0;
     }
 
-    SearchSettings settings() const {
-        SearchSettings settings;
-        for (std::size_t i = 0; i < search_controls.size(); ++i) {
-            const int id = search_controls[i].id;
-            switch (search_controls[i].kind) {
-                case SearchControlKind::edit:
-                    take_search_text(settings, id, form_text(static_cast<Fl_Input*>(widgets_[i])->value()));
-                    break;
-                case SearchControlKind::check_box:
-                    take_search_tick(settings, id, static_cast<Fl_Check_Button*>(widgets_[i])->value() != 0);
-                    break;
-                case SearchControlKind::choice:
-                    take_search_choice(settings, id, static_cast<Fl_Choice*>(widgets_[i])->value());
-                    break;
-                default: break;
-            }
-        }
-        return settings;
-    }
+    SearchSettings settings() const { return read_search_settings(*this); }
+    std::string text(std::size_t i) const { return form_text(static_cast<Fl_Input*>(widgets_[i])->value()); }
+    bool ticked(std::size_t i) const { return static_cast<Fl_Check_Button*>(widgets_[i])->value() != 0; }
+    int item(std::size_t i) const { return static_cast<Fl_Choice*>(widgets_[i])->value(); }
 
     // Shows the chosen list's own filters; enables what it shows and the form allows;
     // during a search, only 中止.

@@ -347,24 +347,11 @@ public:
     // ---- What the session shows ----
 
     SearchSettings search_settings() const override {
-        if (search_ == nullptr) return initial_search_settings();
-        SearchSettings settings;
-        for (std::size_t i = 0; i < search_controls.size(); ++i) {
-            const int id = search_controls[i].id;
-            const HWND control = search_controls_[i];
-            switch (search_controls[i].kind) {
-                case SearchControlKind::edit: take_search_text(settings, id, window_text(control)); break;
-                case SearchControlKind::check_box:
-                    take_search_tick(settings, id, SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED);
-                    break;
-                case SearchControlKind::choice:
-                    take_search_choice(settings, id, static_cast<int>(SendMessageW(control, CB_GETCURSEL, 0, 0)));
-                    break;
-                default: break;
-            }
-        }
-        return settings;
+        return search_ != nullptr ? read_search_settings(*this) : initial_search_settings();
     }
+    std::string text(std::size_t i) const { return window_text(search_controls_[i]); }
+    bool ticked(std::size_t i) const { return SendMessageW(search_controls_[i], BM_GETCHECK, 0, 0) == BST_CHECKED; }
+    int item(std::size_t i) const { return static_cast<int>(SendMessageW(search_controls_[i], CB_GETCURSEL, 0, 0)); }
 
     // Enables what the chosen list shows and the form allows; while a list or a search is
     // written, only 中止, and the list buttons of the main window write nothing.
