@@ -17,7 +17,6 @@
 
 #include "core/natures.h"
 #include "lists/cp932.h"
-#include "help.h"
 #include "lists/dome_list.h"
 #include "lists/egg_list.h"
 #include "lists/filter_check.h"
@@ -25,6 +24,7 @@
 #include "lists/output_encoding.h"
 #include "lists/row_filter.h"
 #include "lists/slot_names.h"
+#include "help.h"
 #include "progress_line.h"
 #include "ui/form.h"
 #include "ui/interrupts.h"

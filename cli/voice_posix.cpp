@@ -2,14 +2,13 @@
 // UTF-8; the system's reasons in that locale's words.
 #include "voice.h"
 
-#include <langinfo.h>
 #include <locale.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
+#include "ui/locale_utf8.h"
 #include "ui/messages.h"
 
 namespace quillmarsh {
@@ -23,19 +22,6 @@ bool names_japanese(std::string_view locale) {
     return locale.substr(0, 2) == "ja" && (locale.size() == 2 || std::strchr("_.@", locale[2]) != nullptr);
 }
 
-// The codeset of a locale this system has, or what the name says of one it has not.
-bool is_utf8_locale(const char* name) {
-    if (const locale_t locale = newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(nullptr))) {
-        const bool utf8 = std::string_view(nl_langinfo_l(CODESET, locale)) == "UTF-8";
-        freelocale(locale);
-        return utf8;
-    }
-    std::string codeset;
-    for (const char* c = std::strchr(name, '.'); c != nullptr && *++c != '\0' && *c != '@';)
-        if (*c != '-') codeset += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
-    return codeset == "utf8";
-}
-
 }  // namespace
 
 Voice user_voice() {
@@ -47,7 +33,7 @@ Voice user_voice() {
         name = nullptr;
     }
     // Japanese only in UTF-8: of any other codeset we cannot know what the terminal reads.
-    if (name != nullptr && names_japanese(name) && is_utf8_locale(name)) {
+    if (name != nullptr && names_japanese(name) && locale_is_utf8(name)) {
         voice.japanese = true;
         voice.messages_locale = name;
     }

@@ -1,4 +1,5 @@
-// The random core: the game's generator and the table of its values.
+// The random core: the game's generator, its jumps over many steps, and the size of the
+// table of values a list reads a block at a time.
 // Plain logic on fixed-size data; it includes nothing from lists/, ui/ or any window library.
 #pragma once
 
@@ -13,27 +14,23 @@ constexpr std::uint64_t advance_seed(std::uint64_t seed) {
     return seed * seed_multiplier + seed_increment;
 }
 
-// n steps at once: n steps of an LCG are one step with a composed multiplier and
-// increment, composed by squaring, so far positions cost O(log n).
-std::uint64_t advance_seed_by(std::uint64_t seed, std::uint64_t steps);
+// n steps of the generator as one step, seed * multiplier + increment: n steps of an LCG
+// compose into one, by squaring, so far positions cost O(log n).
+struct SeedJump {
+    std::uint64_t multiplier = 1;
+    std::uint64_t increment = 0;
+
+    constexpr std::uint64_t from(std::uint64_t seed) const { return seed * multiplier + increment; }
+};
+SeedJump seed_jump(std::uint64_t steps);
+
+inline std::uint64_t advance_seed_by(std::uint64_t seed, std::uint64_t steps) { return seed_jump(steps).from(seed); }
 
 constexpr std::uint32_t high_half(std::uint64_t seed) {
     return static_cast<std::uint32_t>(seed >> 32);
 }
 
+// The values a list reads at a time: a block of positions (lists/table_blocks.h).
 inline constexpr std::int32_t table_capacity = 10000;
-
-// Index k holds the seed k steps after the one given to reset (or, after slides,
-// after the window's current position). Bounds past the capacity are cut to it.
-struct RandomTable {
-    std::uint64_t seeds[table_capacity];
-    std::uint32_t values[table_capacity];
-    std::int32_t filled_through;
-
-    void reset(std::uint64_t initial_seed);
-    void fill_through(std::int32_t n);
-    void extend_to(std::int32_t n);
-    void slide();
-};
 
 }  // namespace quillmarsh

@@ -11,7 +11,6 @@ namespace {
 
 constexpr char32_t replacement = 0xFFFD;
 
-bool is_lead_byte(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
 bool is_trail_byte(unsigned char byte) { return byte >= 0x40 && byte <= 0xFC && byte != 0x7F; }
 bool is_half_width_katakana(unsigned char byte) { return byte >= 0xA1 && byte <= 0xDF; }
 
@@ -96,7 +95,7 @@ std::size_t append_utf8_of_whole_characters(std::string_view cp932, std::string&
         utf8.append(cp932.data() + i, ascii_end - i);
         if ((i = ascii_end) == size) break;
         const unsigned char byte = bytes[i];
-        if (is_lead_byte(byte)) {
+        if (is_cp932_lead_byte(byte)) {
             if (i + 1 == size) return 1;
             const bool pair = is_trail_byte(bytes[i + 1]);
             append_utf8(pair ? double_byte_character(byte, bytes[i + 1]) : replacement, utf8);

@@ -1,7 +1,8 @@
 // The table of lists: every list a door can ask for (the main window's buttons, the search
 // window, the command line, the page) is one row, and every door names and checks a list
-// from its row. Adding a list is one unit in lists/ and one row here. Plain data, so that
-// any door can read it.
+// from its row. Adding a list is one unit in lists/ and one row here, and a place for its
+// button in ui/form.h, which checks that every list has one. Plain data, so that any door
+// can read it.
 #pragma once
 
 #include <array>

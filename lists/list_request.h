@@ -1,5 +1,5 @@
-// The list generators: the request a command builds from the form, the list-file
-// conventions, and one unit per list. Uses core/ only; knows no window.
+// The request a list command builds from the form's texts and boxes, the rules that read
+// those texts, and the positions its rows stand at.
 #pragma once
 
 #include <cstdint>

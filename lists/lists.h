@@ -1,5 +1,6 @@
-// The lists' formats, one unit each, and the fields their rows share. The table of lists
-// (lists/list_kinds.h) names each format and says what a door may ask of it.
+// The list generators (lists/): the request, the table of lists (list_kinds.h), the
+// machinery a list is written through, and one unit per list's format; this header
+// declares the formats and holds what their rows share. Uses core/ only; knows no window.
 #pragma once
 
 #include <algorithm>

@@ -83,8 +83,6 @@ std::optional<std::string> system_cp932(char32_t c) {
 
 constexpr std::u8string_view replacement = u8"\uFFFD";
 
-bool is_lead_byte(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
-
 // Bytes that begin no character: U+FFFD on every system, though Windows maps some of them.
 bool begins_nothing(unsigned char byte) { return byte == 0x80 || byte == 0xA0 || byte >= 0xFD; }
 
@@ -92,7 +90,7 @@ TEST(Cp932Table, EveryCharacterIsTheSystemsOwn) {
     if (!has_system_converter()) GTEST_SKIP() << "no CP932 converter on this system";
     int characters = 0;
     for (int byte = 0; byte < 256; ++byte) {
-        if (is_lead_byte(static_cast<unsigned char>(byte))) continue;
+        if (is_cp932_lead_byte(static_cast<unsigned char>(byte))) continue;
         const std::string one(1, static_cast<char>(byte));
         const auto expected = begins_nothing(static_cast<unsigned char>(byte)) ? std::nullopt : system_utf8(one);
         EXPECT_EQ(cp932_to_utf8(one), expected.value_or(std::string(bytes_of(replacement)))) << std::hex << byte;
@@ -276,7 +274,7 @@ int encode_chunk(void* context, const char* bytes, std::size_t size) {
 bool cuts_a_character(const std::string& cp932, const std::vector<std::size_t>& cuts) {
     std::vector<bool> inside(cp932.size() + 1, false);
     for (std::size_t i = 0; i < cp932.size(); ++i) {
-        if (is_lead_byte(static_cast<unsigned char>(cp932[i]))) inside[++i] = true;
+        if (is_cp932_lead_byte(static_cast<unsigned char>(cp932[i]))) inside[++i] = true;
     }
     for (std::size_t cut : cuts)
         if (inside[cut]) return true;

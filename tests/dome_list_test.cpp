@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <set>
 
-#include "core/random_table.h"
 #include "lists/dome_list.h"
 #include "lists/lists.h"
 #include "test_support.h"
@@ -32,20 +32,16 @@ TEST(DomeList, Examples) {
                      crlf_lines({"消費数,1,2,3,4,5,6"}));
 }
 
-RandomTable table_of(std::uint32_t value) {
-    RandomTable table;
-    table.reset(std::uint64_t{value} << 32);
-    for (int k = 1; k < 6; ++k) {
-        table.seeds[k] = std::uint64_t{value} << 32;
-        table.values[k] = value;
-    }
-    table.filled_through = 5;
-    return table;
+// The six values a line-up is drawn from, all one value.
+std::array<std::uint32_t, 6> values_of(std::uint32_t value) {
+    std::array<std::uint32_t, 6> values;
+    values.fill(value);
+    return values;
 }
 
 TEST(DrawDomeLineup, EndsOfTheValueRangeDrawTheEndsOfThePool) {
-    EXPECT_EQ(draw_dome_lineup(table_of(0).values), (DomeLineup{0, 1, 2, 3, 4, 5}));
-    EXPECT_EQ(draw_dome_lineup(table_of(0xFFFFFFFF).values), (DomeLineup{51, 50, 49, 48, 47, 46}));
+    EXPECT_EQ(draw_dome_lineup(values_of(0).data()), (DomeLineup{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(draw_dome_lineup(values_of(0xFFFFFFFF).data()), (DomeLineup{51, 50, 49, 48, 47, 46}));
 }
 
 TEST(DrawDomeLineup, EachPoolSizeSplitsTheRangeAtItsOwnValue) {
@@ -54,9 +50,9 @@ TEST(DrawDomeLineup, EachPoolSizeSplitsTheRangeAtItsOwnValue) {
     for (int j = 0; j < 6; ++j) {
         // Draw j meets the edge of its own pool; the draws before it take place 0 each.
         for (const bool at_edge : {false, true}) {
-            RandomTable table = table_of(0);
-            table.values[j] = first_of_place_one[j] - (at_edge ? 0 : 1);
-            const DomeLineup lineup = draw_dome_lineup(table.values);
+            std::array<std::uint32_t, 6> values = values_of(0);
+            values[j] = first_of_place_one[j] - (at_edge ? 0 : 1);
+            const DomeLineup lineup = draw_dome_lineup(values.data());
             // Places 0 .. j-1 took trainers 0 .. j-1; place 1 of the rest is trainer j + 1.
             EXPECT_EQ(lineup[j], at_edge ? j + 1 : j) << "draw " << j;
         }
@@ -69,11 +65,9 @@ TEST(TrainerTable, SixDifferentNamesWithoutCommasInEveryRow) {
         EXPECT_GE(name.size(), 10u) << name;
         EXPECT_LE(name.size(), 28u) << name;
     }
-    RandomTable table;
-    table.reset(0x9E3779B97F4A7C15);
-    table.fill_through(2000);
+    const auto values = testing::plain_values(0x9E3779B97F4A7C15, 0, 2000);
     for (int p = 0; p < 1990; ++p) {
-        const DomeLineup lineup = draw_dome_lineup(table.values + p);
+        const DomeLineup lineup = draw_dome_lineup(values.data() + p);
         ASSERT_EQ(std::set<int>(lineup.begin(), lineup.end()).size(), 6u) << p;
     }
 }

@@ -433,7 +433,7 @@ std::string egg_list_bytes(const EggBlockKernel& kernel, const ListRequest& requ
 // of the parents, and values at the edge of a stat or a nature.
 TEST(Find, EveryWayOfTestingAFinalViewBlockKeepsTheSameRows) {
     const auto stat_of = [](const std::string& pick) {
-        return static_cast<int>(std::string_view("HABCDS").find(pick.at(0)));
+        return static_cast<int>(stat_letters.find(pick.at(0)));
     };
     const auto own_stats = [&](const std::vector<std::string>& row) {
         RowFilter f;
@@ -707,7 +707,7 @@ TEST(Find, AStarEggThatDrawsManyPairsIsKept) {
             filter_of_own.abilities = own[6] == "夢特性" ? ability_dream_bit : own[6] == "特性1" ? ability_first_bit : ability_second_bit;
             for (int pick = 0; pick < 3; ++pick)
                 filter_of_own.inherited[filter_of_own.inherited_count++] = {
-                    static_cast<int>(std::string("HABCDS").find(own[2 + pick][0])),
+                    static_cast<int>(stat_letters.find(own[2 + pick][0])),
                     own[2 + pick].substr(2) == "後" ? InheritParent::later : InheritParent::first};
             ListRequest around = request;
             around.first = static_cast<std::int32_t>(std::max<std::int64_t>(0, egg - 300));

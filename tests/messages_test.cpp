@@ -20,8 +20,6 @@
 namespace quillmarsh {
 namespace {
 
-bool is_lead_byte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // The runs of ASCII letters in CP932 text, with what follows a letter in a name (digits,
@@ -36,7 +34,7 @@ std::vector<std::string> ascii_words(std::string_view cp932) {
                              (!word.empty() && (c == '.' || c == '-' || c == '_'));
         if (in_word) word += static_cast<char>(c);
         if (!in_word && !word.empty()) words.push_back(std::exchange(word, {}));
-        if (is_lead_byte(c)) ++i;
+        if (is_cp932_lead_byte(c)) ++i;
     }
     if (!word.empty()) words.push_back(word);
     for (std::string& w : words)  // H-先: the stat, then the parent
@@ -87,7 +85,7 @@ std::vector<std::string_view> bracketed(std::string_view text) {
             words.push_back(text.substr(at + open.size(), end - at - open.size()));
             at = end + close.size();
         } else {
-            at += is_lead_byte(static_cast<unsigned char>(text[at])) ? 2 : 1;
+            at += is_cp932_lead_byte(static_cast<unsigned char>(text[at])) ? 2 : 1;
         }
     }
     return words;
@@ -174,7 +172,7 @@ TEST(Words, SetNoSpaceBesideJapaneseCharacters) {
         const std::string_view text = words.text;
         bool after_japanese = false;
         for (std::size_t i = 0; i < text.size(); ++i) {
-            const bool japanese = is_lead_byte(static_cast<unsigned char>(text[i]));
+            const bool japanese = is_cp932_lead_byte(static_cast<unsigned char>(text[i]));
             const bool space_after = text[i] == ' ' && after_japanese;
             const bool space_before = japanese && i > 0 && text[i - 1] == ' ';
             EXPECT_FALSE(space_after || space_before) << cp932_to_utf8(text);

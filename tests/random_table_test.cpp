@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/random_table.h"
+#include "lists/table_blocks.h"
 #include "test_support.h"
 
 namespace quillmarsh {
@@ -22,61 +23,16 @@ constexpr SeedCase seed_cases[] = {
     {1, 1, 0x5D588B656C2E2828, 0x5D588B65},
 };
 
-TEST(RandomTable, HoldsTheSeedsOfTheSequence) {
-    RandomTable table;
+// What every list reads: the seed at a position, by the jump to it, and the values of a
+// block filled from the first seed.
+TEST(Generator, GivesTheSeedsAndValuesOfTheSequence) {
     for (const SeedCase& c : seed_cases) {
-        table.reset(c.initial);
-        table.fill_through(2);
-        EXPECT_EQ(table.seeds[c.position], c.seed) << std::hex << c.initial << " at " << c.position;
-        EXPECT_EQ(table.values[c.position], c.value) << std::hex << c.initial << " at " << c.position;
+        EXPECT_EQ(advance_seed_by(c.initial, static_cast<std::uint64_t>(c.position)), c.seed)
+            << std::hex << c.initial << " at " << c.position;
+        TableBlock block;
+        fill_block(block, c.initial, 2);
+        EXPECT_EQ(block.values[c.position], c.value) << std::hex << c.initial << " at " << c.position;
     }
-}
-
-TEST(RandomTable, FillBelowOneKeepsPositionZeroOnly) {
-    RandomTable table;
-    for (int bound : {0, -1, -50}) {
-        table.reset(0x0123456789ABCDEF);
-        table.fill_through(bound);
-        EXPECT_EQ(table.filled_through, 0);
-        EXPECT_EQ(table.values[0], 0x01234567u);
-    }
-}
-
-TEST(RandomTable, ExtendComputesOnlyWhatIsMissing) {
-    RandomTable table;
-    table.reset(0x0123456789ABCDEF);
-    table.fill_through(5);
-    table.values[5] = 0xDEADBEEF;  // recomputing index 5 would overwrite this
-    table.extend_to(5);
-    table.extend_to(3);
-    EXPECT_EQ(table.filled_through, 5);
-    EXPECT_EQ(table.values[5], 0xDEADBEEFu);
-    table.extend_to(7);
-    EXPECT_EQ(table.filled_through, 7);
-    EXPECT_EQ(table.values[7], 0x10DD2F32u);
-}
-
-TEST(RandomTable, SlideMovesTheWindowOnePosition) {
-    RandomTable whole;
-    whole.reset(0x0123456789ABCDEF);
-    whole.fill_through(12);
-    RandomTable window;
-    window.reset(0x0123456789ABCDEF);
-    window.fill_through(10);
-    for (int i = 0; i < 3; ++i) window.slide();
-    for (int k = 0; k <= 9; ++k) {
-        EXPECT_EQ(window.seeds[k], whole.seeds[k + 3]) << k;
-        EXPECT_EQ(window.values[k], whole.values[k + 3]) << k;
-    }
-}
-
-TEST(RandomTable, FillStopsAtTheCapacity) {
-    RandomTable table;
-    table.reset(7);
-    table.fill_through(table_capacity + 500);
-    EXPECT_EQ(table.filled_through, table_capacity - 1);
-    table.extend_to(table_capacity * 3);
-    EXPECT_EQ(table.filled_through, table_capacity - 1);
 }
 
 TEST(AdvanceSeedBy, EqualsSteppingOneAtATime) {

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <utility>
 
+#include "lists/cp932.h"
+
 namespace quillmarsh {
 
 enum class Words {
@@ -358,9 +360,7 @@ enum class TextBytes { cp932, utf8 };
 // always the brace.
 constexpr std::size_t next_gap(std::string_view text, std::size_t at, TextBytes bytes = TextBytes::cp932) {
     while (at < text.size() && text[at] != '{') {
-        const auto byte = static_cast<unsigned char>(text[at]);
-        const bool double_byte = (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-        at += bytes == TextBytes::cp932 && double_byte ? 2 : 1;
+        at += bytes == TextBytes::cp932 && is_cp932_lead_byte(static_cast<unsigned char>(text[at])) ? 2 : 1;
     }
     return at < text.size() ? at : std::string_view::npos;
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lists/cp932.h"
 #include "lists/dome_list.h"
 #include "lists/filter_check.h"
 #include "lists/wild_list.h"
@@ -216,13 +217,11 @@ std::string slot_label(const SlotNameTable& names, int slot) {
 
 namespace {
 
-bool is_lead_byte(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
-
 // One character of CP932 as a code (lead << 8 | trail), a hiragana as its katakana (both
 // rows run in the same order; the katakana's skips 0x837F) and a letter as upper case.
 int folded_character(std::string_view text, std::size_t& at) {
     const auto byte = static_cast<unsigned char>(text[at++]);
-    if (!is_lead_byte(byte) || at == text.size()) return byte >= 'a' && byte <= 'z' ? byte - 'a' + 'A' : byte;
+    if (!is_cp932_lead_byte(byte) || at == text.size()) return byte >= 'a' && byte <= 'z' ? byte - 'a' + 'A' : byte;
     int code = byte << 8 | static_cast<unsigned char>(text[at++]);
     if (code >= 0x829F && code <= 0x82F1) {
         code = 0x8340 + (code - 0x829F);
@@ -310,13 +309,11 @@ std::string_view search_button_label(int id) {
 
 namespace {
 
-bool is_double_byte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 // The next unit a line may not split: a CP932 character, a run of ASCII (a number, a
 // file name), or a line end.
 std::size_t unit_end(std::string_view text, std::size_t at) {
     const auto c = static_cast<unsigned char>(text[at]);
-    if (is_double_byte(c)) return std::min(at + 2, text.size());
+    if (is_cp932_lead_byte(c)) return std::min(at + 2, text.size());
     if (c == '\n' || c >= 0x80) return at + 1;
     while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80 && text[at] != '\n') ++at;
     return at;

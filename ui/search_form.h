@@ -256,6 +256,15 @@ inline constexpr auto search_controls = [] {
     return controls;
 }();
 
+static_assert([] {
+    for (const SearchControl& c : search_controls) {
+        bool named = c.panel.empty();
+        for (const ListKind& kind : list_kinds) named = named || c.panel == kind.name;
+        if (!named) return false;
+    }
+    return true;
+}(), "each panel of a list's own filters is named as the table of lists names the list");
+
 inline constexpr int search_client_width = [] {
     int right = 0;
     for (const SearchControl& c : search_controls) right = std::max(right, c.x + c.width);

@@ -2,7 +2,7 @@
 # quillmarsh-cli as a user types it: the form's cut and parse rules, where lists go,
 # exit codes and messages.
 set -u
-cli=$1
+cli=$1 describe=$2
 # The English that scripts read; tests/cli/locales_test.sh has the Japanese.
 unset LANG LANGUAGE LC_MESSAGES
 export LC_ALL=C.UTF-8
@@ -44,11 +44,13 @@ check "lists differ when they should" bash -c "! cmp -s <('$cli' fixed --output=
 check "dome row bytes" cmp -s <(list dome --seed=0123456789ABCDEF --last=0) \
   <(sjis "消費数,1,2,3,4,5,6" "0,OLのアツコ,おぼっちゃまのアンソニー,ベーカリーのユリエ,ポケモンブリーダーのヒロユキ,ポケモンブリーダーのユキエ,パラソルおねえさんのヒヅキ")
 
-# Lists go to their own names in the working folder, and the name is printed.
-for pair in fixed:koteilist.txt egg:egglist.txt wild:yaseilist.txt delivery:haitatulist.txt dome:domelist.txt; do
-  check "${pair%%:*} prints its file" test "$("$cli" "${pair%%:*}" --last=5)" = "${pair#*:}"
-  check "${pair%%:*} writes its file" test -s "${pair#*:}"
-done
+# Lists go to their own names in the working folder, and the name is printed: every list
+# of the table, as the product describes it.
+described_lists=$("$describe" | grep -a '^list ') || { echo "FAIL: the description names no list"; exit 1; }
+while read -r _ name file _; do
+  check "$name prints its file" test "$("$cli" "$name" --last=5)" = "$file"
+  check "$name writes its file" test -s "$file"
+done <<<"$described_lists"
 check "--output=PATH" test "$("$cli" dome --output=elsewhere.txt)" = "elsewhere.txt"
 check "--output PATH" test "$("$cli" dome --output other.txt)" = "other.txt"
 check "--output=- prints only the list" test "$("$cli" dome --last=0 --output=- | head -c 6 | od -An -tx1 | tr -d ' ')" = "8fc194ef9094"

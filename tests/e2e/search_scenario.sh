@@ -23,7 +23,8 @@
 # and writes the list's search file as quillmarsh-cli find does for the same form, range,
 # filters and limit, the list itself as it was. Then: the status and the line under it; a
 # limit, and 続きを検索 giving the rest in pages; a search that keeps nothing; settings that
-# cannot be searched (a line-up that names a trainer twice among them); a search that fails; a long search that shows its progress, its list
+# cannot be searched (stats that cross and a line-up that names a trainer twice among them);
+# a search that fails; a long search that shows its progress, its list
 # buttons greyed and only 中止 taking input, stopped by 中止 or by closing either window,
 # the search file there before as it was; a list button whose list is a pipe nobody reads,
 # the windows answering meanwhile and the close box ending the program.
@@ -215,6 +216,14 @@ keys Tab Tab; typed 0; keys Tab Tab Tab Tab; typed 5
 keys Return
 expect_opened haitatulist_kensaku.txt
 expect_same_list haitatulist_kensaku.txt find delivery --min=31,0,0,0,0,0 --max=31,0,31,31,31,5 --from=0 --to=10000000 --limit=5000
+# H at least 31 and at most 30: refused, its reason in the status line, nothing written.
+replace_text search_max_edit_0 30
+delivery_before=$(stat -c %i.%Y.%s "$run/haitatulist_kensaku.txt")
+click_search search_start_button_id
+poll status_is "「個体値」のHを31以上、30以下にはできません。「以上」には「以下」以下の数を入れてください。" ||
+    fail "stats that cross: the status line says '$(status_line)'"
+[[ $(stat -c %i.%Y.%s "$run/haitatulist_kensaku.txt") == "$delivery_before" ]] || fail "stats that cross wrote haitatulist_kensaku.txt"
+replace_text search_max_edit_0 31
 
 # ドーム: the first six of the line-up; then Tab on to 検索, which Space presses.
 close_search_by_escape

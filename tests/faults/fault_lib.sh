@@ -1,5 +1,5 @@
-# Shared by the fault tests: a scratch folder, the checks, and the lists with their files.
-# Sourced with the command line's path in $cli.
+# Shared by the fault tests: a scratch folder and the checks. Sourced with the command
+# line's path in $cli.
 set -u
 work=$(mktemp -d "${TMPDIR:-/tmp}/quillmarsh-faults.XXXXXX")
 trap 'cd /; rm -rf "$work"' EXIT
@@ -16,12 +16,6 @@ finish() {
     echo "$passes passed, $failures failed"
     [[ $failures -eq 0 ]]
 }
-
-# Each list as the command line names it, with the file it writes.
-lists=("fixed koteilist.txt" "egg egglist.txt" "egg --final-only egglist.txt" "wild yaseilist.txt"
-       "delivery haitatulist.txt" "dome domelist.txt")
-list_args() { local words=($1); echo "${words[@]:0:${#words[@]}-1}"; }
-list_file() { local words=($1); echo "${words[-1]}"; }
 
 # The system's own words for an error number's name, as strerror gives them.
 reason() { perl -MPOSIX -e "print strerror(POSIX::$1)"; }

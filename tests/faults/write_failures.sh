@@ -11,14 +11,26 @@
 # any other file of the folder. The faults are real: a small disk of its own (a tmpfs, when
 # the test may mount one), a file size limit, pipes and their readers, folders and files the
 # user may not change, a second program, and calls of the system failed by a library
-# preloaded into the program (the second argument).
-cli=$1 failing_calls=$2
+# preloaded into the program (the second argument). The lists are those the product's
+# description (the third argument) gives.
+cli=$1 failing_calls=$2 describe=$3
 # The small disk is mounted in a mount namespace of the test's own, which goes with it
 # however it ends (a deadline's kill included), so no mount is ever left behind.
 if ((EUID == 0)) && [[ -z ${QUILLMARSH_OWN_MOUNTS:-} ]] && unshare --mount --propagation private true 2>/dev/null; then
     QUILLMARSH_OWN_MOUNTS=1 exec unshare --mount --propagation private bash "$0" "$@"
 fi
 source "$(dirname "$0")/fault_lib.sh"
+# Each list of the table as the command line names it, with the file it writes, and its
+# final view (--final-only) where it has one.
+lists=()
+while read -r _ name file _ final; do
+    lists+=("$name $file")
+    [[ $final != final ]] || lists+=("$name --final-only $file")
+done < <("$describe" | grep -a '^list ')
+((${#lists[@]} > 0)) || { echo "FAIL: the description names no list"; exit 1; }
+list_args() { local words=($1); echo "${words[@]:0:${#words[@]}-1}"; }
+list_file() { local words=($1); echo "${words[-1]}"; }
+
 small_disk=$work/small-disk
 trap 'cd /; umount "$small_disk" 2>/dev/null; rm -rf "$work"' EXIT
 

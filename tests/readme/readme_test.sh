@@ -351,11 +351,16 @@ header_of() {  # list options...
   (cd "$work/examples" && "$repo/build/quillmarsh-cli" "$@" --last=0 --output=- | iconv -f CP932 -t UTF-8 |
     tr -d '\r' | sed -n "${line}p")
 }
-for list in "fixed" "wild" "egg" "egg --final-only" "delivery" "dome"; do
-  # shellcheck disable=SC2086
-  header=$(header_of $list)
-  check "README.ja.md quotes the header of $list: $header" grep -qF "\`$header\`" README.ja.md
-done
+# Every list of the table, and the final view of one that has it.
+while read -r _ name _ _ final; do
+  views=("$name")
+  [[ $final != final ]] || views+=("$name --final-only")
+  for list in "${views[@]}"; do
+    # shellcheck disable=SC2086
+    header=$(header_of $list)
+    check "README.ja.md quotes the header of $list: $header" grep -qF "\`$header\`" README.ja.md
+  done
+done < <(build/tests/form_description | grep -a '^list ')
 # Every button and box of the form, by its text.
 while read -r _ id label; do
   ((id >= 200)) || continue

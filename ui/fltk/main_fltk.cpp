@@ -52,6 +52,7 @@
 #include "ui/fltk/fltk_font.h"
 #include "ui/form.h"
 #include "ui/interrupts.h"
+#include "ui/locale_utf8.h"
 #include "ui/main_window.h"
 #include "ui/messages.h"
 #include "ui/search.h"
@@ -144,22 +145,7 @@ std::string system_reason(int error) {
 
 // What the desktop's viewers read: the codeset of the user's LC_CTYPE, or, for a locale
 // this system does not have, what its name says.
-ListEncoding locale_list_encoding() {
-    const locale_t user = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
-    bool utf8 = false;
-    if (user != static_cast<locale_t>(nullptr)) {
-        utf8 = std::string_view(nl_langinfo_l(CODESET, user)) == "UTF-8";
-        freelocale(user);
-    } else {
-        for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-            const char* name = std::getenv(variable);
-            if (name == nullptr || *name == '\0') continue;
-            utf8 = locale_name_says_utf8(name);
-            break;
-        }
-    }
-    return utf8 ? ListEncoding::utf8 : ListEncoding::cp932;
-}
+ListEncoding locale_list_encoding() { return locale_is_utf8("") ? ListEncoding::utf8 : ListEncoding::cp932; }
 
 // Linux has the error number alone.
 SystemWords list_failure_reason(int error, std::uint32_t) { return {error, system_reason(error)}; }

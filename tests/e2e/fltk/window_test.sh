@@ -337,14 +337,10 @@ for locale in C C.UTF-8 ja_JP.UTF-8 en_US.UTF-8; do
     list_encoding=()
     [[ $locale == C ]] || list_encoding=(--encoding=utf-8)
     start_app "$folder" "" "$locale"
-    press_list fixed_button_id koteilist.txt
-    press_list egg_button_id egglist.txt
-    press_list wild_button_id yaseilist.txt
-    press_list delivery_button_id haitatulist.txt
-    press_list dome_button_id domelist.txt
-    for list in fixed:koteilist.txt egg:egglist.txt wild:yaseilist.txt delivery:haitatulist.txt dome:domelist.txt; do
-        expect_same_list "$folder" "${list#*:}" "${list%%:*}" "${configured[@]}" "${list_encoding[@]}"
-    done
+    while read -r -u 3 _ list file button _; do
+        press_list "$button" "$file"
+        expect_same_list "$folder" "$file" "$list" "${configured[@]}" "${list_encoding[@]}"
+    done 3< <(grep '^list ' <<<"$description")
 
     rm "$folder/koteilist.txt"
     mkdir "$folder/koteilist.txt"

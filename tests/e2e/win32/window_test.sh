@@ -39,6 +39,8 @@ box_title=$(described message_title)
 [[ -n $title && -n $box_title ]] || die "no window or message box title in the form's description"
 
 (($(grep -c '^control ' <<<"$description") == 15)) || die "the form's description has not 15 controls"
+# Every list of the table: its command line name, its file and its button.
+described_lists=$(grep '^list ' <<<"$description") || die "no list in the form's description"
 
 # ---- Display, prefix and folders ----
 
@@ -230,11 +232,9 @@ form=(--seed=1A2B3C4D5E6F7081 --offset=3 --first=5 --last=40 --omote-id=12345 --
   --metamon --kawarazu --id-correction)
 rm "$run1/koteilist.txt"
 
-press_list fixed_button_id && expect_same_list "$run1" koteilist.txt fixed "${form[@]}"
-press_list egg_button_id && expect_same_list "$run1" egglist.txt egg "${form[@]}"
-press_list wild_button_id && expect_same_list "$run1" yaseilist.txt wild "${form[@]}"
-press_list delivery_button_id && expect_same_list "$run1" haitatulist.txt delivery "${form[@]}"
-press_list dome_button_id && expect_same_list "$run1" domelist.txt dome "${form[@]}"
+while read -r -u 3 _ list file button _; do  # Wine's programs may read standard input
+  press_list "$button" && expect_same_list "$run1" "$file" "$list" "${form[@]}"
+done 3<<<"$described_lists"
 screenshot windows-window "$window"
 if [[ -n $shots ]]; then  # the egg list as a player reads it, in Notepad
   (cd "$run1" && exec wine notepad egglist.txt) >/dev/null 2>&1 &
