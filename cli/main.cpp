@@ -4,7 +4,6 @@
 #include <array>
 #include <cerrno>
 #include <cctype>
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -24,9 +23,12 @@
 #include "lists/output_encoding.h"
 #include "lists/row_filter.h"
 #include "lists/slot_names.h"
+#include "lists/typed_number.h"
 #include "help.h"
 #include "progress_line.h"
+#include "typed_values.h"
 #include "ui/form.h"
+#include "ui/form_notes.h"
 #include "ui/interrupts.h"
 #include "ui/memory_form.h"
 #include "ui/messages.h"
@@ -40,11 +42,24 @@ using namespace quillmarsh;
 struct TextOption {
     std::string_view name;
     int edit_id;
+    FormField field;
+    int config_line;
+    std::string_view english;  // the field, as a message names it
 };
 constexpr TextOption text_options[] = {
-    {"--seed", seed_edit_id},       {"--offset", offset_edit_id},     {"--first", first_edit_id},
-    {"--last", last_edit_id},       {"--omote-id", omote_id_edit_id}, {"--ura-id", ura_id_edit_id},
+    {"--seed", seed_edit_id, FormField::seed, 1, "the seed"},
+    {"--offset", offset_edit_id, FormField::offset, 2, "the offset"},
+    {"--first", first_edit_id, FormField::first, 0, "the first count"},
+    {"--last", last_edit_id, FormField::last, 0, "the last count"},
+    {"--omote-id", omote_id_edit_id, FormField::omote_id, 6, "the omote ID"},
+    {"--ura-id", ura_id_edit_id, FormField::ura_id, 7, "the ura ID"},
 };
+
+const TextOption& text_option_of(FormField field) {
+    for (const TextOption& option : text_options)
+        if (option.field == field) return option;
+    return text_options[0];
+}
 
 struct BoxOption {
     std::string_view name;
@@ -109,70 +124,67 @@ bool take_box(std::string_view arg, MemoryForm& form) {
     return false;
 }
 
-// One sign at most, then digits and nothing else.
-bool is_whole_number(std::string_view text) {
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// A whole number that fits the type, and nothing else.
-template <class Number>
-std::optional<Number> parse_whole_number(std::string_view text) {
-    if (!is_whole_number(text)) return std::nullopt;
-    Number number = 0;
-    const char* end = text.data() + text.size();
-    const auto [at, error] = std::from_chars(text.data() + (text.front() == '+' ? 1 : 0), end, number);
-    if (error != std::errc() || at != end) return std::nullopt;
-    return number;
-}
-
-std::optional<std::int32_t> parse_count_option(std::string_view text) { return parse_whole_number<std::int32_t>(text); }
-
-// The hexadecimal digits the seed's text holds where the form reads them: after blanks,
-// one sign and 0x. The edit reads 16; a 17th would be dropped without a word.
-std::size_t seed_digits(std::string_view text) {
-    while (!text.empty() && std::strchr(" \t\n\v\f\r", text.front()) != nullptr) text.remove_prefix(1);
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
-    if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text.remove_prefix(2);
-    const auto is_digit = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
-    return static_cast<std::size_t>(std::find_if_not(text.begin(), text.end(), is_digit) - text.begin());
-}
-
-std::vector<std::string_view> split_commas(std::string_view text) {
-    std::vector<std::string_view> parts;
-    for (std::size_t at = 0;;) {
-        const std::size_t comma = text.find(',', at);
-        parts.push_back(text.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at));
-        if (comma == std::string_view::npos) return parts;
-        at = comma + 1;
+// Why a text of the form cannot be read: of the option that typed it, or of the line of
+// config.txt that filled its edit.
+Message refused_text(const FieldRefusal& refusal, bool from_option) {
+    const TextOption& option = text_option_of(refusal.field);
+    const TypedNumber& number = refusal.reading;
+    const NumberRule rule = field_rule(refusal.field);
+    const bool hexadecimal = rule.base == NumberBase::hexadecimal;
+    const std::string line = std::to_string(option.config_line);
+    const std::string subject =
+        from_option ? std::string(option.name) : "config.txt line " + line + " (" + std::string(option.english) + ")";
+    const std::string character = japanese_text(number.character);
+    const std::string most = std::to_string(rule.most_digits), digits = std::to_string(number.digits);
+    const std::string_view japanese_digits = words_of(hexadecimal ? Words::hexadecimal_digits : Words::decimal_digits);
+    std::string english;
+    switch (number.problem) {
+        case NumberProblem::none: break;
+        case NumberProblem::foreign_character:
+            english = subject + " cannot hold '" + character + "': type " + (hexadecimal ? "0-9 and A-F" : "0-9") + " only";
+            break;
+        case NumberProblem::space_inside: english = subject + " has a space inside its number: type its digits together"; break;
+        case NumberProblem::misplaced_mark: english = subject + ": '" + character + "' goes once, before the digits"; break;
+        case NumberProblem::too_many_digits:
+            english = subject + " takes at most " + most + (hexadecimal ? " hexadecimal" : "") + " digits, not " + digits;
+            break;
     }
+    if (!from_option)  // the window's words, where config.txt put the text
+        return {english, japanese_text(say(Words::cli_config_line, {{"line", line}}) +
+                                       unreadable_number_words(field_words(refusal.field), number, rule))};
+    const std::string what_to_type = japanese_text(japanese_digits);
+    const Gaps gaps = {{"option", option.name}, {"character", character}, {"digits", what_to_type},
+                       {"most", most}, {"count", digits}};
+    const Words words = number.problem == NumberProblem::foreign_character ? Words::cli_typed_character_unusable
+                        : number.problem == NumberProblem::space_inside   ? Words::cli_typed_space_inside
+                        : number.problem == NumberProblem::misplaced_mark ? Words::cli_typed_mark_misplaced
+                                                                          : Words::cli_typed_too_many_digits;
+    return {english, japanese(words, gaps)};
 }
 
-// The argument in the system's encoding: CP932 bytes, or UTF-8.
-bool is_named(std::string_view argument, std::string_view cp932_name) {
-    return argument == cp932_name || argument == cp932_to_utf8(cp932_name);
+// 'ひかえめ', 'おくびょう' or 'おっとり'; 「ひかえめ」, 「おくびょう」か「おっとり」.
+Message named_choices(const std::vector<std::string_view>& names) {
+    Message choices;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string name = japanese_text(names[i]);
+        choices.english += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + ("'" + name + "'");
+        choices.japanese += (i == 0 ? "" : japanese_text("か")) + japanese_text("「") + name + japanese_text("」");
+    }
+    return choices;
 }
 
-std::string_view without_utf8_filling(std::string_view text) {
-    constexpr std::string_view filling = "\xE3\x80\x80";  // U+3000, the full-width space
-    while (text.size() >= filling.size() && text.substr(text.size() - filling.size()) == filling)
-        text.remove_suffix(filling.size());
-    return text;
-}
-
-// A name as the list writes it, with its full-width filling, or as a person types it,
-// without: in CP932 or in UTF-8.
-bool names(std::string_view argument, std::string_view cp932_name) {
-    const std::string_view name = without_filling(cp932_name);
-    return !name.empty() && (without_filling(argument) == name || without_utf8_filling(argument) == cp932_to_utf8(name));
+std::vector<std::string_view> nature_names() {
+    std::vector<std::string_view> names(std::begin(NatureTable), std::end(NatureTable));
+    names.push_back(kawarazu_name);
+    return names;
 }
 
 // The bit of RowFilter::natures, or -1.
-int nature_bit(std::string_view argument) {
-    if (const auto number = parse_count_option(argument); number && *number >= 0 && *number < 25) return *number;
+int nature_bit(std::string_view cp932) {
+    if (const auto number = whole_number(cp932, 0, 24).number) return static_cast<int>(*number);
     for (int i = 0; i < 25; ++i)
-        if (names(argument, NatureTable[i])) return i;
-    if (names(argument, kawarazu_name)) return kawarazu_nature_bit;
+        if (names(cp932, NatureTable[i])) return i;
+    if (names(cp932, kawarazu_name)) return kawarazu_nature_bit;
     return -1;
 }
 
@@ -190,7 +202,7 @@ enum class Taken { no, yes, error };
 // Each value of a list, or the usage error of the first bad one.
 template <class TakeOne>
 bool take_each(std::string_view values, Message& problem, TakeOne&& take_one) {
-    for (std::string_view value : split_commas(values))
+    for (std::string_view value : split_values(values))
         if (!take_one(value, problem)) return false;
     return true;
 }
@@ -198,24 +210,30 @@ bool take_each(std::string_view values, Message& problem, TakeOne&& take_one) {
 // Six stats H,A,B,C,D,S of 0 to 31.
 bool take_stats(std::string_view name, std::string_view value, std::array<int, stat_count>& stats,
                 Message& problem) {
-    const auto parts = split_commas(value);
+    const auto parts = split_values(value);
     bool good = parts.size() == stat_count;
     for (std::size_t stat = 0; stat < parts.size() && good; ++stat) {
-        const auto number = parse_count_option(parts[stat]);
-        good = number && *number >= lowest_stat && *number <= highest_stat;
-        if (good) stats[stat] = *number;
+        const auto number = whole_number(parts[stat], lowest_stat, highest_stat).number;
+        good = number.has_value();
+        if (good) stats[stat] = static_cast<int>(*number);
     }
     if (!good)
-        problem = {std::string(name) + " needs six stats H,A,B,C,D,S of 0 to 31, not '" + std::string(value) + "'",
-                   japanese(Words::cli_stats_invalid, {{"option", name}, {"value", value}})};
+        problem = {std::string(name) + " needs six stats H,A,B,C,D,S of 0 to 31, not '" + japanese_text(value) + "'",
+                   japanese(Words::cli_stats_invalid, {{"option", name}, {"value", japanese_text(value)}})};
     return good;
 }
 
 bool take_nature(std::string_view name, RowFilter& filter, Message& problem) {
     const int bit = nature_bit(name);
     if (bit < 0) {
-        problem = {"unknown nature '" + std::string(name) + "': a name as the list writes it, or 0 to 24",
-                   japanese(Words::cli_nature_unknown, {{"value", name}})};
+        const std::string typed = japanese_text(name);
+        const std::vector<std::string_view> nearest =
+            whole_number(name, 0, 0).whole ? std::vector<std::string_view>{} : nearest_names(name, nature_names());
+        const Message choices = named_choices(nearest);
+        problem = nearest.empty() ? Message{"unknown nature '" + typed + "': a name as the list writes it, or 0 to 24",
+                                            japanese(Words::cli_nature_unknown, {{"value", typed}})}
+                                  : Message{"there is no nature '" + typed + "': did you mean " + choices.english + "?",
+                                            japanese(Words::cli_nature_nearest, {{"value", typed}, {"names", choices.japanese}})};
         return false;
     }
     filter.natures |= std::uint32_t{1} << bit;
@@ -236,14 +254,14 @@ struct SlotNames {
 // A slot by its number, or every slot whose line of yasei.txt is that name.
 bool take_slot(std::string_view value, SlotNames& slot_names, RowFilter& filter, Message& problem) {
     std::uint32_t slots = 0;
-    if (const auto slot = parse_count_option(value); slot && *slot >= 1 && *slot <= appearance_slot_count)
-        slots = std::uint32_t{1} << (*slot - 1);
-    if (slots == 0 && !is_whole_number(value))
+    const WholeNumber number = whole_number(value, 1, appearance_slot_count);
+    if (number.number) slots = std::uint32_t{1} << (*number.number - 1);
+    if (!number.whole)
         for (int slot = 0; slot < appearance_slot_count; ++slot)
             if (names(value, slot_names.get().names[slot])) slots |= std::uint32_t{1} << slot;
     if (slots == 0) {
-        problem = {"unknown slot '" + std::string(value) + "': 1 to 12 as the lines of yasei.txt, or a name of its lines",
-                   japanese(Words::cli_slot_unknown, {{"value", value}})};
+        problem = {"unknown slot '" + japanese_text(value) + "': 1 to 12 as the lines of yasei.txt, or a name of its lines",
+                   japanese(Words::cli_slot_unknown, {{"value", japanese_text(value)}})};
         return false;
     }
     filter.slots |= slots;
@@ -251,12 +269,13 @@ bool take_slot(std::string_view value, SlotNames& slot_names, RowFilter& filter,
 }
 
 bool take_ability(std::string_view value, RowFilter& filter, Message& problem) {
-    const unsigned bit = value == "1" ? ability_first_bit : value == "2" ? ability_second_bit
-                         : value == "dream"                              ? ability_dream_bit
-                                                                         : 0;
+    const auto number = whole_number(value, 1, 2).number;
+    const unsigned bit = number == 1 ? ability_first_bit : number == 2 ? ability_second_bit
+                         : names(value, "dream")                       ? ability_dream_bit
+                                                                       : 0;
     if (bit == 0) {
-        problem = {"--ability is 1, 2 or dream, not '" + std::string(value) + "'",
-                   japanese(Words::cli_ability_unknown, {{"value", value}})};
+        problem = {"--ability is 1, 2 or dream, not '" + japanese_text(value) + "'",
+                   japanese(Words::cli_ability_unknown, {{"value", japanese_text(value)}})};
         return false;
     }
     filter.abilities |= bit;
@@ -271,17 +290,17 @@ bool take_inherited(std::string_view value, RowFilter& filter, Message& problem)
     if (good) wanted.stat = static_cast<int>(stat);
     const std::string_view parent = good ? value.substr(1) : std::string_view{};
     if (good && !parent.empty()) {
-        if (is_named(parent, "-先"))
+        if (parent == "-先")
             wanted.parent = InheritParent::first;
-        else if (is_named(parent, "-後"))
+        else if (parent == "-後")
             wanted.parent = InheritParent::later;
         else
             good = false;
     }
     if (!good) {
-        problem = {"unknown inherited stat '" + std::string(value) + "': H, A, B, C, D or S, alone or with -" +
-                       cp932_to_utf8("先") + " or -" + cp932_to_utf8("後"),
-                   japanese(Words::cli_inherited_unknown, {{"value", value}})};
+        problem = {"unknown inherited stat '" + japanese_text(value) + "': H, A, B, C, D or S, alone or with -" +
+                       japanese_text("先") + " or -" + japanese_text("後"),
+                   japanese(Words::cli_inherited_unknown, {{"value", japanese_text(value)}})};
         return false;
     }
     if (filter.inherited_count == static_cast<int>(filter.inherited.size())) {
@@ -295,13 +314,21 @@ bool take_inherited(std::string_view value, RowFilter& filter, Message& problem)
 // A trainer by name as the list writes it, or by index 0 to 51 in the game's order.
 bool take_trainer(std::string_view value, RowFilter& filter, Message& problem) {
     int trainer = -1;
-    if (const auto number = parse_count_option(value); number && *number >= 0 && *number < trainer_count)
-        trainer = *number;
-    for (int i = 0; i < trainer_count && trainer < 0; ++i)
+    const WholeNumber number = whole_number(value, 0, trainer_count - 1);
+    if (number.number) trainer = static_cast<int>(*number.number);
+    for (int i = 0; i < trainer_count && trainer < 0 && !number.whole; ++i)
         if (names(value, TrainerTable[i])) trainer = i;
     if (trainer < 0) {
-        problem = {"unknown trainer '" + std::string(value) + "': a name as the dome list writes it, or 0 to 51",
-                   japanese(Words::cli_trainer_unknown, {{"value", value}})};
+        const std::string typed = japanese_text(value);
+        const std::vector<std::string_view> nearest =
+            number.whole ? std::vector<std::string_view>{}
+                         : nearest_names(value, std::vector<std::string_view>(std::begin(TrainerTable), std::end(TrainerTable)));
+        const Message choices = named_choices(nearest);
+        problem = nearest.empty()
+                      ? Message{"unknown trainer '" + typed + "': a name as the dome list writes it, or 0 to 51",
+                                japanese(Words::cli_trainer_unknown, {{"value", typed}})}
+                      : Message{"there is no trainer '" + typed + "': did you mean " + choices.english + "?",
+                                japanese(Words::cli_trainer_nearest, {{"value", typed}, {"names", choices.japanese}})};
         return false;
     }
     if (filter.lineup_length == static_cast<int>(filter.lineup.size())) {
@@ -313,24 +340,33 @@ bool take_trainer(std::string_view value, RowFilter& filter, Message& problem) {
 }
 
 bool take_limit(std::string_view value, RowFilter& filter, Message& problem) {
-    const auto limit = parse_whole_number<std::int64_t>(value);
-    if (!limit || *limit < 1) {
-        constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
-        problem = is_whole_number(value)
-                      ? Message{"--limit takes 1 to " + std::to_string(most) + " rows, not " + std::string(value),
-                                japanese(Words::cli_limit_out_of_range, {{"most", japanese_number(most)}, {"value", value}})}
-                      : Message{"--limit needs a whole number of rows, not '" + std::string(value) + "'",
-                                japanese(Words::cli_limit_not_whole, {{"value", value}})};
+    constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
+    const WholeNumber limit = whole_number(value, 1, most);
+    if (!limit.number) {
+        const std::string typed = japanese_text(value);
+        problem = limit.whole
+                      ? Message{"--limit takes 1 to " + std::to_string(most) + " rows, not " + typed,
+                                japanese(Words::cli_limit_out_of_range, {{"most", japanese_number(most)}, {"value", typed}})}
+                      : Message{"--limit needs a whole number of rows, not '" + typed + "'",
+                                japanese(Words::cli_limit_not_whole, {{"value", typed}})};
         return false;
     }
-    filter.limit = *limit;
+    filter.limit = *limit.number;
     return true;
 }
 
 constexpr std::string_view valued_filters[] = {"--nature", "--slot",    "--min",     "--max",   "--gender",
                                                "--ability", "--inherit", "--lineup", "--limit"};
 
-// A filter given again replaces what it said before, as every option does.
+// The list's marks and the words a Japanese player has for them, in either kana.
+EggGender gender_named(std::string_view cp932) {
+    if (names(cp932, "male") || names(cp932, "♂") || names(cp932, "オス")) return EggGender::male;
+    if (names(cp932, "female") || names(cp932, "♀") || names(cp932, "メス")) return EggGender::female;
+    return EggGender::any;
+}
+
+// A filter given again replaces what it said before, as every option does. The value is
+// CP932, as the form holds text.
 bool take_valued_filter(std::string_view name, std::string_view value, SlotNames& slot_names,
                         RowFilter& filter, Message& problem) {
     const RowFilter unset;
@@ -354,10 +390,11 @@ bool take_valued_filter(std::string_view name, std::string_view value, SlotNames
     if (name == "--max") return take_stats(name, value, filter.max_stats, problem);
     if (name == "--limit") return take_limit(value, filter, problem);
     // --gender
-    filter.gender = value == "male" ? EggGender::male : value == "female" ? EggGender::female : EggGender::any;
+    filter.gender = gender_named(value);
     if (filter.gender == EggGender::any)
-        problem = {"--gender is male or female, not '" + std::string(value) + "'",
-                   japanese(Words::cli_gender_unknown, {{"value", value}})};
+        problem = {"--gender is male or female (" + japanese_text("♂ or ♀, オス or メス") + "), not '" +
+                       japanese_text(value) + "'",
+                   japanese(Words::cli_gender_unknown, {{"value", japanese_text(value)}})};
     return filter.gender != EggGender::any;
 }
 
@@ -374,7 +411,8 @@ Taken take_filter(std::string_view arg, SlotNames& slot_names, FindOptions& find
                        japanese(Words::cli_needs_value_after_equals, {{"option", name}})};
             return Taken::error;
         }
-        if (!take_valued_filter(name, arg.substr(name.size() + 1), slot_names, find.filter, problem)) return Taken::error;
+        const std::string value = form_text_of_argument(arg.substr(name.size() + 1));
+        if (!take_valued_filter(name, value, slot_names, find.filter, problem)) return Taken::error;
         find.given.emplace_back(name);
         return Taken::yes;
     }
@@ -446,6 +484,26 @@ std::optional<Message> refusal(const FindOptions& find, const ListKind& kind, co
     const FilterCheck check = check_filter(kind, find.filter, request);
     if (check.verdict == FilterVerdict::not_shown) return not_shown(check.field, find.filter, kind);
     if (check.verdict == FilterVerdict::never_matches) return never_matches(check, find.filter);
+    return std::nullopt;
+}
+
+// What a written list was not as typed: the range of a list (the last count above the
+// clamp, or after the first), or the ★ of a search judged for both IDs 0.
+std::optional<Message> written_note(const FormReading& reading, const FindOptions& find, const ListRequest& request) {
+    if (find.find) {
+        if (!judges_star_for_ids_zero(find.filter, request.omote_id, request.ura_id)) return std::nullopt;
+        return Message{"the colour variant marks were judged for IDs 0: give your own with --omote-id and --ura-id",
+                       japanese(Words::cli_star_judged_for_ids_zero)};
+    }
+    if (request.first > reading.typed_last) {
+        const std::string first = std::to_string(request.first), last = std::to_string(reading.typed_last);
+        return Message{"--first " + first + " is after --last " + last + ": the list holds its header only",
+                       japanese(Words::cli_counts_reversed_header_only,
+                                {{"first", japanese_number(request.first)}, {"last", japanese_number(reading.typed_last)}})};
+    }
+    if (reading.typed_last > max_last_count)
+        return Message{"the list ends at count " + std::to_string(max_last_count) + "; find searches beyond it",
+                       japanese(Words::cli_list_ends_at_last_count, {{"most", japanese_number(max_last_count)}})};
     return std::nullopt;
 }
 
@@ -578,6 +636,7 @@ int main(int argc, char** argv) {
     FindOptions find;
     SlotNames slot_names;
     std::optional<std::string_view> form_range_option;  // --first or --last, which find does not take
+    std::array<bool, form_field_count> typed_fields{};   // the edits an option typed into
     const auto needs_value = [&](std::string_view option) {
         return usage_error(voice, {"option " + std::string(option) + " needs a value",
                                    japanese(Words::cli_needs_value, {{"option", option}})});
@@ -599,10 +658,8 @@ int main(int argc, char** argv) {
         if (text_option != nullptr) {
             std::string value;
             if (!take_value(arg, text_option->name, argc, argv, i, value)) return needs_value(arg);
-            if (const std::size_t digits = seed_digits(value); text_option->edit_id == seed_edit_id && digits > seed_digit_chars)
-                return usage_error(voice, {"--seed takes at most 16 hexadecimal digits, not " + std::to_string(digits),
-                                           japanese(Words::cli_seed_too_long, {{"digits", std::to_string(digits)}})});
-            form.set_control_text(text_option->edit_id, value.c_str());
+            form.set_control_text(text_option->edit_id, form_text_of_argument(value).c_str());
+            typed_fields[static_cast<std::size_t>(text_option->field)] = true;
             if (text_option->edit_id == first_edit_id || text_option->edit_id == last_edit_id)
                 form_range_option = form_range_option.value_or(text_option->name);
             continue;
@@ -628,20 +685,22 @@ int main(int argc, char** argv) {
             const std::string_view name = arg.substr(0, arg.find('='));
             std::string value;
             if (!take_value(arg, name, argc, argv, i, value)) return needs_value(name);
-            const auto count = parse_count_option(value);
             constexpr auto lowest = std::numeric_limits<std::int32_t>::min(), highest = std::numeric_limits<std::int32_t>::max();
-            if (!count && is_whole_number(value))
+            const std::string text = form_text_of_argument(value);
+            const WholeNumber count = whole_number(text, lowest, highest);
+            const std::string typed = japanese_text(text);
+            if (!count.number && count.whole)
                 return usage_error(
                     voice, {std::string(name) + " takes " + std::to_string(lowest) + " to " + std::to_string(highest) +
-                                ", not " + value,
+                                ", not " + typed,
                             japanese(Words::cli_count_out_of_range, {{"option", name},
                                                                      {"lowest", japanese_number(lowest)},
                                                                      {"highest", japanese_number(highest)},
-                                                                     {"value", value}})});
-            if (!count)
-                return usage_error(voice, {std::string(name) + " needs a whole number, not '" + value + "'",
-                                           japanese(Words::cli_count_not_whole, {{"option", name}, {"value", value}})});
-            (name == "--from" ? find.from : find.to) = *count;
+                                                                     {"value", typed}})});
+            if (!count.number)
+                return usage_error(voice, {std::string(name) + " needs a whole number, not '" + typed + "'",
+                                           japanese(Words::cli_count_not_whole, {{"option", name}, {"value", typed}})});
+            (name == "--from" ? find.from : find.to) = static_cast<std::int32_t>(*count.number);
             find.given.emplace_back(name);
             continue;
         }
@@ -668,7 +727,12 @@ int main(int argc, char** argv) {
         return usage_error(voice, {"a list name is needed: " + english_list_names(),
                                    japanese(Words::cli_no_list, {{"lists", japanese_lists}})});
 
-    ListRequest request = read_list_request(form);
+    const FormReading reading = read_list_request(form);
+    if (!reading.refusals.empty()) {
+        const FieldRefusal& refusal = reading.refusals.front();
+        return usage_error(voice, refused_text(refusal, typed_fields[static_cast<std::size_t>(refusal.field)]));
+    }
+    ListRequest request = reading.request;
     if (find.find) {
         if (form_range_option)
             return usage_error(voice, {"find takes --from and --to, not " + std::string(*form_range_option),
@@ -713,5 +777,7 @@ int main(int argc, char** argv) {
         say_not_written(voice, result, to_standard_output);
         return 1;
     }
+    if (const std::optional<Message> note = written_note(reading, find, request))
+        speak(voice, stderr, "quillmarsh-cli: " + said(voice, *note) + "\n");
     return print_written(voice, result, to_standard_output, find.find);
 }

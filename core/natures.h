@@ -1,10 +1,12 @@
 // Natures, personality values and the colour-variant test shared by the lists.
-// Names are CP932 bytes (the sources are compiled with a CP932 execution charset).
+// Names are CP932 bytes, made by the compiler from the sources' UTF-8 (core/cp932_literal.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+
+#include "core/cp932_literal.h"
 
 namespace quillmarsh {
 
@@ -14,11 +16,11 @@ constexpr bool has_bit31(std::uint32_t value) { return (value >> 31) != 0; }
 // Every name is five double-byte characters, padded with full-width spaces, so the
 // nature column is always 10 bytes wide.
 inline constexpr std::string_view NatureTable[25] = {
-    "がんばりや", "さみしがり", "ゆうかん　", "いじっぱり", "やんちゃ　",
-    "ずぶとい　", "すなお　　", "のんき　　", "わんぱく　", "のうてんき",
-    "おくびょう", "せっかち　", "まじめ　　", "ようき　　", "むじゃき　",
-    "ひかえめ　", "おっとり　", "れいせい　", "てれや　　", "うっかりや",
-    "おだやか　", "おとなしい", "なまいき　", "しんちょう", "きまぐれ　",
+    u8"がんばりや"_cp932, u8"さみしがり"_cp932, u8"ゆうかん　"_cp932, u8"いじっぱり"_cp932, u8"やんちゃ　"_cp932,
+    u8"ずぶとい　"_cp932, u8"すなお　　"_cp932, u8"のんき　　"_cp932, u8"わんぱく　"_cp932, u8"のうてんき"_cp932,
+    u8"おくびょう"_cp932, u8"せっかち　"_cp932, u8"まじめ　　"_cp932, u8"ようき　　"_cp932, u8"むじゃき　"_cp932,
+    u8"ひかえめ　"_cp932, u8"おっとり　"_cp932, u8"れいせい　"_cp932, u8"てれや　　"_cp932, u8"うっかりや"_cp932,
+    u8"おだやか　"_cp932, u8"おとなしい"_cp932, u8"なまいき　"_cp932, u8"しんちょう"_cp932, u8"きまぐれ　"_cp932,
 };
 
 // Every name, and the "変わらず　" that can stand in the column instead, has the same
@@ -32,7 +34,7 @@ static_assert([] {
 
 // A name as a person types it: without the full-width filling the list writes after it.
 constexpr std::string_view without_filling(std::string_view name) {
-    constexpr std::string_view filling = "　";
+    constexpr std::string_view filling = u8"　"_cp932;
     while (name.size() >= filling.size() && name.substr(name.size() - filling.size()) == filling)
         name.remove_suffix(filling.size());
     return name;

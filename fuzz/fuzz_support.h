@@ -154,10 +154,17 @@ inline std::vector<std::string> characters(std::string_view file, int (*cp932_co
             }
             utf8 = utf8 || point >= 0x80;
         }
-        if (!utf8) {
-            std::vector<std::string> bytes;
-            for (char byte : file) bytes.emplace_back(1, byte);
-            return bytes;
+        if (!utf8) {  // a lead byte and the byte after it that can be its second are one character
+            std::vector<std::string> cp932;
+            for (std::size_t i = 0; i < file.size(); ++i) {
+                const auto lead = static_cast<unsigned char>(file[i]);
+                const auto next = i + 1 < file.size() ? static_cast<unsigned char>(file[i + 1]) : 0;
+                const bool pair = ((lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC)) &&
+                                  next >= 0x40 && next <= 0xFC && next != 0x7F;
+                cp932.push_back(std::string(file.substr(i, pair ? 2 : 1)));
+                if (pair) ++i;
+            }
+            return cp932;
         }
     }
     std::vector<std::string> converted;
@@ -172,20 +179,54 @@ inline std::vector<std::string> characters(std::string_view file, int (*cp932_co
 
 }  // namespace text_file
 
+// Each CP932 character of a typed number as the number rule reads it: ASCII as itself, a
+// full-width twin of a number's character as its half-width form, anything else as -1.
+// cp932_code: the engine's table.
+inline std::vector<int> typed_readings(const std::string& text, int (*cp932_code)(char32_t)) {
+    constexpr std::u32string_view twins = U"０１２３４５６７８９ＡＢＣＤＥＦａｂｃｄｅｆＸｘ＋－　";
+    constexpr std::string_view ascii = "0123456789ABCDEFabcdefXx+- ";
+    std::vector<int> read;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        const bool pair = ((byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC)) && next >= 0x40 &&
+                          next <= 0xFC && next != 0x7F;
+        if (!pair) {
+            read.push_back(byte < 0x80 ? byte : -1);
+            continue;
+        }
+        const int code = byte << 8 | next;
+        ++i;
+        int twin = -1;
+        for (std::size_t t = 0; t < twins.size(); ++t)
+            if (cp932_code(twins[t]) == code) twin = ascii[t];
+        read.push_back(twin);
+    }
+    return read;
+}
+
 // The user's text files as the program must read them, character by character: a Ctrl-Z
-// ends the file, CR LF is one LF, and the file comes in reads of at most 255 bytes, each
-// ending after its LF, or before a character that does not fit.
+// ends the file; CR LF, a lone CR and LF each end a line, as one LF; every other control
+// character but the zero byte is a space; a line keeps the characters that fit 255 bytes,
+// with its LF when that fits too, and the rest of a longer line is dropped.
 inline std::vector<std::string> text_reads(const std::vector<std::string>& characters, std::size_t max_reads) {
     std::vector<std::string> text;
     for (std::size_t i = 0; i < characters.size() && characters[i] != "\x1A"; ++i) {
-        if (characters[i] == "\r" && i + 1 < characters.size() && characters[i + 1] == "\n") continue;
-        text.push_back(characters[i]);
+        const std::string& c = characters[i];
+        if (c == "\r" && i + 1 < characters.size() && characters[i + 1] == "\n") continue;
+        const bool control = c.size() == 1 && ((c[0] > 0 && c[0] < 0x20 && c[0] != '\n') || c[0] == 0x7F);
+        text.push_back(c == "\r" ? "\n" : control ? " " : c);
     }
     std::vector<std::string> reads;
     std::size_t at = 0;
     while (at < text.size() && reads.size() < max_reads) {
         std::string read;
-        while (at < text.size() && read.size() + text[at].size() <= 255) {
+        while (at < text.size()) {
+            if (read.size() + text[at].size() > 255) {
+                while (at < text.size() && text[at] != "\n") ++at;
+                ++at;
+                break;
+            }
             read += text[at++];
             if (read.back() == '\n') break;
         }
@@ -194,7 +235,7 @@ inline std::vector<std::string> text_reads(const std::vector<std::string>& chara
     return reads;
 }
 
-// A read without its line feed, as far as a C string carries it (up to a zero byte).
+// A line without its line feed, as far as a C string carries it (up to a zero byte).
 inline std::string name_of_read(const std::string& read) {
     const std::string text = !read.empty() && read.back() == '\n' ? read.substr(0, read.size() - 1) : read;
     return text.substr(0, text.find('\0'));

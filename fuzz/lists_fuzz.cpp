@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstring>
 
+#include "core/cp932_literal.h"
 #include "fuzz_support.h"
 #include "lists/dome_list.h"
 #include "lists/egg_list.h"
@@ -103,7 +104,7 @@ std::string hex(std::uint32_t value) {
     std::snprintf(text, sizeof text, "%08X", value);
     return text;
 }
-const char* colour_end(std::uint32_t pv, const ListRequest& r) { return colour(pv, r) ? ",★\r\n" : ",\r\n"; }
+const char* colour_end(std::uint32_t pv, const ListRequest& r) { return colour(pv, r) ? u8",★\r\n"_cp932 : ",\r\n"; }
 
 enum class List { fixed, wild, egg_per_step, egg_final, delivery, dome };
 
@@ -115,13 +116,13 @@ void expected_row(List list, const ListRequest& r, const SlotNameTable& names, V
     switch (list) {
         case List::fixed: {
             const std::uint32_t pv = encounter_pv(v[p + 1], r);
-            row.append(nature(v[p + 2])).append(",").append(v[p] >> 31 ? "○," : "×,").append(hex(pv)).append(colour_end(pv, r));
+            row.append(nature(v[p + 2])).append(",").append(v[p] >> 31 ? u8"○,"_cp932 : u8"×,"_cp932).append(hex(pv)).append(colour_end(pv, r));
             return;
         }
         case List::wild: {
             const std::uint32_t pv = encounter_pv(v[p + 3], r);
             row.append(names.names[slot(v[p + 1])]).append(",").append(nature(v[p + 4])).append(",");
-            if (p != 0) row += v[p] >> 31 ? "○" : "×";
+            if (p != 0) row += v[p] >> 31 ? u8"○"_cp932 : u8"×"_cp932;
             row.append(",").append(hex(pv)).append(colour_end(pv, r));
             return;
         }
@@ -151,7 +152,7 @@ void expected_row(List list, const ListRequest& r, const SlotNameTable& names, V
     const char* name = nature(v[p]);
     std::int64_t at = p + 1;
     if (r.with_kawarazu) {
-        if (v[p + 1] >> 31) name = "変わらず　";
+        if (v[p + 1] >> 31) name = u8"変わらず　"_cp932;
         at = p + 2;
     }
     if (!final_view) row.append(hex(v[p])).append(",");
@@ -161,7 +162,7 @@ void expected_row(List list, const ListRequest& r, const SlotNameTable& names, V
         at += 2;
     } else {
         dream = upper(v[at], 5) >= 2;
-        if (!final_view) row += dream ? "夢," : "×,";
+        if (!final_view) row += dream ? u8"夢,"_cp932 : u8"×,"_cp932;
         at += 1;
     }
     int taken[3];
@@ -172,42 +173,42 @@ void expected_row(List list, const ListRequest& r, const SlotNameTable& names, V
         at += 2;
         if (std::find(taken, taken + count, stat) != taken + count) continue;
         taken[count++] = stat;
-        row.append(StatLabelTable[stat]).append(later ? "後," : "先,");
+        row.append(StatLabelTable[stat]).append(later ? u8"後,"_cp932 : u8"先,"_cp932);
     } while (final_view && count < 3);
     const std::uint32_t raw = v[at];
     const std::uint32_t pv = raw == 0 ? 0 : raw - 1;
     const int gender = static_cast<int>(pv & 0xFF);
     const int ability = static_cast<int>((pv >> 16) & 1) + 1;
     if (final_view) {
-        row += gender <= 126 ? "♀," : "♂,";
+        row += gender <= 126 ? u8"♀,"_cp932 : u8"♂,"_cp932;
         if (dream)
-            row += "夢特性,";
+            row += u8"夢特性,"_cp932;
         else
-            row.append("特性").append(number(ability)).append(",");
+            row.append(u8"特性"_cp932).append(number(ability)).append(",");
     } else {
-        row.append(gender <= 126 ? "♀-" : "♂-").append(number(ability)).append(",");
+        row.append(gender <= 126 ? u8"♀-"_cp932 : u8"♂-"_cp932).append(number(ability)).append(",");
     }
     row.append(hex(pv)).append(",").append(number(gender)).append(colour_end(pv, r));
 }
 
 std::string expected_headers(List list, const ListRequest& r) {
     switch (list) {
-        case List::fixed: return "消費数,性格,シンクロ,性格値,色違い\r\n";
-        case List::wild: return "消費数,出現,性格,シンクロ,性格値,色違い\r\n";
-        case List::delivery: return "消費数,性格,H,A,B,C,D,S\r\n";
-        case List::dome: return "消費数,1,2,3,4,5,6\r\n";
+        case List::fixed: return u8"消費数,性格,シンクロ,性格値,色違い\r\n"_cp932;
+        case List::wild: return u8"消費数,出現,性格,シンクロ,性格値,色違い\r\n"_cp932;
+        case List::delivery: return u8"消費数,性格,H,A,B,C,D,S\r\n"_cp932;
+        case List::dome: return u8"消費数,1,2,3,4,5,6\r\n"_cp932;
         case List::egg_per_step:
         case List::egg_final: break;
     }
-    std::string headers = std::string(r.with_metamon ? "＜メタモン有り・" : "＜メタモン無し・") +
-                          (r.with_kawarazu ? "変わらず有り＞" : "変わらず無し＞") + "\r\n";
+    std::string headers = std::string(r.with_metamon ? u8"＜メタモン有り・"_cp932 : u8"＜メタモン無し・"_cp932) +
+                          (r.with_kawarazu ? u8"変わらず有り＞"_cp932 : u8"変わらず無し＞"_cp932) + "\r\n";
     if (list == List::egg_final)
-        headers += "消費数,性格,遺伝1,遺伝2,遺伝3,性別,特性,性格値,性別値";
+        headers += u8"消費数,性格,遺伝1,遺伝2,遺伝3,性別,特性,性格値,性別値"_cp932;
     else if (r.with_metamon)
-        headers += "消費数,乱数,性格,遺伝箇所,性別特性,性格値,性別値";
+        headers += u8"消費数,乱数,性格,遺伝箇所,性別特性,性格値,性別値"_cp932;
     else
-        headers += "消費数,乱数,性格,夢遺伝,遺伝箇所,性別特性,性格値,性別値";
-    return headers + ",色違い\r\n";
+        headers += u8"消費数,乱数,性格,夢遺伝,遺伝箇所,性別特性,性格値,性別値"_cp932;
+    return headers + u8",色違い\r\n"_cp932;
 }
 
 // ---- What holds for any list, checked on the bytes alone ----
@@ -223,7 +224,7 @@ void split(std::string_view line, char separator, std::vector<std::string_view>&
 std::string shown(std::string_view text) { return fuzz::printable(text); }
 
 bool is_nature(std::string_view text, bool kawarazu_allowed) {
-    return std::find(std::begin(NatureTable), std::end(NatureTable), text) != std::end(NatureTable) || (kawarazu_allowed && text == "変わらず　");
+    return std::find(std::begin(NatureTable), std::end(NatureTable), text) != std::end(NatureTable) || (kawarazu_allowed && text == u8"変わらず　"_cp932);
 }
 
 bool is_trainer(std::string_view text) {
@@ -250,12 +251,12 @@ void check_row_shape(List list, const ListRequest& r, std::string_view line, std
     if (list == List::delivery) return;
     const std::size_t pv_field = list == List::fixed || list == List::wild ? fields.size() - 2 : fields.size() - 3;
     const std::string_view mark = fields.back();
-    FUZZ_CHECK(mark.empty() || mark == "★", "colour column \"%s\"", shown(mark).c_str());
+    FUZZ_CHECK(mark.empty() || mark == u8"★"_cp932, "colour column \"%s\"", shown(mark).c_str());
     const std::string_view pv_text = fields[pv_field];
     FUZZ_CHECK(pv_text.size() == 8 && pv_text.find_first_not_of("0123456789ABCDEF") == std::string_view::npos,
                "personality value \"%s\"", shown(pv_text).c_str());
     const std::uint32_t pv = static_cast<std::uint32_t>(std::strtoul(std::string(pv_text).c_str(), nullptr, 16));
-    FUZZ_CHECK((mark == "★") == colour(pv, r), "mark \"%s\" for pv %08X", shown(mark).c_str(), pv);
+    FUZZ_CHECK((mark == u8"★"_cp932) == colour(pv, r), "mark \"%s\" for pv %08X", shown(mark).c_str(), pv);
 }
 
 int append(void* context, const char* bytes, std::size_t size) {
@@ -335,8 +336,8 @@ RowFilter filter_from(fuzz::Bytes& bytes, List list) {
 // Whether a row of the list passes the filter, read from its fields alone.
 bool row_passes(List list, const RowFilter& filter, const SlotNameTable& names, std::string_view line,
                 const std::vector<std::string_view>& fields) {
-    if (filter.star && fields.back() != "★") return false;
-    if (filter.sync && fields[list == List::wild ? fields.size() - 3 : 2] != "○") return false;
+    if (filter.star && fields.back() != u8"★"_cp932) return false;
+    if (filter.sync && fields[list == List::wild ? fields.size() - 3 : 2] != u8"○"_cp932) return false;
     if (filter.natures != 0) {
         const std::size_t at = list == List::wild ? fields.size() - 4 : list == List::egg_per_step ? 2 : 1;
         const auto named = std::find(std::begin(NatureTable), std::end(NatureTable), fields[at]);
@@ -361,9 +362,9 @@ bool row_passes(List list, const RowFilter& filter, const SlotNameTable& names, 
     }
     for (int i = 0; i < filter.lineup_length; ++i)
         if (fields[1 + i] != TrainerTable[filter.lineup[i]]) return false;
-    if (filter.gender != EggGender::any && fields[5] != (filter.gender == EggGender::female ? "♀" : "♂")) return false;
+    if (filter.gender != EggGender::any && fields[5] != (filter.gender == EggGender::female ? u8"♀"_cp932 : u8"♂"_cp932)) return false;
     if (filter.abilities != 0) {
-        const unsigned shown = fields[6] == "夢特性" ? ability_dream_bit : fields[6] == "特性1" ? ability_first_bit : ability_second_bit;
+        const unsigned shown = fields[6] == u8"夢特性"_cp932 ? ability_dream_bit : fields[6] == u8"特性1"_cp932 ? ability_first_bit : ability_second_bit;
         if ((filter.abilities & shown) == 0) return false;
     }
     for (int i = 0; i < filter.inherited_count; ++i) {
@@ -372,7 +373,7 @@ bool row_passes(List list, const RowFilter& filter, const SlotNameTable& names, 
         for (std::size_t at = 2; at <= 4; ++at)
             shown |= fields[at].substr(0, 2) == StatLabelTable[wanted.stat] &&
                      (wanted.parent == InheritParent::either ||
-                      fields[at].substr(2) == (wanted.parent == InheritParent::later ? "後" : "先"));
+                      fields[at].substr(2) == (wanted.parent == InheritParent::later ? u8"後"_cp932 : u8"先"_cp932));
         if (!shown) return false;
     }
     return true;

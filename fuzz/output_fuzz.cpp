@@ -3,6 +3,7 @@
 // large chunks, and nothing may reach the sink after it has failed.
 #include <cerrno>
 
+#include "core/cp932_literal.h"
 #include "fuzz_support.h"
 #include "lists/lists.h"
 
@@ -92,13 +93,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const std::uint32_t t = ((pv >> 16) ^ pv ^ static_cast<std::uint32_t>(ids.omote_id) ^
                                          static_cast<std::uint32_t>(ids.ura_id)) & 0xFFFF;
                 write_colour_end(pv, ids, out);
-                expected += t <= 7 ? ",★\r\n" : ",\r\n";
+                expected += t <= 7 ? u8",★\r\n"_cp932 : ",\r\n";
                 break;
             }
             case 6: {
                 const bool yes = bytes.byte() & 1;
-                out.either(yes, "○,", "×,");
-                expected += yes ? "○," : "×,";
+                out.either(yes, u8"○,"_cp932, u8"×,"_cp932);
+                expected += yes ? u8"○,"_cp932 : u8"×,"_cp932;
                 break;
             }
             case 7: out.comma(); expected += ","; break;

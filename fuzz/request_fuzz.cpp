@@ -1,63 +1,42 @@
-// The form-text parsers and make_list_request against the rules written out afresh:
-// white space, one sign, an optional 0x, then 16 hexadecimal digits at most; 8 characters of a count.
+// make_list_request against the reading rule written out afresh: blanks, one sign, 0x (of
+// the seed), then at most 16 hexadecimal digits of the seed or 8 decimal digits of every
+// other edit, then blanks; full-width twins of those characters read as they do. Any
+// other text is refused, counts as 0, and is named among the refusals in the form's order.
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 #include "fuzz_support.h"
+#include "lists/cp932.h"
 #include "lists/list_request.h"
 
 namespace {
 
 using namespace quillmarsh;
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+int digit_of(int c, bool hexadecimal) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (hexadecimal && c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (hexadecimal && c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
 
-// Index after the blanks and the sign; sets negative for "-".
-std::size_t skip_sign(const std::string& text, bool& negative) {
+std::optional<std::uint64_t> expected_number(const std::string& text, bool hexadecimal, std::size_t most_digits) {
+    const std::vector<int> c = fuzz::typed_readings(text, cp932_code);
+    const auto blank = [](int r) { return r == ' ' || r == '\t' || r == '\n' || r == '\v' || r == '\f' || r == '\r'; };
     std::size_t i = 0;
-    while (i < text.size() && is_blank(text[i])) ++i;
-    negative = i < text.size() && text[i] == '-';
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
-    return i;
-}
-
-// Sixteen digits at most, counted from where they begin.
-std::uint64_t expected_seed(const std::string& text) {
-    bool negative;
-    std::size_t i = skip_sign(text, negative);
-    if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] | 0x20) == 'x') i += 2;
-    std::uint64_t seed = 0;
-    for (const std::size_t end = std::min(text.size(), i + 16); i < end; ++i) {
-        const char c = text[i];
-        const char lower = static_cast<char>(c | 0x20);
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (lower >= 'a' && lower <= 'f')
-            digit = lower - 'a' + 10;
-        else
-            break;
-        seed = (seed << 4) | static_cast<std::uint64_t>(digit);
+    while (i < c.size() && blank(c[i])) ++i;
+    bool negative = false;
+    if (i < c.size() && (c[i] == '+' || c[i] == '-')) negative = c[i++] == '-';
+    if (hexadecimal && i + 1 < c.size() && c[i] == '0' && (c[i + 1] == 'x' || c[i + 1] == 'X')) i += 2;
+    std::uint64_t number = 0;
+    for (std::size_t digits = 0; i < c.size() && digit_of(c[i], hexadecimal) >= 0; ++i) {
+        if (++digits > most_digits) return std::nullopt;
+        number = number * (hexadecimal ? 16 : 10) + static_cast<std::uint64_t>(digit_of(c[i], hexadecimal));
     }
-    return negative ? ~seed + 1 : seed;
-}
-
-// Decimal over the whole text; beyond 2^40 the number stays at 2^40.
-std::int64_t expected_decimal(const std::string& text) {
-    constexpr std::int64_t saturation = std::int64_t{1} << 40;
-    bool negative;
-    std::size_t i = skip_sign(text, negative);
-    std::int64_t number = 0;
-    bool saturated = false;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        if (!saturated) number = number * 10 + (text[i] - '0');
-        if (number >= saturation) saturated = true;
-    }
-    if (saturated) number = saturation;
-    return negative ? -number : number;
-}
-
-std::int32_t expected_count(const std::string& text) {
-    return static_cast<std::int32_t>(expected_decimal(text.substr(0, 8)));
+    while (i < c.size() && blank(c[i])) ++i;
+    if (i != c.size()) return std::nullopt;
+    return negative ? 0 - number : number;
 }
 
 }  // namespace
@@ -68,25 +47,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FormTexts texts;
     std::string* const fields[] = {&texts.seed, &texts.offset, &texts.first, &texts.last, &texts.omote_id, &texts.ura_id};
     for (std::string* field : fields) *field = bytes.text(40);
-    const std::string whole = bytes.rest();
-
-    FUZZ_CHECK(parse_seed_text(texts.seed) == expected_seed(texts.seed), "seed text \"%s\"", fuzz::printable(texts.seed).c_str());
-    FUZZ_CHECK(parse_decimal(whole) == expected_decimal(whole), "decimal text \"%s\"", fuzz::printable(whole).c_str());
-    for (const std::string* field : fields) {
-        const std::int32_t count = parse_count_text(*field);
-        FUZZ_CHECK(count == expected_count(*field), "count text \"%s\"", fuzz::printable(*field).c_str());
-        FUZZ_CHECK(count >= -9999999 && count <= 99999999, "count %d out of eight characters", count);
-    }
 
     const FormTicks form_ticks{(ticks & 1) != 0, (ticks & 2) != 0, (ticks & 4) != 0, (ticks & 8) != 0};
-    const ListRequest request = make_list_request(texts, form_ticks);
-    FUZZ_CHECK(request.initial_seed == expected_seed(texts.seed), "request seed");
-    FUZZ_CHECK(request.offset == expected_count(texts.offset), "request offset");
-    FUZZ_CHECK(request.first == expected_count(texts.first), "request first");
-    FUZZ_CHECK(request.last == std::min(expected_count(texts.last), 9990), "request last from \"%s\"",
-               fuzz::printable(texts.last).c_str());
-    FUZZ_CHECK(request.omote_id == expected_count(texts.omote_id), "request omote_id");
-    FUZZ_CHECK(request.ura_id == expected_count(texts.ura_id), "request ura_id");
+    const FormReading reading = make_list_request(texts, form_ticks);
+    std::optional<std::uint64_t> expected[form_field_count];
+    std::vector<FormField> refused;
+    for (int f = 0; f < form_field_count; ++f) {
+        const bool seed = f == 0;
+        expected[f] = expected_number(*fields[f], seed, seed ? 16 : 8);
+        if (!expected[f]) refused.push_back(static_cast<FormField>(f));
+    }
+    FUZZ_CHECK(reading.refusals.size() == refused.size(), "%zu refusals, expected %zu", reading.refusals.size(),
+               refused.size());
+    for (std::size_t r = 0; r < refused.size(); ++r)
+        FUZZ_CHECK(reading.refusals[r].field == refused[r], "refusal %zu of field %d, expected %d", r,
+                   static_cast<int>(reading.refusals[r].field), static_cast<int>(refused[r]));
+    const auto count = [&](int f) { return static_cast<std::int32_t>(expected[f].value_or(0)); };
+    const ListRequest& request = reading.request;
+    FUZZ_CHECK(request.initial_seed == expected[0].value_or(0), "seed of \"%s\"", fuzz::printable(texts.seed).c_str());
+    FUZZ_CHECK(request.offset == count(1), "offset of \"%s\"", fuzz::printable(texts.offset).c_str());
+    FUZZ_CHECK(request.first == count(2), "first of \"%s\"", fuzz::printable(texts.first).c_str());
+    FUZZ_CHECK(reading.typed_last == count(3), "last of \"%s\"", fuzz::printable(texts.last).c_str());
+    FUZZ_CHECK(request.last == std::min(count(3), 9990), "clamped last of \"%s\"", fuzz::printable(texts.last).c_str());
+    FUZZ_CHECK(request.omote_id == count(4), "omote_id of \"%s\"", fuzz::printable(texts.omote_id).c_str());
+    FUZZ_CHECK(request.ura_id == count(5), "ura_id of \"%s\"", fuzz::printable(texts.ura_id).c_str());
+    for (int f = 1; f < form_field_count; ++f)
+        FUZZ_CHECK(count(f) >= -99999999 && count(f) <= 99999999, "count %d beyond eight digits", count(f));
     FUZZ_CHECK(request.with_metamon == form_ticks.metamon && request.with_kawarazu == form_ticks.kawarazu &&
                    request.id_correction == form_ticks.id_correction && request.final_only == form_ticks.final_only,
                "request boxes");

@@ -1,5 +1,6 @@
-// yasei.txt of arbitrary bytes: twelve reads at most, each without its line feed, and the
-// slots the file has no line for keep the names of the load before. A file taken for
+// yasei.txt of arbitrary bytes: twelve lines at most, each without its line feed and with
+// no control character, and the slots the file has no line for keep the names of the load
+// before. A file taken for
 // UTF-8 or UTF-16 gives names of whole CP932 characters only.
 #include "fuzz_support.h"
 #include "lists/cp932.h"
@@ -23,6 +24,9 @@ void check_names(const SlotNameTable& table, const std::vector<std::string>& rea
         FUZZ_CHECK(name == expected, "%s, slot %d: got \"%s\", expected \"%s\"", when, slot, fuzz::printable(name).c_str(),
                    fuzz::printable(expected).c_str());
         FUZZ_CHECK(name.size() <= 255 && name.find('\n') == std::string::npos, "slot %d: a name holds a line feed or is too long", slot);
+        for (const char c : name)
+            FUZZ_CHECK(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F, "slot %d: \"%s\" holds a control character", slot,
+                       fuzz::printable(name).c_str());
         FUZZ_CHECK(!converted || cp932_to_utf8(name).find("\xEF\xBF\xBD") == std::string::npos,
                    "slot %d: \"%s\" holds bytes that are no CP932", slot, fuzz::printable(name).c_str());
     }

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "lists/cp932_table.h"
+#include "core/cp932_literal.h"
+#include "core/cp932_table.h"
 #include "lists/unicode.h"
 
 namespace quillmarsh {
@@ -11,10 +12,7 @@ namespace {
 
 constexpr char32_t replacement = 0xFFFD;
 
-bool is_trail_byte(unsigned char byte) { return byte >= 0x40 && byte <= 0xFC && byte != 0x7F; }
 bool is_half_width_katakana(unsigned char byte) { return byte >= 0xA1 && byte <= 0xDF; }
-
-constexpr int lead_of_row(int row) { return row <= 0x9F - 0x81 ? 0x81 + row : 0xE0 + row - (0x9F - 0x81 + 1); }
 
 char32_t double_byte_character(unsigned char lead, unsigned char trail) {
     const int row = lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + (0x9F - 0x81 + 1);
@@ -33,30 +31,6 @@ void append_utf8(char32_t c, std::string& utf8) {
     utf8 += static_cast<char>(0x80 | (c & 0x3F));
 }
 
-// The table read backwards, made once. Rows in ascending order, each code kept only when
-// no lower one has its character: JIS rows first, then NEC's row 13 (87), then IBM's
-// extensions (FA to FC).
-struct CodesOfCharacters {
-    std::uint16_t codes[0x10000] = {};  // 0: none; ASCII is not looked up here
-
-    CodesOfCharacters() {
-        for (char32_t c = 0xFF61; c <= 0xFF9F; ++c) codes[c] = static_cast<std::uint16_t>(0xA1 + (c - 0xFF61));
-        for (int row = 0; row < cp932_lead_rows; ++row) {
-            const int lead = lead_of_row(row);
-            if (lead == 0xED || lead == 0xEE) continue;
-            for (int trail = 0; trail < cp932_trails; ++trail) {
-                const char32_t c = cp932_double_bytes[row][trail];
-                if (c != 0 && codes[c] == 0) codes[c] = static_cast<std::uint16_t>(lead << 8 | (0x40 + trail));
-            }
-        }
-    }
-};
-
-const CodesOfCharacters& codes_of_characters() {
-    static const CodesOfCharacters table;
-    return table;
-}
-
 // Bytes of a string, for the decoders.
 struct StringBytes {
     std::string_view text;
@@ -67,10 +41,22 @@ struct StringBytes {
 
 }  // namespace
 
+// Both kana rows run in the same order; the katakana's skips 0x837F.
+int folded_cp932_character(std::string_view text, std::size_t& at) {
+    const auto byte = static_cast<unsigned char>(text[at++]);
+    if (!is_cp932_lead_byte(byte) || at == text.size()) return byte >= 'a' && byte <= 'z' ? byte - 'a' + 'A' : byte;
+    int code = byte << 8 | static_cast<unsigned char>(text[at++]);
+    if (code >= 0x829F && code <= 0x82F1) {
+        code = 0x8340 + (code - 0x829F);
+        if (code >= 0x837F) ++code;
+    }
+    return code;
+}
+
 int cp932_code(char32_t c) {
     if (c < 0x80) return static_cast<int>(c);
     if (c > 0xFFFF) return -1;
-    const std::uint16_t code = codes_of_characters().codes[c];
+    const std::uint16_t code = cp932_codes<>.of[c];
     return code != 0 ? code : -1;
 }
 
@@ -97,7 +83,7 @@ std::size_t append_utf8_of_whole_characters(std::string_view cp932, std::string&
         const unsigned char byte = bytes[i];
         if (is_cp932_lead_byte(byte)) {
             if (i + 1 == size) return 1;
-            const bool pair = is_trail_byte(bytes[i + 1]);
+            const bool pair = is_cp932_trail_byte(bytes[i + 1]);
             append_utf8(pair ? double_byte_character(byte, bytes[i + 1]) : replacement, utf8);
             i += pair ? 2 : 1;
         } else {

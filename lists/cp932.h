@@ -1,4 +1,4 @@
-// CP932 as Windows maps it, both ways, from the one table of lists/cp932_table.h: the
+// CP932 as Windows maps it, both ways, from the one table of core/cp932_table.h: the
 // lists are CP932, and text that comes in or goes out as Unicode meets them here. No
 // converter of the system is used, so every system converts alike.
 #pragma once
@@ -18,6 +18,13 @@ constexpr bool is_cp932_lead_byte(unsigned char byte) {
 // where the character was; a plain "?" could be the user's own.
 inline constexpr std::string_view cp932_unmapped = "\x81\x48";
 static_assert(cp932_unmapped.size() == 2);
+
+// The second byte of a character of two bytes: 40 to FC but 7F.
+constexpr bool is_cp932_trail_byte(unsigned char byte) { return byte >= 0x40 && byte <= 0xFC && byte != 0x7F; }
+
+// One character of CP932 text as a code to compare by, as a person types a name: lead << 8
+// | trail, a hiragana as its katakana, an ASCII letter as upper case; `at` moves past it.
+int folded_cp932_character(std::string_view text, std::size_t& at);
 
 // A character's CP932 code: one byte below 0x100, else lead << 8 | trail; -1 when it has
 // none. Where Windows has two codes for one character, its own choice: the lowest code

@@ -1,3 +1,4 @@
+#include "core/cp932_literal.h"
 #include "core/natures.h"
 #include "lists/lists.h"
 #include "lists/table_blocks.h"
@@ -6,7 +7,7 @@ namespace quillmarsh {
 namespace {
 
 void write_header(const ListContext&, ListOutput& out) {
-    out.literal("消費数,性格,H,A,B,C,D,S");
+    out.literal(u8"消費数,性格,H,A,B,C,D,S"_cp932);
     out.line_end();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/cp932_literal.h"
 #include "lists/lists.h"
 #include "lists/table_blocks.h"
 
@@ -41,7 +42,7 @@ DomeLineup draw_dome_lineup(const std::uint32_t* values) {
 namespace {
 
 void write_header(const ListContext&, ListOutput& out) {
-    out.literal("消費数,1,2,3,4,5,6");
+    out.literal(u8"消費数,1,2,3,4,5,6"_cp932);
     out.line_end();
 }
 
@@ -57,6 +58,18 @@ void write_row(const ListRequest& request, std::int64_t p, const DomeLineup& lin
 bool keeps(const RowFilter& filter, const DomeLineup& lineup) {
     return std::equal(filter.lineup.begin(), filter.lineup.begin() + filter.lineup_length, lineup.begin());
 }
+
+// The values v whose scale_to(v, n) is `place`: first to first + size - 1.
+struct ValueRun {
+    std::uint32_t first = 0;
+    std::uint32_t size = 0;
+};
+constexpr ValueRun values_drawing(int place, int n) {
+    const auto start = [n](int p) { return ((std::uint64_t{static_cast<std::uint32_t>(p)} << 32) + n - 1) / n; };
+    return {static_cast<std::uint32_t>(start(place)), static_cast<std::uint32_t>(start(place + 1) - start(place))};
+}
+static_assert(values_drawing(0, 52).first == 0 && values_drawing(51, 52).first + values_drawing(51, 52).size == 0);
+static_assert(scale_to(values_drawing(7, 52).first - 1, 52) == 6 && scale_to(values_drawing(7, 52).first, 52) == 7);
 
 // The places of the pool that the filter's trainers are drawn from, draw by draw: a row
 // shows them exactly when its j-th value draws place j of 52 - j. False when no row can
@@ -89,9 +102,11 @@ void write_rows(const ListContext& context, ListOutput& out) {
     for_each_marked_row(
         context, 5,
         // The first trainer comes from one value: 51 of 52 positions end here.
+        // The values that draw that place are one run: one comparison, in any vector lanes
+        // (WebAssembly's have no multiply of 32 by 32 bits into 64).
         [&](const std::uint32_t* v, std::int32_t count, std::uint8_t* marks) {
-            const int first_place = possible ? places[0] : trainer_count;  // no value draws place 52
-            for (std::int32_t k = 0; k < count; ++k) marks[k] = draws_place(v[k], 0, first_place);
+            const ValueRun run = possible ? values_drawing(places[0], trainer_count) : ValueRun{};
+            for (std::int32_t k = 0; k < count; ++k) marks[k] = v[k] - run.first < run.size;
         },
         [&](const TableBlock& t, std::int64_t p) {
             const std::uint32_t* v = &t.values[p - t.start];

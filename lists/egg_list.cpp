@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/cp932_literal.h"
 #include "lists/egg_filter.h"
 #include "lists/lists.h"
 #include "lists/table_blocks.h"
@@ -12,16 +13,16 @@ namespace {
 
 void write_header(const ListContext& context, ListOutput& out) {
     const ListRequest& request = context.request;
-    out.either(request.with_metamon, "＜メタモン有り・", "＜メタモン無し・");
-    out.either(request.with_kawarazu, "変わらず有り＞", "変わらず無し＞");
+    out.either(request.with_metamon, u8"＜メタモン有り・"_cp932, u8"＜メタモン無し・"_cp932);
+    out.either(request.with_kawarazu, u8"変わらず有り＞"_cp932, u8"変わらず無し＞"_cp932);
     out.line_end();
     if (request.final_only)
-        out.literal("消費数,性格,遺伝1,遺伝2,遺伝3,性別,特性,性格値,性別値");
+        out.literal(u8"消費数,性格,遺伝1,遺伝2,遺伝3,性別,特性,性格値,性別値"_cp932);
     else if (request.with_metamon)
-        out.literal("消費数,乱数,性格,遺伝箇所,性別特性,性格値,性別値");
+        out.literal(u8"消費数,乱数,性格,遺伝箇所,性別特性,性格値,性別値"_cp932);
     else
-        out.literal("消費数,乱数,性格,夢遺伝,遺伝箇所,性別特性,性格値,性別値");
-    out.literal(",色違い");
+        out.literal(u8"消費数,乱数,性格,夢遺伝,遺伝箇所,性別特性,性格値,性別値"_cp932);
+    out.literal(u8",色違い"_cp932);
     out.line_end();
 }
 
@@ -60,14 +61,14 @@ InheritanceDraws inheritance_draws(Value&& value, std::int64_t r) {
 
 // The fields from 遺伝 to 特性 come from tables, each moved at once without a branch: a
 // row's stats, parents, gender and ability are as random as its values.
-constexpr std::size_t parent_mark_bytes = sizeof "後," - 1;
-static_assert(sizeof "先," - 1 == parent_mark_bytes);
+constexpr std::size_t parent_mark_bytes = sizeof u8"後,"_cp932 - 1;
+static_assert(sizeof u8"先,"_cp932 - 1 == parent_mark_bytes);
 constexpr std::size_t inherited_text_bytes = 2 + parent_mark_bytes;
 
 // A 遺伝 field and its comma, by stat and parent (先 0, 後 1).
 constexpr auto inherited_texts = [] {
     std::array<std::array<std::array<char, inherited_text_bytes>, 2>, 6> texts{};
-    constexpr const char* marks[2] = {"先,", "後,"};
+    constexpr const char* marks[2] = {u8"先,"_cp932, u8"後,"_cp932};
     for (int stat = 0; stat < 6; ++stat) {
         for (int parent = 0; parent < 2; ++parent) {
             std::array<char, inherited_text_bytes>& text = texts[stat][parent];
@@ -80,10 +81,12 @@ constexpr auto inherited_texts = [] {
 }();
 
 // 性別 and 特性 with their commas, by gender (♂ 0, ♀ 1) and ability (夢特性 0, then its number).
-constexpr char gender_ability_texts[2][3][16] = {{"♂,夢特性,", "♂,特性1,", "♂,特性2,"},
-                                                 {"♀,夢特性,", "♀,特性1,", "♀,特性2,"}};
-constexpr std::size_t gender_ability_bytes[3] = {sizeof "♂,夢特性," - 1, sizeof "♂,特性1," - 1, sizeof "♂,特性2," - 1};
-static_assert(sizeof "♀," == sizeof "♂,");
+constexpr std::array<char, 16> gender_ability_texts[2][3] = {
+    {padded_bytes<16>(u8"♂,夢特性,"_cp932), padded_bytes<16>(u8"♂,特性1,"_cp932), padded_bytes<16>(u8"♂,特性2,"_cp932)},
+    {padded_bytes<16>(u8"♀,夢特性,"_cp932), padded_bytes<16>(u8"♀,特性1,"_cp932), padded_bytes<16>(u8"♀,特性2,"_cp932)}};
+constexpr std::size_t gender_ability_bytes[3] = {sizeof u8"♂,夢特性,"_cp932 - 1, sizeof u8"♂,特性1,"_cp932 - 1,
+                                                 sizeof u8"♂,特性2,"_cp932 - 1};
+static_assert(sizeof u8"♀,"_cp932 == sizeof u8"♂,"_cp932);
 
 void write_final_row(const ListContext& context, const TableBlock& t, std::int64_t i, ListOutput& out) {
     const ListRequest& request = context.request;
@@ -104,7 +107,7 @@ void write_final_row(const ListContext& context, const TableBlock& t, std::int64
     for (const InheritancePick& pick : draws.picks)
         out.fixed_width<inherited_text_bytes>(inherited_texts[pick.stat][pick.parent].data());
     const int ability = egg.dream ? 0 : ability_number(pv);
-    out.padded<sizeof gender_ability_texts[0][0]>(gender_ability_texts[is_female(gender_value(pv))][ability],
+    out.padded<sizeof gender_ability_texts[0][0]>(gender_ability_texts[is_female(gender_value(pv))][ability].data(),
                                                   gender_ability_bytes[ability]);
     write_pv_to_row_end(pv, request, out);
 }
@@ -123,9 +126,9 @@ void write_per_step_row(const ListContext& context, const TableBlock& t, std::in
     out.comma();
     write_nature(egg.nature, out);
     out.comma();
-    if (!request.with_metamon) out.either(egg.dream, "夢,", "×,");
+    if (!request.with_metamon) out.either(egg.dream, u8"夢,"_cp932, u8"×,"_cp932);
     out.fixed_width<inherited_text_bytes>(inherited_texts[stat_index(v[r])][later_parent(v[r + 1])].data());
-    out.either(is_female(gender_value(pv)), "♀-", "♂-");
+    out.either(is_female(gender_value(pv)), u8"♀-"_cp932, u8"♂-"_cp932);
     out.decimal(ability_number(pv));
     out.comma();
     write_pv_to_row_end(pv, request, out);

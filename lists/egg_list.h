@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/cp932_literal.h"
 #include "core/natures.h"
 #include "lists/list_format.h"
 
@@ -27,7 +28,7 @@ inline constexpr const char* StatLabelTable[stat_count] = {&stat_label_bytes[0],
 
 // What the 性格 column shows when the 変わらず parent passes its nature on: as wide as a
 // nature.
-inline constexpr std::string_view kawarazu_name = "変わらず　";
+inline constexpr std::string_view kawarazu_name = u8"変わらず　"_cp932;
 static_assert(kawarazu_name.size() == nature_name_bytes);
 
 struct InheritancePick {

@@ -1,3 +1,4 @@
+#include "core/cp932_literal.h"
 #include "core/natures.h"
 #include "lists/lists.h"
 #include "lists/table_blocks.h"
@@ -6,7 +7,7 @@ namespace quillmarsh {
 namespace {
 
 void write_header(const ListContext&, ListOutput& out) {
-    out.literal("消費数,性格,シンクロ,性格値,色違い");
+    out.literal(u8"消費数,性格,シンクロ,性格値,色違い"_cp932);
     out.line_end();
 }
 
@@ -15,7 +16,7 @@ void write_row(const ListRequest& request, const TableBlock& t, std::int64_t p, 
     out.comma();
     write_nature(nature_name(t.value(p + 2)), out);
     out.comma();
-    out.either(has_bit31(t.value(p)), "○,", "×,");
+    out.either(has_bit31(t.value(p)), u8"○,"_cp932, u8"×,"_cp932);
     out.hex8(pv);
     write_colour_end(pv, request, out);
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/cp932_literal.h"
 #include "lists/list_file.h"
 #include "lists/list_format.h"
 #include "lists/lists.h"
@@ -36,18 +37,18 @@ struct ListKind {
 // In the order the search window offers them and the command line names them in a set;
 // the command line's help and usage errors name them in the order of their button ids.
 inline constexpr ListKind list_kinds[] = {
-    {"fixed", "koteilist.txt", 200, "固定リスト", "固定", "fixed encounters", &fixed_list, false,
+    {"fixed", "koteilist.txt", 200, u8"固定リスト"_cp932, u8"固定"_cp932, "fixed encounters", &fixed_list, false,
      field_set(FilterField::star, FilterField::sync, FilterField::nature), 0},
-    {"wild", "yaseilist.txt", 202, "野生リスト", "野生", "wild encounters", &wild_list, true,
+    {"wild", "yaseilist.txt", 202, u8"野生リスト"_cp932, u8"野生"_cp932, "wild encounters", &wild_list, true,
      field_set(FilterField::star, FilterField::sync, FilterField::nature, FilterField::slot), 0},
-    {"egg", "egglist.txt", 201, "タマゴリスト", "タマゴ", "eggs", &egg_list, false,
+    {"egg", "egglist.txt", 201, u8"タマゴリスト"_cp932, u8"タマゴ"_cp932, "eggs", &egg_list, false,
      field_set(FilterField::star, FilterField::nature, FilterField::kawarazu_nature, FilterField::gender,
                FilterField::ability),
      field_set(FilterField::star, FilterField::nature, FilterField::kawarazu_nature, FilterField::gender,
                FilterField::ability, FilterField::dream_ability, FilterField::inherit)},
-    {"delivery", "haitatulist.txt", 203, "配達員リスト", "配達員", "the delivery person", &delivery_list, false,
+    {"delivery", "haitatulist.txt", 203, u8"配達員リスト"_cp932, u8"配達員"_cp932, "the delivery person", &delivery_list, false,
      field_set(FilterField::nature, FilterField::stats), 0},
-    {"dome", "domelist.txt", 204, "ドームリスト", "ドーム", "the dome line-up", &dome_list, false,
+    {"dome", "domelist.txt", 204, u8"ドームリスト"_cp932, u8"ドーム"_cp932, "the dome line-up", &dome_list, false,
      field_set(FilterField::lineup), 0},
 };
 inline constexpr std::size_t list_kind_count = std::size(list_kinds);

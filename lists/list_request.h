@@ -1,20 +1,21 @@
-// The request a list command builds from the form's texts and boxes, the rules that read
-// those texts, and the positions its rows stand at.
+// The request a list command builds from the form's texts and boxes, and the positions its
+// rows stand at; lists/typed_number.h reads the texts. Knows no window.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "lists/typed_number.h"
 
 namespace quillmarsh {
 
 inline constexpr std::int32_t max_last_count = 9990;
-// What a list reads of the form's texts: 16 hexadecimal digits of the seed, counted after
-// its blanks, sign and 0x; 8 characters of every other edit. The edits take no more than
-// that, the seed edit room for a sign and 0x before its digits.
-inline constexpr std::size_t seed_digit_chars = 16;
+// What the edits take: room for a sign and 0x before the seed's 16 digits, and 8 characters
+// of every other edit (lists/typed_number.h reads them).
 inline constexpr std::size_t seed_edit_chars = 19;
-inline constexpr std::size_t count_text_chars = 8;
+inline constexpr std::size_t count_edit_chars = 8;
 // A window hands over at most this much of an edit's text; config.txt's lines fit.
 inline constexpr std::size_t form_text_bytes = 255;
 
@@ -31,8 +32,7 @@ struct ListRequest {
     bool final_only = false;
 };
 
-// The six edit texts as the form holds them; make_list_request applies the cut, and no
-// one else does.
+// The six edit texts as the form holds them, in the form's order.
 struct FormTexts {
     std::string seed;
     std::string offset;
@@ -49,11 +49,25 @@ struct FormTicks {
     bool final_only = false;
 };
 
-std::uint64_t parse_seed_text(std::string_view text);
-// Decimal over the whole text (white space, one sign, digits); saturates far beyond 32 bits.
-std::int64_t parse_decimal(std::string_view text);
-std::int32_t parse_count_text(std::string_view text);
-ListRequest make_list_request(const FormTexts& texts, const FormTicks& ticks);
+enum class FormField { seed, offset, first, last, omote_id, ura_id };
+inline constexpr int form_field_count = 6;
+
+// A text of the form that holds no number the rule reads, and why.
+struct FieldRefusal {
+    FormField field;
+    TypedNumber reading;
+};
+
+// What a press of a list button reads. A field that was refused counts as 0 in `request`,
+// which no list is written from while any field is refused.
+struct FormReading {
+    ListRequest request;
+    std::int32_t typed_last = 0;         // before the clamp to max_last_count
+    std::vector<FieldRefusal> refusals;  // in the form's order; empty when every text reads
+};
+
+NumberRule field_rule(FormField field);
+FormReading make_list_request(const FormTexts& texts, const FormTicks& ticks);
 
 // Rows exist only for positions 0 and up; an empty range has first > last.
 struct PositionRange {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/cp932_literal.h"
 #include "core/natures.h"
 #include "lists/list_format.h"
 
@@ -24,7 +25,7 @@ inline void write_nature(std::string_view name, ListOutput& out) {
 
 // The 色違い column, always last in its row.
 inline void write_colour_end(std::uint32_t pv, const ListRequest& request, ListOutput& out) {
-    out.either(is_colour_variant(pv, request.omote_id, request.ura_id), ",★\r\n", ",\r\n");
+    out.either(is_colour_variant(pv, request.omote_id, request.ura_id), u8",★\r\n"_cp932, ",\r\n");
 }
 
 // A search's test of a fixed or wild encounter row, by the columns it shows: its

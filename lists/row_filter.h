@@ -106,6 +106,12 @@ void mark_held_choices(const ChoiceRuns& runs, std::int32_t count, std::uint8_t*
     }
 }
 
+// A ★ search with both identifiers 0 judges the marks for ID 0, which is seldom the
+// player's own: the search still runs, and its end says so.
+inline bool judges_star_for_ids_zero(const RowFilter& filter, std::int32_t omote_id, std::int32_t ura_id) {
+    return filter.star && omote_id == 0 && ura_id == 0;
+}
+
 // What each filter looks at, to tell whether a list shows it (the table of lists,
 // lists/list_kinds.h, says which list shows which). `ability` is the 特性 column's 1 and 2,
 // which both egg views show; `dream_ability` its 夢特性, which only the final view writes.

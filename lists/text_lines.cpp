@@ -84,7 +84,14 @@ TextLineReader::Unit TextLineReader::decode() {
         const int byte = file_.peek();
         if (byte < 0) return {{}, 0};
         file_.skip();
-        return {{static_cast<unsigned char>(byte)}, 1};
+        const auto lead = static_cast<unsigned char>(byte);
+        if (!is_cp932_lead_byte(lead)) return {{lead}, 1};
+        // A lead byte without its second byte is a character of its own: a line end after
+        // it is still a line end.
+        const int trail = file_.peek();
+        if (trail < 0 || !is_cp932_trail_byte(static_cast<unsigned char>(trail))) return {{lead}, 1};
+        file_.skip();
+        return {{lead, static_cast<unsigned char>(trail)}, 2};
     }
     const char32_t c = encoding_ == TextEncoding::utf8 ? unicode::take_utf8(file_) : utf16_.take(file_);
     if (c == unicode::end_of_text) return {{}, 0};
@@ -95,37 +102,46 @@ TextLineReader::Unit TextLineReader::decode() {
     return {{static_cast<unsigned char>(code >> 8), static_cast<unsigned char>(code & 0xFF)}, 2};
 }
 
+// CR LF, a lone CR and LF each end a line, and come as LF; every other control character
+// but the zero byte comes as a space, so that none reaches a list.
 TextLineReader::Unit TextLineReader::next_unit() {
     if (ended_) return {{}, 0};
-    const Unit unit = has_pending_ ? pending_ : decode();
+    Unit unit = has_pending_ ? pending_ : decode();
     has_pending_ = false;
     const bool single = unit.size == 1;
     if (unit.size == 0 || (single && unit.bytes[0] == ctrl_z)) {
         ended_ = true;
         return {{}, 0};
     }
-    if (!single || unit.bytes[0] != '\r') return unit;
-    const Unit after = decode();
-    if (after.size == 1 && after.bytes[0] == '\n') return after;
-    pending_ = after;
-    has_pending_ = true;
+    if (!single) return unit;
+    const unsigned char byte = unit.bytes[0];
+    if (byte == '\r') {
+        const Unit after = decode();
+        if (!(after.size == 1 && after.bytes[0] == '\n')) {
+            pending_ = after;
+            has_pending_ = true;
+        }
+        return {{'\n'}, 1};
+    }
+    if ((byte < 0x20 && byte != '\n' && byte != '\0') || byte == 0x7F) unit.bytes[0] = ' ';
     return unit;
 }
 
 bool TextLineReader::read_line(TextLine& line) {
     line.size = 0;
     if (file_.file == nullptr) return false;
-    while (line.size < line_read_bytes) {
-        const Unit unit = next_unit();
-        if (unit.size == 0) break;
-        if (line.size + unit.size > line_read_bytes) {  // begins the next read instead
-            pending_ = unit;
-            has_pending_ = true;
+    for (Unit unit; (unit = next_unit()).size != 0;) {
+        const bool line_end = unit.size == 1 && unit.bytes[0] == '\n';
+        if (line.size + unit.size > line_read_bytes) {
+            // The line is cut after its last whole character that fits, and its rest dropped:
+            // the next read is the next line.
+            while (!line_end && (unit = next_unit()).size != 0 && !(unit.size == 1 && unit.bytes[0] == '\n')) {
+            }
             break;
         }
         std::memcpy(line.bytes + line.size, unit.bytes, unit.size);
         line.size += unit.size;
-        if (unit.size == 1 && unit.bytes[0] == '\n') break;
+        if (line_end) break;
     }
     line.bytes[line.size] = '\0';
     return line.size != 0;

@@ -1,13 +1,15 @@
 // Reading the user's small text files (yasei.txt, config.txt) line by line, the same on
-// every platform, as a Windows text-mode read gives them: CR LF reads as LF, a Ctrl-Z byte
-// ends the file, and a line comes in reads of at most 255 bytes.
+// every platform: CR LF, a lone CR (as old Mac editors save) and LF each end a line and
+// read as LF; a Ctrl-Z byte ends the file; any other control character but the zero byte
+// reads as a space. A line is read as far as 255 bytes hold whole characters of it, and
+// the rest of a longer line is dropped, so that line N is always the Nth read.
 //
 // The file may come from any editor: a byte-order mark says UTF-8, UTF-16LE or UTF-16BE;
 // without one, a file that is valid UTF-8 throughout and holds at least one character
 // beyond ASCII is UTF-8; anything else is CP932, whose bytes pass unchanged. A UTF-8 or
 // UTF-16 file is read as its CP932 twin would be, converted as it is read, with 「？」 for
-// a character CP932 lacks and for bytes that are no character; a read of it ends before
-// a double-byte character that does not fit, so no name ends in half a character.
+// a character CP932 lacks and for bytes that are no character. No line ends in half a
+// character, in any of them.
 #pragma once
 
 #include <cstddef>
@@ -35,8 +37,8 @@ public:
 
     bool is_open() const { return file_.file != nullptr; }
     TextEncoding encoding() const { return encoding_; }
-    // The next read, up to and including its line feed; false at the end of the file
-    // (or at a read error, which ends the file just as well).
+    // The next line, with its line feed when it has one and is short enough to keep it;
+    // false at the end of the file (or at a read error, which ends the file just as well).
     bool read_line(TextLine& line);
 
 private:
@@ -72,8 +74,8 @@ private:
     bool ended_ = false;  // at the end, or at a Ctrl-Z
 };
 
-// The read without its line feed; a read that has none (the file's last line, or a piece
-// of a longer line) keeps every byte. Bytes after a zero byte never reach a name.
+// The line without its line feed; a line that has none (the file's last line, or a line
+// cut) keeps every byte. Bytes after a zero byte never reach a name.
 void copy_line_without_line_feed(const TextLine& line, char* target, std::size_t target_size);
 
 }  // namespace quillmarsh

@@ -1,5 +1,6 @@
 #include "lists/wild_list.h"
 
+#include "core/cp932_literal.h"
 #include "core/natures.h"
 #include "lists/lists.h"
 #include "lists/table_blocks.h"
@@ -19,7 +20,7 @@ void load_slot_names(SlotNameTable& table, const char* path) {
 namespace {
 
 void write_header(const ListContext&, ListOutput& out) {
-    out.literal("消費数,出現,性格,シンクロ,性格値,色違い");
+    out.literal(u8"消費数,出現,性格,シンクロ,性格値,色違い"_cp932);
     out.line_end();
 }
 
@@ -34,7 +35,7 @@ void write_row(const ListRequest& request, const SlotNameTable& names, const Tab
     if (p == 0)
         out.comma();  // the first position has no synchronisation mark in this list
     else
-        out.either(has_bit31(t.value(p)), "○,", "×,");
+        out.either(has_bit31(t.value(p)), u8"○,"_cp932, u8"×,"_cp932);
     out.hex8(pv);
     write_colour_end(pv, request, out);
 }

@@ -4,8 +4,9 @@
 # rows against `cp` of its bytes, searches over 100 million positions (`find`) against a
 # plain one-core loop (on every core, and on one), the searches players ask most against
 # the ★ search on one core and over every count on two cores, a search that a limit ends
-# early against a short one, UTF-8 output with and without a name that has no mapping, and the
-# peak resident memory of every run.
+# early against a short one, UTF-8 output with and without a name that has no mapping, the
+# peak resident memory of every run, and the web edition's command line (WebAssembly under
+# Node, build-web/) against the native one on one core.
 # Runs of the two programs alternate, so that a change in the machine's load hits both,
 # each after a sync; each figure is the median over the runs. Not part of the tests.
 #
@@ -84,6 +85,7 @@ compare() {
     printf '%-34s %10.1f ms %10.1f ms %8.3f\n' "$label" "$(awk -v t="$ma" 'BEGIN {print t / 1000}')" \
         "$(awk -v t="$mb" 'BEGIN {print t / 1000}')" "$mr"
     echo "$mr" >"$work/last-ratio"
+    echo "$ma $mb" >"$work/last-medians"
 }
 
 peak_rss_kb() {
@@ -178,6 +180,30 @@ if ((find_runs > 0)); then
         summary[asked.${filter[0]}]=$(cat "$work/last-ratio")
         summary[asked.${filter[0]}.rows]=$(taskset -c "$core" "$cli" find "${filter[@]}" "${request[@]}" "${hundred_million[@]}" --output=found.txt)
     done
+    # The web edition: the ★ and the dome line-up searches in WebAssembly under Node against
+    # the native program, both on the same core; then both over no count, so that the
+    # search itself is told apart from the start of each program (Node's own is most of it).
+    web_cli=${QUILLMARSH_WEB_CLI:-$root/build-web/quillmarsh-cli.js}
+    if [[ ! -f $web_cli ]] && command -v emcmake >/dev/null; then
+        bash "$root/scripts/web.sh" --no-serve >/dev/null
+    fi
+    if [[ -f $web_cli ]]; then
+        for question in "fixed --star" "dome --lineup=0,1,2"; do
+            read -r -a filter <<<"$question"
+            web=(taskset -c "$core" node "$web_cli" find "${filter[@]}" "${request[@]}" --output=found.txt)
+            here=(taskset -c "$core" "$cli" find "${filter[@]}" "${request[@]}" --output=found.txt)
+            compare "$find_runs" "one core: wasm ${filter[0]} vs native" -- "${web[@]}" "${hundred_million[@]}" -- \
+                "${here[@]}" "${hundred_million[@]}"
+            summary[web.${filter[0]}]=$(cat "$work/last-ratio")
+            read -r web_whole here_whole <"$work/last-medians"
+            compare "$find_runs" "one core: wasm ${filter[0]} no count" -- "${web[@]}" --from=0 --to=0 -- \
+                "${here[@]}" --from=0 --to=0
+            read -r web_start here_start <"$work/last-medians"
+            summary[web.${filter[0]}.search]=$(awk -v a="$web_whole" -v a0="$web_start" -v b="$here_whole" -v b0="$here_start" \
+                'BEGIN {printf "%.3f", (a - a0) / (b - b0)}')
+            summary[web.${filter[0]}.start]=$(awk -v t="$web_start" 'BEGIN {printf "%.0f", t / 1000}')
+        done
+    fi
     two_cores="$((core - 1)),$core"
     every_count=(--from=0 --to=2147483647)
     for question in "fixed --star" "${asked[@]}"; do
@@ -217,6 +243,13 @@ if ((find_runs > 0)); then
     for view in final per-step; do
         echo "find egg $view --star / find fixed --star: ${summary[find.egg-$view]} $(verdict "${summary[find.egg-$view]}" 4.0) (target <= 4)," \
             "peak RSS ${summary[find.egg-$view.rss]} KiB"
+    done
+    for question in "fixed --star" "dome --lineup=0,1,2"; do
+        read -r -a filter <<<"$question"
+        [[ -n ${summary[web.${filter[0]}]:-} ]] || continue
+        echo "one core, find $question over 100M, WebAssembly (Node) / native: the search ${summary[web.${filter[0]}.search]}" \
+            "$(verdict "${summary[web.${filter[0]}.search]}" 2.0) (target <= 2); the whole program ${summary[web.${filter[0]}]}," \
+            "of which Node's start and the engine's load ${summary[web.${filter[0]}.start]} ms"
     done
     echo "find fixed --star peak RSS: ${summary[find.rss]} KiB $(verdict "${summary[find.rss]}" 5120) (target <= 4096 KiB plus 1 MiB of piece buffers)"
 fi

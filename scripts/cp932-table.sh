@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Writes lists/cp932_table.h, the code points of CP932's double-byte characters, from this
+# Writes core/cp932_table.h, the code points of CP932's double-byte characters, from this
 # system's converter (glibc's CP932 module, which maps as Windows does). The program reads
 # the table instead of a converter, so that it converts the same way on every system,
 # with or without such a module; tests/cp932_test.cpp checks the table against
@@ -70,5 +70,5 @@ HEAD
 
 }  // namespace quillmarsh
 TAIL
-} >lists/cp932_table.h
-echo "wrote lists/cp932_table.h"
+} >core/cp932_table.h
+echo "wrote core/cp932_table.h"

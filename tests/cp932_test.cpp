@@ -15,6 +15,7 @@
 #include <iconv.h>
 #endif
 
+#include "core/cp932_literal.h"
 #include "lists/cp932.h"
 #include "lists/output_encoding.h"
 #include "test_support.h"
@@ -158,7 +159,7 @@ TEST(Cp932Code, OneCodeForACharacterThatHasSeveral) {
         {U'\u2160', 0x8754, "IBM FA4A"},           {U'\u2116', 0x8782, "IBM FA59"},
         {U'\u3231', 0x878A, "IBM FA58"},           {U'\u2170', 0xFA40, "NEC-selected EEEF"},
         {U'\u7E8A', 0xFA5C, "NEC-selected ED40"},  {U'\u9AD9', 0xFBFC, "NEC-selected EEE0"},
-        {U'\uFF5E', 0x8160, "none"},               {U'\uFF71', 0xB1, "half-width ｱ"},
+        {U'\uFF5E', 0x8160, "none"},               {U'\uFF71', 0xB1, u8"half-width ｱ"_cp932},
         {U'\u005C', 0x5C, "ASCII"},                {U'\u00A5', -1, "no best fit to 5C"},
         {U'\u203E', -1, "no best fit to 7E"},      {U'\u00E9', -1, "none"},
         {U'\u0080', -1, "Windows' own 80"},        {U'\U0001F600', -1, "beyond the BMP"},
@@ -195,15 +196,15 @@ TEST(Utf8ToCp932, BytesThatAreNoTextBecomeOneMarkEach) {
         std::string cp932;
     };
     const Case cases[] = {
-        {"text", std::string(bytes_of(u8"こおり～①♂ｱ")), "こおり～①♂ｱ"},
-        {"a lone continuation byte", "a\x80" "b", "a？b"},
-        {"an overlong slash", "\xC0\xAF", "？？"},
-        {"an encoded surrogate", "\xED\xA0\x80", "？？？"},
-        {"a character cut at the end", "a\xE3\x81", "a？"},
-        {"a character cut by ASCII", "\xE3\x81" "a", "？a"},
-        {"beyond U+10FFFF", "\xF4\x90\x80\x80", "？？？？"},
-        {"beyond the BMP", std::string(bytes_of(u8"\U0001F600!")), "？!"},
-        {"no CP932 code", std::string(bytes_of(u8"Café")), "Caf？"},
+        {"text", std::string(bytes_of(u8"こおり～①♂ｱ")), u8"こおり～①♂ｱ"_cp932},
+        {"a lone continuation byte", "a\x80" "b", u8"a？b"_cp932},
+        {"an overlong slash", "\xC0\xAF", u8"？？"_cp932},
+        {"an encoded surrogate", "\xED\xA0\x80", u8"？？？"_cp932},
+        {"a character cut at the end", "a\xE3\x81", u8"a？"_cp932},
+        {"a character cut by ASCII", "\xE3\x81" "a", u8"？a"_cp932},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", u8"？？？？"_cp932},
+        {"beyond the BMP", std::string(bytes_of(u8"\U0001F600!")), u8"？!"_cp932},
+        {"no CP932 code", std::string(bytes_of(u8"Café")), u8"Caf？"_cp932},
     };
     for (const Case& c : cases) EXPECT_EQ(utf8_to_cp932(c.utf8, cp932_unmapped), c.cp932) << c.what;
     const std::string bad_and_unmapped(bytes_of(u8"\xFFé"));
@@ -212,7 +213,7 @@ TEST(Utf8ToCp932, BytesThatAreNoTextBecomeOneMarkEach) {
 
 // Every kind of character: ASCII, half-width katakana, double-byte, two bytes that are no
 // character, a lone byte, and a lead byte without its trail byte.
-const std::string sample = std::string("Aｱあ～") + "\x85\x40" + "\xFF" + "漢\x82" + "1\r\n";
+const std::string sample = u8"Aｱあ～\x85\x40\xFF漢\x82"_cp932 + std::string("1\r\n");
 constexpr std::u8string_view sample_utf8 = u8"Aｱあ\uFF5E\uFFFD\uFFFD漢\uFFFD1\r\n";
 
 std::string encoded(const std::vector<std::string_view>& chunks) {
@@ -249,8 +250,8 @@ void rows_of_kana(const ListContext& context, ListOutput& out) {
     for (std::int64_t p = rows.first; p <= rows.last; ++p) {
         out.count(p);
         if (p >= 256)
-            out.literal(",あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめもやゆよらりるれろわをん"
-                        "アイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワヲン");
+            out.literal(u8",あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめもやゆよらりるれろわをん"_cp932
+                        u8"アイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワヲン"_cp932);
         out.line_end();
     }
 }

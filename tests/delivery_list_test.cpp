@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/cp932_literal.h"
 #include "lists/lists.h"
 #include "test_support.h"
 
@@ -17,13 +18,13 @@ TEST(DeliveryList, Examples) {
     };
     const Case cases[] = {
         {example_request(0x0123456789ABCDEF, 0, 0, 3),
-         crlf_lines({"消費数,性格,H,A,B,C,D,S", "0,しんちょう,0,3,22,25,25,22", "1,のうてんき,3,22,25,25,22,22",
-                     "2,おとなしい,22,25,25,22,22,2", "3,のうてんき,25,25,22,22,2,0"})},
+         crlf_lines({u8"消費数,性格,H,A,B,C,D,S"_cp932, u8"0,しんちょう,0,3,22,25,25,22"_cp932, u8"1,のうてんき,3,22,25,25,22,22"_cp932,
+                     u8"2,おとなしい,22,25,25,22,22,2"_cp932, u8"3,のうてんき,25,25,22,22,2,0"_cp932})},
         {example_request(0x0123456789ABCDEF, 2, 0, 1),
-         crlf_lines({"消費数,性格,H,A,B,C,D,S", "0,おとなしい,22,25,25,22,22,2", "1,のうてんき,25,25,22,22,2,0"})},
+         crlf_lines({u8"消費数,性格,H,A,B,C,D,S"_cp932, u8"0,おとなしい,22,25,25,22,22,2"_cp932, u8"1,のうてんき,25,25,22,22,2,0"_cp932})},
         {example_request(0, 0, 0, 1),
-         crlf_lines({"消費数,性格,H,A,B,C,D,S", "0,おくびょう,0,0,14,1,1,25", "1,てれや　　,0,14,1,1,25,1"})},
-        {example_request(0x0123456789ABCDEF, 0, 4, 3), crlf_lines({"消費数,性格,H,A,B,C,D,S"})},
+         crlf_lines({u8"消費数,性格,H,A,B,C,D,S"_cp932, u8"0,おくびょう,0,0,14,1,1,25"_cp932, u8"1,てれや　　,0,14,1,1,25,1"_cp932})},
+        {example_request(0x0123456789ABCDEF, 0, 4, 3), crlf_lines({u8"消費数,性格,H,A,B,C,D,S"_cp932})},
     };
     for (const Case& c : cases) EXPECT_SAME_LIST(list_bytes(delivery_list, c.request), c.file);
 }

@@ -3,6 +3,7 @@
 #include <random>
 #include <vector>
 
+#include "core/cp932_literal.h"
 #include "lists/egg_filter.h"
 #include "lists/egg_kernels.h"
 #include "lists/egg_list.h"
@@ -37,16 +38,16 @@ TEST(EggList, FinalViewExamples) {
     };
     const Case cases[] = {
         {egg_example(44866, true),
-         crlf_lines({"＜メタモン無し・変わらず無し＞", "消費数,性格,遺伝1,遺伝2,遺伝3,性別,特性,性格値,性別値,色違い",
-                     "0,がんばりや,D-後,H-後,S-先,♀,特性1,E0447F3F,63,★", "1,ゆうかん　,D-後,H-先,B-後,♂,夢特性,5D708CA8,168,",
-                     "2,れいせい　,D-後,H-後,S-先,♀,夢特性,E0447F3F,63,★"})},
+         crlf_lines({u8"＜メタモン無し・変わらず無し＞"_cp932, u8"消費数,性格,遺伝1,遺伝2,遺伝3,性別,特性,性格値,性別値,色違い"_cp932,
+                     u8"0,がんばりや,D-後,H-後,S-先,♀,特性1,E0447F3F,63,★"_cp932, u8"1,ゆうかん　,D-後,H-先,B-後,♂,夢特性,5D708CA8,168,"_cp932,
+                     u8"2,れいせい　,D-後,H-後,S-先,♀,夢特性,E0447F3F,63,★"_cp932})},
         {egg_example(44866, true, true, true),
-         crlf_lines({"＜メタモン有り・変わらず有り＞", "消費数,性格,遺伝1,遺伝2,遺伝3,性別,特性,性格値,性別値,色違い",
-                     "0,がんばりや,D-後,H-後,S-先,♀,特性1,E0447F3F,63,★", "1,変わらず　,D-後,H-先,B-後,♂,特性1,5D708CA8,168,",
-                     "2,変わらず　,D-先,H-後,S-先,♀,特性1,E0447F3F,63,★"})},
+         crlf_lines({u8"＜メタモン有り・変わらず有り＞"_cp932, u8"消費数,性格,遺伝1,遺伝2,遺伝3,性別,特性,性格値,性別値,色違い"_cp932,
+                     u8"0,がんばりや,D-後,H-後,S-先,♀,特性1,E0447F3F,63,★"_cp932, u8"1,変わらず　,D-後,H-先,B-後,♂,特性1,5D708CA8,168,"_cp932,
+                     u8"2,変わらず　,D-先,H-後,S-先,♀,特性1,E0447F3F,63,★"_cp932})},
         {offset_two,
-         crlf_lines({"＜メタモン無し・変わらず無し＞", "消費数,性格,遺伝1,遺伝2,遺伝3,性別,特性,性格値,性別値,色違い",
-                     "0,れいせい　,D-後,H-後,S-先,♀,夢特性,E0447F3F,63,★"})},
+         crlf_lines({u8"＜メタモン無し・変わらず無し＞"_cp932, u8"消費数,性格,遺伝1,遺伝2,遺伝3,性別,特性,性格値,性別値,色違い"_cp932,
+                     u8"0,れいせい　,D-後,H-後,S-先,♀,夢特性,E0447F3F,63,★"_cp932})},
     };
     for (const Case& c : cases) EXPECT_SAME_LIST(list_bytes(egg_list, c.request), c.file);
 }
@@ -58,17 +59,17 @@ TEST(EggList, PerStepViewExamples) {
     };
     const Case cases[] = {
         {egg_example(44866, false),
-         crlf_lines({"＜メタモン無し・変わらず無し＞", "消費数,乱数,性格,夢遺伝,遺伝箇所,性別特性,性格値,性別値,色違い",
-                     "0,01234567,がんばりや,×,D-後,♂-2,CCD71589,137,", "1,1DB90D64,ゆうかん　,夢,D-後,♂-2,B053DB81,129,",
-                     "2,B6637069,れいせい　,夢,D-後,♂-1,B6D20EA1,161,"})},
+         crlf_lines({u8"＜メタモン無し・変わらず無し＞"_cp932, u8"消費数,乱数,性格,夢遺伝,遺伝箇所,性別特性,性格値,性別値,色違い"_cp932,
+                     u8"0,01234567,がんばりや,×,D-後,♂-2,CCD71589,137,"_cp932, u8"1,1DB90D64,ゆうかん　,夢,D-後,♂-2,B053DB81,129,"_cp932,
+                     u8"2,B6637069,れいせい　,夢,D-後,♂-1,B6D20EA1,161,"_cp932})},
         {egg_example(59751, false),
-         crlf_lines({"＜メタモン無し・変わらず無し＞", "消費数,乱数,性格,夢遺伝,遺伝箇所,性別特性,性格値,性別値,色違い",
-                     "0,01234567,がんばりや,×,D-後,♂-2,CCD71589,137,★", "1,1DB90D64,ゆうかん　,夢,D-後,♂-2,B053DB81,129,",
-                     "2,B6637069,れいせい　,夢,D-後,♂-1,B6D20EA1,161,"})},
+         crlf_lines({u8"＜メタモン無し・変わらず無し＞"_cp932, u8"消費数,乱数,性格,夢遺伝,遺伝箇所,性別特性,性格値,性別値,色違い"_cp932,
+                     u8"0,01234567,がんばりや,×,D-後,♂-2,CCD71589,137,★"_cp932, u8"1,1DB90D64,ゆうかん　,夢,D-後,♂-2,B053DB81,129,"_cp932,
+                     u8"2,B6637069,れいせい　,夢,D-後,♂-1,B6D20EA1,161,"_cp932})},
         {egg_example(44866, false, true, true),
-         crlf_lines({"＜メタモン有り・変わらず有り＞", "消費数,乱数,性格,遺伝箇所,性別特性,性格値,性別値,色違い",
-                     "0,01234567,がんばりや,D-後,♂-1,B6D20EA1,161,", "1,1DB90D64,変わらず　,D-後,♀-2,10DD2F31,49,",
-                     "2,B6637069,変わらず　,D-先,♂-2,007BD8B2,178,"})},
+         crlf_lines({u8"＜メタモン有り・変わらず有り＞"_cp932, u8"消費数,乱数,性格,遺伝箇所,性別特性,性格値,性別値,色違い"_cp932,
+                     u8"0,01234567,がんばりや,D-後,♂-1,B6D20EA1,161,"_cp932, u8"1,1DB90D64,変わらず　,D-後,♀-2,10DD2F31,49,"_cp932,
+                     u8"2,B6637069,変わらず　,D-先,♂-2,007BD8B2,178,"_cp932})},
     };
     for (const Case& c : cases) EXPECT_SAME_LIST(list_bytes(egg_list, c.request), c.file);
 }
@@ -80,10 +81,10 @@ TEST(EggList, HeadersOfEveryBoxSetting) {
         const char* line2;
     };
     const Case cases[] = {
-        {true, false, true, "＜メタモン無し・変わらず有り＞", "消費数,性格,遺伝1,遺伝2,遺伝3,性別,特性,性格値,性別値,色違い"},
-        {true, true, false, "＜メタモン有り・変わらず無し＞", "消費数,性格,遺伝1,遺伝2,遺伝3,性別,特性,性格値,性別値,色違い"},
-        {false, true, false, "＜メタモン有り・変わらず無し＞", "消費数,乱数,性格,遺伝箇所,性別特性,性格値,性別値,色違い"},
-        {false, false, true, "＜メタモン無し・変わらず有り＞", "消費数,乱数,性格,夢遺伝,遺伝箇所,性別特性,性格値,性別値,色違い"},
+        {true, false, true, u8"＜メタモン無し・変わらず有り＞"_cp932, u8"消費数,性格,遺伝1,遺伝2,遺伝3,性別,特性,性格値,性別値,色違い"_cp932},
+        {true, true, false, u8"＜メタモン有り・変わらず無し＞"_cp932, u8"消費数,性格,遺伝1,遺伝2,遺伝3,性別,特性,性格値,性別値,色違い"_cp932},
+        {false, true, false, u8"＜メタモン有り・変わらず無し＞"_cp932, u8"消費数,乱数,性格,遺伝箇所,性別特性,性格値,性別値,色違い"_cp932},
+        {false, false, true, u8"＜メタモン無し・変わらず有り＞"_cp932, u8"消費数,乱数,性格,夢遺伝,遺伝箇所,性別特性,性格値,性別値,色違い"_cp932},
     };
     for (const Case& c : cases) {
         ListRequest request = egg_example(0, c.final_only, c.metamon, c.kawarazu);
@@ -137,7 +138,7 @@ TEST(EggList, ZeroAndOneAtThePersonalityValuePosition) {
         step.initial_seed = testing::seed_before(std::uint64_t{value} << 32 | 0x12345678, 4);
         step.last = 0;
         const std::string row = testing::split_crlf(list_bytes(egg_list, step)).at(2);
-        EXPECT_EQ(row.substr(row.size() - 16), "♀-1,00000000,0,") << row;
+        EXPECT_EQ(row.substr(row.size() - 16), u8"♀-1,00000000,0,"_cp932) << row;
 
         // Final view: the value's position depends on the draws; try seeds until a row
         // takes its personality value from it.
@@ -151,8 +152,8 @@ TEST(EggList, ZeroAndOneAtThePersonalityValuePosition) {
             const std::string row = testing::split_crlf(file).at(2);
             if (row.find(",00000000,0,") == std::string::npos) continue;
             ++rows_seen;
-            EXPECT_NE(row.find(",♀,"), std::string::npos) << row;
-            EXPECT_TRUE(row.find(",特性1,") != std::string::npos || row.find(",夢特性,") != std::string::npos) << row;
+            EXPECT_NE(row.find(u8",♀,"_cp932), std::string::npos) << row;
+            EXPECT_TRUE(row.find(u8",特性1,"_cp932) != std::string::npos || row.find(u8",夢特性,"_cp932) != std::string::npos) << row;
         }
         EXPECT_GT(rows_seen, 0);
     }
@@ -196,7 +197,7 @@ TEST(EggBlockKernels, EachGivesThePlainKernelsBytesAndMarks) {
                 kernel.value_bytes(test, values.data(), read, bytes.data());
                 for (std::int32_t k = 0; k < read; ++k)
                     ASSERT_EQ(bytes[k], plain_bytes[k]) << kernel.name << ": value " << k << " (" << std::hex << values[k]
-                                                        << "), natures " << natures << ", 変わらず " << with_kawarazu;
+                                                        << "), natures " << natures << u8", 変わらず "_cp932 << with_kawarazu;
                 for (const int opening : {2, 3, 4}) {
                     for (const std::uint8_t asked : asked_sets) {
                         std::vector<std::uint8_t> plain_marks(count), marks(count);

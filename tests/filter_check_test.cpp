@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "core/cp932_literal.h"
 #include "test_support.h"
 
 namespace quillmarsh {
@@ -68,25 +69,25 @@ const CheckCase check_cases[] = {
     {"no filter", "fixed", per_step, {}, FilterVerdict::fine},
     {"what the list shows", "wild", per_step, with([](RowFilter& f) { f.star = f.sync = true; f.slots = 3; f.natures = 5; }),
      FilterVerdict::fine},
-    {"a stat from either parent and from 先", "egg", final_view, inherited({{0, either}, {0, first}}), FilterVerdict::fine},
+    {u8"a stat from either parent and from 先"_cp932, "egg", final_view, inherited({{0, either}, {0, first}}), FilterVerdict::fine},
     {"two stats, each from its parent", "egg", final_view, inherited({{0, first}, {1, later}}), FilterVerdict::fine},
-    {"変わらず and a nature without its box", "egg", per_step, natures(kawarazu | 1), FilterVerdict::fine},
-    {"変わらず alone with its box", "egg", with_kawarazu, natures(kawarazu), FilterVerdict::fine},
-    {"夢特性 and 特性1 with メタモン", "egg", final_with_metamon, abilities(ability_first_bit | ability_dream_bit),
+    {u8"変わらず and a nature without its box"_cp932, "egg", per_step, natures(kawarazu | 1), FilterVerdict::fine},
+    {u8"変わらず alone with its box"_cp932, "egg", with_kawarazu, natures(kawarazu), FilterVerdict::fine},
+    {u8"夢特性 and 特性1 with メタモン"_cp932, "egg", final_with_metamon, abilities(ability_first_bit | ability_dream_bit),
      FilterVerdict::fine},
-    {"夢特性 alone without メタモン", "egg", final_view, abilities(ability_dream_bit), FilterVerdict::fine},
+    {u8"夢特性 alone without メタモン"_cp932, "egg", final_view, abilities(ability_dream_bit), FilterVerdict::fine},
     {"a stat held at one value", "delivery", per_step, with([](RowFilter& f) { f.min_stats[0] = f.max_stats[0] = 31; }),
      FilterVerdict::fine},
     {"a line-up of different trainers", "dome", per_step, lineup({0, 1, 51}), FilterVerdict::fine},
 
-    {"★ of the dome", "dome", per_step, with([](RowFilter& f) { f.star = true; }), FilterVerdict::not_shown,
+    {u8"★ of the dome"_cp932, "dome", per_step, with([](RowFilter& f) { f.star = true; }), FilterVerdict::not_shown,
      FilterField::star},
     {"the first field asked is named", "dome", per_step, with([](RowFilter& f) { f.natures = 1; f.star = true; }),
      FilterVerdict::not_shown, FilterField::star},
-    {"○ of an egg", "egg", final_view, with([](RowFilter& f) { f.sync = true; }), FilterVerdict::not_shown,
+    {u8"○ of an egg"_cp932, "egg", final_view, with([](RowFilter& f) { f.sync = true; }), FilterVerdict::not_shown,
      FilterField::sync},
     {"a nature of the dome", "dome", per_step, natures(1), FilterVerdict::not_shown, FilterField::nature},
-    {"変わらず of a fixed encounter", "fixed", per_step, natures(kawarazu | 1), FilterVerdict::not_shown,
+    {u8"変わらず of a fixed encounter"_cp932, "fixed", per_step, natures(kawarazu | 1), FilterVerdict::not_shown,
      FilterField::kawarazu_nature},
     {"a slot of a fixed encounter", "fixed", per_step, with([](RowFilter& f) { f.slots = 1; }), FilterVerdict::not_shown,
      FilterField::slot},
@@ -98,7 +99,7 @@ const CheckCase check_cases[] = {
      FilterVerdict::not_shown, FilterField::gender},
     {"an ability of a wild encounter", "wild", per_step, abilities(ability_first_bit), FilterVerdict::not_shown,
      FilterField::ability},
-    {"夢特性 per step", "egg", per_step, abilities(ability_first_bit | ability_dream_bit), FilterVerdict::not_shown,
+    {u8"夢特性 per step"_cp932, "egg", per_step, abilities(ability_first_bit | ability_dream_bit), FilterVerdict::not_shown,
      FilterField::dream_ability},
     {"an inherited stat per step", "egg", per_step, inherited({{0, either}}), FilterVerdict::not_shown,
      FilterField::inherit},
@@ -107,13 +108,13 @@ const CheckCase check_cases[] = {
     {"D at least 20 and at most 19", "delivery", per_step,
      with([](RowFilter& f) { f.min_stats[4] = 20; f.max_stats[4] = 19; }), FilterVerdict::never_matches,
      FilterField::stats, NeverMatch::stat_bounds_crossed, 4},
-    {"S from 後 and from 先", "egg", final_view, inherited({{5, later}, {1, either}, {5, first}}),
+    {u8"S from 後 and from 先"_cp932, "egg", final_view, inherited({{5, later}, {1, either}, {5, first}}),
      FilterVerdict::never_matches, FilterField::inherit, NeverMatch::inherited_from_both, 5},
     {"a trainer twice", "dome", per_step, lineup({0, 3, 0}), FilterVerdict::never_matches, FilterField::lineup,
      NeverMatch::trainer_twice, 0},
-    {"変わらず alone without its box", "egg", final_view, natures(kawarazu), FilterVerdict::never_matches,
+    {u8"変わらず alone without its box"_cp932, "egg", final_view, natures(kawarazu), FilterVerdict::never_matches,
      FilterField::kawarazu_nature, NeverMatch::kawarazu_without_its_box},
-    {"夢特性 alone with メタモン", "egg", final_with_metamon, abilities(ability_dream_bit), FilterVerdict::never_matches,
+    {u8"夢特性 alone with メタモン"_cp932, "egg", final_with_metamon, abilities(ability_dream_bit), FilterVerdict::never_matches,
      FilterField::dream_ability, NeverMatch::dream_with_metamon},
 };
 
@@ -136,13 +137,13 @@ struct TwinCase {
     RowFilter filter, twin;
 };
 const TwinCase twin_cases[] = {
-    {"H from either parent and from 先", final_view, inherited({{0, either}, {0, first}}), inherited({{0, first}})},
-    {"S from 後 and from either", final_view, inherited({{5, later}, {5, either}}), inherited({{5, later}})},
-    {"変わらず and a nature without its box, per step", per_step, natures(kawarazu | 1), natures(1)},
-    {"変わらず and a nature without its box, final view", final_view, natures(kawarazu | 1u << 7), natures(1u << 7)},
-    {"夢特性 and 特性1 with メタモン", final_with_metamon, abilities(ability_first_bit | ability_dream_bit),
+    {u8"H from either parent and from 先"_cp932, final_view, inherited({{0, either}, {0, first}}), inherited({{0, first}})},
+    {u8"S from 後 and from either"_cp932, final_view, inherited({{5, later}, {5, either}}), inherited({{5, later}})},
+    {u8"変わらず and a nature without its box, per step"_cp932, per_step, natures(kawarazu | 1), natures(1)},
+    {u8"変わらず and a nature without its box, final view"_cp932, final_view, natures(kawarazu | 1u << 7), natures(1u << 7)},
+    {u8"夢特性 and 特性1 with メタモン"_cp932, final_with_metamon, abilities(ability_first_bit | ability_dream_bit),
      abilities(ability_first_bit)},
-    {"夢特性 and 特性2 with メタモン", final_with_metamon, abilities(ability_second_bit | ability_dream_bit),
+    {u8"夢特性 and 特性2 with メタモン"_cp932, final_with_metamon, abilities(ability_second_bit | ability_dream_bit),
      abilities(ability_second_bit)},
 };
 

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/cp932_literal.h"
 #include "core/random_table.h"
 #include "lists/dome_list.h"
 #include "lists/egg_kernels.h"
@@ -104,50 +105,50 @@ bool is_nature(const std::string& field, std::initializer_list<int> indices) {
 }
 
 const FindCase find_cases[] = {
-    {"fixed --star", List::fixed, star(), [](auto& f) { return is(f, 4, "★"); }},
-    {"fixed --sync", List::fixed, sync(), [](auto& f) { return is(f, 2, "○"); }},
+    {"fixed --star", List::fixed, star(), [](auto& f) { return is(f, 4, u8"★"_cp932); }},
+    {"fixed --sync", List::fixed, sync(), [](auto& f) { return is(f, 2, u8"○"_cp932); }},
     {"fixed --nature", List::fixed, natures({0, 24}), [](auto& f) { return is_nature(f[1], {0, 24}); }},
-    {"fixed --sync --nature", List::fixed, sync_and_nature(3), [](auto& f) { return is(f, 2, "○") && is_nature(f[1], {3}); }},
-    {"wild --star", List::wild, star(), [](auto& f) { return is(f, 5, "★"); }},
-    {"wild --sync", List::wild, sync(), [](auto& f) { return is(f, 3, "○"); }},
+    {"fixed --sync --nature", List::fixed, sync_and_nature(3), [](auto& f) { return is(f, 2, u8"○"_cp932) && is_nature(f[1], {3}); }},
+    {"wild --star", List::wild, star(), [](auto& f) { return is(f, 5, u8"★"_cp932); }},
+    {"wild --sync", List::wild, sync(), [](auto& f) { return is(f, 3, u8"○"_cp932); }},
     {"wild --nature", List::wild, natures({6}), [](auto& f) { return is_nature(f[2], {6}); }},
-    {"egg --star", List::egg_per_step, star(), [](auto& f) { return is(f, 8, "★"); }},
+    {"egg --star", List::egg_per_step, star(), [](auto& f) { return is(f, 8, u8"★"_cp932); }},
     {"egg --nature", List::egg_per_step, natures({10, 11}), [](auto& f) { return is_nature(f[2], {10, 11}); }},
-    {"egg --nature=kawarazu", List::egg_per_step, natures({kawarazu_nature_bit}), [](auto& f) { return f[2] == "変わらず　"; }},
+    {"egg --nature=kawarazu", List::egg_per_step, natures({kawarazu_nature_bit}), [](auto& f) { return f[2] == u8"変わらず　"_cp932; }},
     // The per-step view's 性別特性 column: gender and ability number in one field, and the
     // number also where 夢遺伝 shows 夢.
-    {"egg --gender=female", List::egg_per_step, gender(EggGender::female), [](auto& f) { return f[5].rfind("♀-", 0) == 0; }},
-    {"egg --gender=male", List::egg_per_step, gender(EggGender::male), [](auto& f) { return f[5].rfind("♂-", 0) == 0; }},
+    {"egg --gender=female", List::egg_per_step, gender(EggGender::female), [](auto& f) { return f[5].rfind(u8"♀-"_cp932, 0) == 0; }},
+    {"egg --gender=male", List::egg_per_step, gender(EggGender::male), [](auto& f) { return f[5].rfind(u8"♂-"_cp932, 0) == 0; }},
     {"egg --ability=1", List::egg_per_step, abilities(ability_first_bit), [](auto& f) { return f[5].back() == '1'; }},
     {"egg --ability=2", List::egg_per_step, abilities(ability_second_bit), [](auto& f) { return f[5].back() == '2'; }},
     {"egg --gender=male --ability=2 --nature", List::egg_per_step,
      [] { RowFilter f = natures({kawarazu_nature_bit, 7}); f.gender = EggGender::male; f.abilities = ability_second_bit; return f; }(),
-     [](auto& f) { return is(f, 5, "♂-2") && (f[2] == "変わらず　" || is_nature(f[2], {7})); }},
+     [](auto& f) { return is(f, 5, u8"♂-2"_cp932) && (f[2] == u8"変わらず　"_cp932 || is_nature(f[2], {7})); }},
     {"egg --star --gender=female --ability=1", List::egg_per_step,
      [] { RowFilter f = star(); f.gender = EggGender::female; f.abilities = ability_first_bit; return f; }(),
-     [](auto& f) { return is(f, 5, "♀-1") && is(f, 8, "★"); }},
-    {"egg --final-only --star", List::egg_final, star(), [](auto& f) { return is(f, 9, "★"); }},
+     [](auto& f) { return is(f, 5, u8"♀-1"_cp932) && is(f, 8, u8"★"_cp932); }},
+    {"egg --final-only --star", List::egg_final, star(), [](auto& f) { return is(f, 9, u8"★"_cp932); }},
     {"egg --final-only --star --nature", List::egg_final, star_and_natures({0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24}),
-     [](auto& f) { return is(f, 9, "★") && is_nature(f[1], {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24}); }},
+     [](auto& f) { return is(f, 9, u8"★"_cp932) && is_nature(f[1], {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24}); }},
     {"egg --final-only --nature=kawarazu", List::egg_final, natures({kawarazu_nature_bit, 2}),
-     [](auto& f) { return f[1] == "変わらず　" || is_nature(f[1], {2}); }},
-    {"egg --gender=female", List::egg_final, gender(EggGender::female), [](auto& f) { return is(f, 5, "♀"); }},
-    {"egg --gender=male", List::egg_final, gender(EggGender::male), [](auto& f) { return is(f, 5, "♂"); }},
-    {"egg --ability=1", List::egg_final, abilities(ability_first_bit), [](auto& f) { return is(f, 6, "特性1"); }},
-    {"egg --ability=2", List::egg_final, abilities(ability_second_bit), [](auto& f) { return is(f, 6, "特性2"); }},
-    {"egg --ability=dream", List::egg_final, abilities(ability_dream_bit), [](auto& f) { return is(f, 6, "夢特性"); }},
+     [](auto& f) { return f[1] == u8"変わらず　"_cp932 || is_nature(f[1], {2}); }},
+    {"egg --gender=female", List::egg_final, gender(EggGender::female), [](auto& f) { return is(f, 5, u8"♀"_cp932); }},
+    {"egg --gender=male", List::egg_final, gender(EggGender::male), [](auto& f) { return is(f, 5, u8"♂"_cp932); }},
+    {"egg --ability=1", List::egg_final, abilities(ability_first_bit), [](auto& f) { return is(f, 6, u8"特性1"_cp932); }},
+    {"egg --ability=2", List::egg_final, abilities(ability_second_bit), [](auto& f) { return is(f, 6, u8"特性2"_cp932); }},
+    {"egg --ability=dream", List::egg_final, abilities(ability_dream_bit), [](auto& f) { return is(f, 6, u8"夢特性"_cp932); }},
     {"egg --ability=1,2", List::egg_final, abilities(ability_first_bit | ability_second_bit),
-     [](auto& f) { return !is(f, 6, "夢特性"); }},
+     [](auto& f) { return !is(f, 6, u8"夢特性"_cp932); }},
     {"egg --inherit=H", List::egg_final, inherited({{0, InheritParent::either}}),
      [](auto& f) { return f[2][0] == 'H' || f[3][0] == 'H' || f[4][0] == 'H'; }},
-    {"egg --inherit=S-後,A-先", List::egg_final, inherited({{5, InheritParent::later}, {1, InheritParent::first}}),
+    {u8"egg --inherit=S-後,A-先"_cp932, List::egg_final, inherited({{5, InheritParent::later}, {1, InheritParent::first}}),
      [](auto& f) {
          auto shows = [&](const char* pick) { return is(f, 2, pick) || is(f, 3, pick) || is(f, 4, pick); };
-         return shows("S-後") && shows("A-先");
+         return shows(u8"S-後"_cp932) && shows(u8"A-先"_cp932);
      }},
     {"egg --inherit --gender --nature", List::egg_final,
      [] { RowFilter f = inherited({{4, InheritParent::either}}); f.gender = EggGender::female; f.natures = 1u << 3 | 1u << kawarazu_nature_bit; return f; }(),
-     [](auto& f) { return (f[2][0] == 'D' || f[3][0] == 'D' || f[4][0] == 'D') && is(f, 5, "♀") && (is_nature(f[1], {3}) || f[1] == "変わらず　"); }},
+     [](auto& f) { return (f[2][0] == 'D' || f[3][0] == 'D' || f[4][0] == 'D') && is(f, 5, u8"♀"_cp932) && (is_nature(f[1], {3}) || f[1] == u8"変わらず　"_cp932); }},
     {"delivery --min", List::delivery, min_stats({20, 0, 25, 0, 0, 10}),
      [](auto& f) { return std::stoi(f[2]) >= 20 && std::stoi(f[4]) >= 25 && std::stoi(f[7]) >= 10; }},
     {"delivery --max", List::delivery, max_stats({31, 0, 31, 31, 31, 31}), [](auto& f) { return is(f, 3, "0"); }},
@@ -156,27 +157,27 @@ const FindCase find_cases[] = {
     {"delivery --nature", List::delivery, natures({12}), [](auto& f) { return is_nature(f[1], {12}); }},
     {"wild --slot=12", List::wild, slots({11}), [](auto& f) { return is(f, 1, "slot11"); }},
     {"wild --slot=1,5 --sync", List::wild, [] { RowFilter f = slots({0, 4}); f.sync = true; return f; }(),
-     [](auto& f) { return (is(f, 1, "slot0") || is(f, 1, "slot4")) && is(f, 3, "○"); }},
+     [](auto& f) { return (is(f, 1, "slot0") || is(f, 1, "slot4")) && is(f, 3, u8"○"_cp932); }},
     {"dome --lineup=one", List::dome, lineup({7}), [](auto& f) { return f[1] == testing::reference::trainers[7]; }},
     {"dome --lineup=two", List::dome, lineup({51, 0}),
      [](auto& f) { return f[1] == testing::reference::trainers[51] && f[2] == testing::reference::trainers[0]; }},
     // Filters together, and sets of choices that are not one run.
     {"fixed --star --nature", List::fixed, star_and_natures({1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23}),
-     [](auto& f) { return is(f, 4, "★") && is_nature(f[1], {1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23}); }},
+     [](auto& f) { return is(f, 4, u8"★"_cp932) && is_nature(f[1], {1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23}); }},
     {"fixed --star --sync", List::fixed, [] { RowFilter f = star(); f.sync = true; return f; }(),
-     [](auto& f) { return is(f, 4, "★") && is(f, 2, "○"); }},
+     [](auto& f) { return is(f, 4, u8"★"_cp932) && is(f, 2, u8"○"_cp932); }},
     {"wild --slot=1", List::wild, slots({0}), [](auto& f) { return is(f, 1, "slot0"); }},
     {"wild --slot=6,7", List::wild, slots({5, 6}), [](auto& f) { return is(f, 1, "slot5") || is(f, 1, "slot6"); }},
     {"wild --slot=1,6,12 --nature=0,12,24", List::wild, [] { RowFilter f = natures({0, 12, 24}); f.slots = slots({0, 5, 11}).slots; return f; }(),
      [](auto& f) { return (is(f, 1, "slot0") || is(f, 1, "slot5") || is(f, 1, "slot11")) && is_nature(f[2], {0, 12, 24}); }},
     {"wild --slot=12 --nature=3 --sync", List::wild, [] { RowFilter f = sync_and_nature(3); f.slots = 1u << 11; return f; }(),
-     [](auto& f) { return is(f, 1, "slot11") && is_nature(f[2], {3}) && is(f, 3, "○"); }},
+     [](auto& f) { return is(f, 1, "slot11") && is_nature(f[2], {3}) && is(f, 3, u8"○"_cp932); }},
     {"wild --star --slot=1-6", List::wild, [] { RowFilter f = star(); f.slots = 0x3F; return f; }(),
-     [](auto& f) { return is(f, 5, "★") && f[1] <= "slot5" && f[1].size() == 5; }},
+     [](auto& f) { return is(f, 5, u8"★"_cp932) && f[1] <= "slot5" && f[1].size() == 5; }},
     {"wild --star --sync --nature", List::wild, [] { RowFilter f = star_and_natures({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}); f.sync = true; return f; }(),
-     [](auto& f) { return is(f, 5, "★") && is(f, 3, "○") && is_nature(f[2], {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}); }},
+     [](auto& f) { return is(f, 5, u8"★"_cp932) && is(f, 3, u8"○"_cp932) && is_nature(f[2], {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}); }},
     {"egg --star --nature", List::egg_per_step, star_and_natures({kawarazu_nature_bit, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}),
-     [](auto& f) { return is(f, 8, "★") && (f[2] == "変わらず　" || is_nature(f[2], {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10})); }},
+     [](auto& f) { return is(f, 8, u8"★"_cp932) && (f[2] == u8"変わらず　"_cp932 || is_nature(f[2], {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10})); }},
     {"egg --final-only --nature=3,10 --inherit=S,A", List::egg_final,
      [] { RowFilter f = inherited({{5, InheritParent::either}, {1, InheritParent::either}}); f.natures = 1u << 3 | 1u << 10; return f; }(),
      [](auto& f) {
@@ -187,14 +188,14 @@ const FindCase find_cases[] = {
      [] { RowFilter f = inherited({{3, InheritParent::either}}); f.natures = natures({0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, kawarazu_nature_bit}).natures; return f; }(),
      [](auto& f) {
          return (f[2][0] == 'C' || f[3][0] == 'C' || f[4][0] == 'C') &&
-                (f[1] == "変わらず　" || is_nature(f[1], {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24}));
+                (f[1] == u8"変わらず　"_cp932 || is_nature(f[1], {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24}));
      }},
-    {"egg --final-only --gender=male --ability=dream --inherit=B-先", List::egg_final,
+    {u8"egg --final-only --gender=male --ability=dream --inherit=B-先"_cp932, List::egg_final,
      [] { RowFilter f = inherited({{2, InheritParent::first}}); f.gender = EggGender::male; f.abilities = ability_dream_bit; return f; }(),
-     [](auto& f) { return is(f, 5, "♂") && is(f, 6, "夢特性") && (is(f, 2, "B-先") || is(f, 3, "B-先") || is(f, 4, "B-先")); }},
+     [](auto& f) { return is(f, 5, u8"♂"_cp932) && is(f, 6, u8"夢特性"_cp932) && (is(f, 2, u8"B-先"_cp932) || is(f, 3, u8"B-先"_cp932) || is(f, 4, u8"B-先"_cp932)); }},
     {"egg --final-only --star --gender=female --ability=1,dream", List::egg_final,
      [] { RowFilter f = star(); f.gender = EggGender::female; f.abilities = ability_first_bit | ability_dream_bit; return f; }(),
-     [](auto& f) { return is(f, 9, "★") && is(f, 5, "♀") && !is(f, 6, "特性2"); }},
+     [](auto& f) { return is(f, 9, u8"★"_cp932) && is(f, 5, u8"♀"_cp932) && !is(f, 6, u8"特性2"_cp932); }},
     {"delivery --min=31,0,0,0,0,31", List::delivery, min_stats({31, 0, 0, 0, 0, 31}),
      [](auto& f) { return is(f, 2, "31") && is(f, 7, "31"); }},
     {"delivery --max=15,15,15,15,15,15", List::delivery, max_stats({15, 15, 15, 15, 15, 15}),
@@ -216,7 +217,7 @@ const FindRange find_ranges[] = {
     {"across position 0", -30, 0, 80000},
     {"past 9990, in several pieces", 0, 9000, 130000},
     {"far behind an offset", 5000000, -60000, 20000},
-    {"ID補正 ticked, identifiers of unequal parity", 0, 0, 100000, true, 54320},
+    {u8"ID補正 ticked, identifiers of unequal parity"_cp932, 0, 0, 100000, true, 54320},
 };
 
 SlotNameTable numbered_slot_names() {
@@ -359,7 +360,7 @@ TEST(Find, ValuesAtTheEdgeOfWhatAFilterKeeps) {
         bool with_kawarazu = true;  // clear: the egg's next value cannot hide its nature
     };
     const EdgeCase edges[] = {
-        {"fixed --sync", List::fixed, sync(), 0, 0x80000000, 0x7FFFFFFF, [](auto& f) { return is(f, 2, "○"); }},
+        {"fixed --sync", List::fixed, sync(), 0, 0x80000000, 0x7FFFFFFF, [](auto& f) { return is(f, 2, u8"○"_cp932); }},
         {"fixed --nature=0", List::fixed, natures({0}), 2, 0x0A3D70A3, 0x0A3D70A4, [](auto& f) { return is_nature(f[1], {0}); }},
         {"fixed --nature=24", List::fixed, natures({24}), 2, 0xF5C28F5D, 0xF5C28F5C, [](auto& f) { return is_nature(f[1], {24}); }},
         {"fixed --nature=1,3", List::fixed, natures({1, 3}), 2, 0x0A3D70A4, 0x0A3D70A3, [](auto& f) { return is_nature(f[1], {1, 3}); }},
@@ -371,7 +372,7 @@ TEST(Find, ValuesAtTheEdgeOfWhatAFilterKeeps) {
         {"wild --slot=12", List::wild, slots({11}), 1, 0xFD99999A, 0xFD999999, [](auto& f) { return is(f, 1, "slot11"); }},
         {"wild --slot=1,12", List::wild, slots({0, 11}), 1, 0xFFFFFFFF, 0xFD999999, [](auto& f) { return is(f, 1, "slot0") || is(f, 1, "slot11"); }},
         {"wild --nature=12", List::wild, natures({12}), 4, 0x7AE147AF, 0x7AE147AE, [](auto& f) { return is_nature(f[2], {12}); }},
-        {"wild --sync", List::wild, sync(), 0, 0xFFFFFFFF, 0x7FFFFFFF, [](auto& f) { return is(f, 3, "○"); }},
+        {"wild --sync", List::wild, sync(), 0, 0xFFFFFFFF, 0x7FFFFFFF, [](auto& f) { return is(f, 3, u8"○"_cp932); }},
         {"delivery --min=0,0,0,0,0,10", List::delivery, min_stats({0, 0, 0, 0, 0, 10}), 5, 0x50000000, 0x4FFFFFFF,
          [](auto& f) { return std::stoi(f[7]) >= 10; }},
         {"delivery --max=3,31,31,31,31,31", List::delivery, max_stats({3, 31, 31, 31, 31, 31}), 0, 0x1FFFFFFF, 0x20000000,
@@ -383,15 +384,15 @@ TEST(Find, ValuesAtTheEdgeOfWhatAFilterKeeps) {
         {"dome --lineup=51", List::dome, lineup({51}), 0, 0xFB13B13C, 0xFB13B13B, [](auto& f) { return f[1] == testing::reference::trainers[51]; }},
         {"egg --nature=0", List::egg_per_step, natures({0}), 0, 0x0A3D70A3, 0x0A3D70A4, [](auto& f) { return is_nature(f[2], {0}); }, false},
         {"egg --nature=kawarazu", List::egg_per_step, natures({kawarazu_nature_bit}), 1, 0x80000000, 0x7FFFFFFF,
-         [](auto& f) { return f[2] == "変わらず　"; }},
+         [](auto& f) { return f[2] == u8"変わらず　"_cp932; }},
         {"egg --final-only --nature=kawarazu", List::egg_final, natures({kawarazu_nature_bit}), 1, 0x80000000, 0x7FFFFFFF,
-         [](auto& f) { return f[1] == "変わらず　"; }},
+         [](auto& f) { return f[1] == u8"変わらず　"_cp932; }},
         {"egg --final-only --nature=24", List::egg_final, natures({24}), 0, 0xF5C28F5D, 0xF5C28F5C, [](auto& f) { return is_nature(f[1], {24}); }, false},
         // The dream test's value with 変わらず ticked: 夢特性 from 0x66666667 on.
         {"egg --final-only --ability=dream", List::egg_final, abilities(ability_dream_bit), 2, 0x66666667, 0x66666666,
-         [](auto& f) { return is(f, 6, "夢特性"); }},
+         [](auto& f) { return is(f, 6, u8"夢特性"_cp932); }},
         {"egg --final-only --ability=1,2", List::egg_final, abilities(ability_first_bit | ability_second_bit), 2, 0x66666666, 0x66666667,
-         [](auto& f) { return !is(f, 6, "夢特性"); }},
+         [](auto& f) { return !is(f, 6, u8"夢特性"_cp932); }},
     };
     const SlotNameTable names = numbered_slot_names();
     constexpr std::int64_t row = 4;  // the row whose value is set; its neighbours read it elsewhere
@@ -462,7 +463,7 @@ TEST(Find, EveryWayOfTestingAFinalViewBlockKeepsTheSameRows) {
                 for (const FindCase& c : find_cases) {
                     if (c.list != List::egg_final || c.filter.star) continue;
                     EXPECT_SAME_LIST(egg_list_bytes(kernel, request, c.filter), kept_rows(plain, 2, c.keep))
-                        << c.what << ", メタモン " << metamon << ", 変わらず " << kawarazu << ", " << how;
+                        << c.what << u8", メタモン "_cp932 << metamon << u8", 変わらず "_cp932 << kawarazu << ", " << how;
                 }
             }
         }
@@ -632,11 +633,11 @@ TEST(Find, AStarRowAtTheEndOfTheRangeOrOfABlockIsKept) {
             plain_rows(plain_list_of(s.list, request, names)).fields.at(header_lines + star_count);
         make_colour_variant(pv_field(star_row.at(star_row.size() - s.pv_from_end)), request);
         const PlainRows plain = plain_rows(plain_list_of(s.list, request, names));
-        ASSERT_EQ(plain.fields.at(header_lines + star_count).back(), "★") << s.what;
+        ASSERT_EQ(plain.fields.at(header_lines + star_count).back(), u8"★"_cp932) << s.what;
         const auto kept_between = [&](std::int32_t first, std::int32_t last) {
             return kept_rows(plain, header_lines, [&](const std::vector<std::string>& f) {
                 const int count = std::stoi(f[0]);
-                return count >= first && count <= last && f.back() == "★";
+                return count >= first && count <= last && f.back() == u8"★"_cp932;
             });
         };
         for (const std::int32_t length : {1, 2, 3, 5, 7, 8, 9, 255, 256, 257, 8191, 9999, 10000}) {
@@ -644,7 +645,7 @@ TEST(Find, AStarRowAtTheEndOfTheRangeOrOfABlockIsKept) {
             request.last = star_count;
             EXPECT_SAME_LIST(testing::list_bytes(format_of(s.list), request, &names, &filter),
                              kept_between(request.first, request.last))
-                << s.what << " over the " << length << " counts up to its ★ row";
+                << s.what << " over the " << length << u8" counts up to its ★ row"_cp932;
         }
         // A block holds a table's worth of positions, less those its last rows read beyond it.
         for (std::int32_t before_star = table_capacity - 72; before_star < table_capacity; ++before_star) {
@@ -652,7 +653,7 @@ TEST(Find, AStarRowAtTheEndOfTheRangeOrOfABlockIsKept) {
             request.last = star_count + 30;
             EXPECT_SAME_LIST(rows_in_one_call(format_of(s.list), ListContext{request, &names, &filter}),
                              without_header(kept_between(request.first, request.last), header_lines))
-                << s.what << " with " << before_star << " counts before its ★ row";
+                << s.what << " with " << before_star << u8" counts before its ★ row"_cp932;
         }
     }
 }
@@ -695,20 +696,20 @@ TEST(Find, AStarEggThatDrawsManyPairsIsKept) {
             ListRequest star_request = request;
             make_colour_variant(pv_field(unmarked.fields.at(2 + egg).at(7)), star_request);
             const PlainRows plain = plain_rows(testing::plain_final_egg_list(star_request));
-            ASSERT_EQ(plain.fields.at(2 + egg).back(), "★") << "boxes " << boxes << ", count " << egg;
+            ASSERT_EQ(plain.fields.at(2 + egg).back(), u8"★"_cp932) << "boxes " << boxes << ", count " << egg;
             EXPECT_SAME_LIST(testing::list_bytes(egg_list, star_request, nullptr, &filter),
-                             kept_rows(plain, 2, [](const std::vector<std::string>& f) { return f.back() == "★"; }))
+                             kept_rows(plain, 2, [](const std::vector<std::string>& f) { return f.back() == u8"★"_cp932; }))
                 << "boxes " << boxes << ", the egg at count " << egg << ", of " << inheritance_pairs(values, request, egg)
                 << " pairs";
             // The egg's own gender, ability and inherited stats, from its row, over the counts around it.
             const std::vector<std::string>& own = unmarked.fields.at(2 + egg);
             RowFilter filter_of_own = inherited({});
-            filter_of_own.gender = own[5] == "♀" ? EggGender::female : EggGender::male;
-            filter_of_own.abilities = own[6] == "夢特性" ? ability_dream_bit : own[6] == "特性1" ? ability_first_bit : ability_second_bit;
+            filter_of_own.gender = own[5] == u8"♀"_cp932 ? EggGender::female : EggGender::male;
+            filter_of_own.abilities = own[6] == u8"夢特性"_cp932 ? ability_dream_bit : own[6] == u8"特性1"_cp932 ? ability_first_bit : ability_second_bit;
             for (int pick = 0; pick < 3; ++pick)
                 filter_of_own.inherited[filter_of_own.inherited_count++] = {
                     static_cast<int>(stat_letters.find(own[2 + pick][0])),
-                    own[2 + pick].substr(2) == "後" ? InheritParent::later : InheritParent::first};
+                    own[2 + pick].substr(2) == u8"後"_cp932 ? InheritParent::later : InheritParent::first};
             ListRequest around = request;
             around.first = static_cast<std::int32_t>(std::max<std::int64_t>(0, egg - 300));
             around.last = static_cast<std::int32_t>(egg + 300);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/cp932_literal.h"
 #include "lists/lists.h"
 #include "test_support.h"
 
@@ -18,7 +19,7 @@ ListRequest fixed_example(std::int32_t ura_id, bool id_correction = false) {
 }
 
 TEST(FixedList, ExampleAndItsVariations) {
-    constexpr const char* header = "消費数,性格,シンクロ,性格値,色違い";
+    constexpr const char* header = u8"消費数,性格,シンクロ,性格値,色違い"_cp932;
     ListRequest offset_two = fixed_example(54321);
     offset_two.offset = 2;
     offset_two.last = 1;
@@ -27,20 +28,20 @@ TEST(FixedList, ExampleAndItsVariations) {
         std::string file;
     };
     const Case cases[] = {
-        {fixed_example(54321), crlf_lines({header, "0,れいせい　,×,1DB80D64,", "1,うっかりや,×,B6627069,",
-                                            "2,おだやか　,○,C970BCEF,", "3,れいせい　,○,4CD6158A,"})},
-        {fixed_example(54320, true), crlf_lines({header, "0,れいせい　,×,9DB80D64,", "1,うっかりや,×,36627069,",
-                                                  "2,おだやか　,○,4970BCEF,", "3,れいせい　,○,CCD6158A,"})},
-        {fixed_example(17830), crlf_lines({header, "0,れいせい　,×,1DB80D64,", "1,うっかりや,×,B6627069,",
-                                            "2,おだやか　,○,C970BCEF,★", "3,れいせい　,○,4CD6158A,"})},
-        {offset_two, crlf_lines({header, "0,おだやか　,○,C970BCEF,", "1,れいせい　,○,4CD6158A,"})},
+        {fixed_example(54321), crlf_lines({header, u8"0,れいせい　,×,1DB80D64,"_cp932, u8"1,うっかりや,×,B6627069,"_cp932,
+                                            u8"2,おだやか　,○,C970BCEF,"_cp932, u8"3,れいせい　,○,4CD6158A,"_cp932})},
+        {fixed_example(54320, true), crlf_lines({header, u8"0,れいせい　,×,9DB80D64,"_cp932, u8"1,うっかりや,×,36627069,"_cp932,
+                                                  u8"2,おだやか　,○,4970BCEF,"_cp932, u8"3,れいせい　,○,CCD6158A,"_cp932})},
+        {fixed_example(17830), crlf_lines({header, u8"0,れいせい　,×,1DB80D64,"_cp932, u8"1,うっかりや,×,B6627069,"_cp932,
+                                            u8"2,おだやか　,○,C970BCEF,★"_cp932, u8"3,れいせい　,○,4CD6158A,"_cp932})},
+        {offset_two, crlf_lines({header, u8"0,おだやか　,○,C970BCEF,"_cp932, u8"1,れいせい　,○,4CD6158A,"_cp932})},
     };
     for (const Case& c : cases) EXPECT_SAME_LIST(list_bytes(fixed_list, c.request), c.file);
 }
 
 TEST(FixedList, FirstRowTakesItsMarkFromTheInitialSeed) {
     ListRequest request = testing::example_request(0x8000000000000000, 0, 0, 0);
-    EXPECT_EQ(testing::split_crlf(list_bytes(fixed_list, request)).at(1).substr(12, 4), ",○,");
+    EXPECT_EQ(testing::split_crlf(list_bytes(fixed_list, request)).at(1).substr(12, 4), u8",○,"_cp932);
 }
 
 TEST(FixedList, IdCorrectionWithIdentifiersOfEqualParityChangesNothing) {

@@ -8,6 +8,7 @@
 #include "lists/cp932.h"
 #include "test_support.h"
 #include "ui/form.h"
+#include "ui/form_notes.h"
 #include "ui/main_window.h"
 #include "ui/memory_form.h"
 
@@ -116,9 +117,9 @@ TEST(Form, EachBoxReachesTheRequestAloneAndChangesItsList) {
         if (box != 0) form.set_ticked(box);
         return form;
     };
-    const ListRequest clear = read_list_request(form_with(0));
+    const ListRequest clear = read_list_request(form_with(0)).request;
     for (const BoxCase& c : cases) {
-        const ListRequest ticked = read_list_request(form_with(c.box));
+        const ListRequest ticked = read_list_request(form_with(c.box)).request;
         for (bool ListRequest::*flag : flags) EXPECT_EQ(ticked.*flag, flag == c.flag) << c.box;
         EXPECT_FALSE(testing::same_list(testing::list_bytes(*c.list, ticked), testing::list_bytes(*c.list, clear))) << c.box;
     }
@@ -127,7 +128,7 @@ TEST(Form, EachBoxReachesTheRequestAloneAndChangesItsList) {
         FormTicks ticks;
         bool* const boxes[] = {&ticks.metamon, &ticks.kawarazu, &ticks.id_correction, &ticks.final_only};
         *boxes[i] = true;
-        const ListRequest request = make_list_request(FormTexts{}, ticks);
+        const ListRequest request = make_list_request(FormTexts{}, ticks).request;
         for (int j = 0; j < 4; ++j) EXPECT_EQ(request.*flags[j], i == j) << i << " " << j;
     }
 }
@@ -228,14 +229,16 @@ TEST(ButtonLabel, NamesTheMainWindowsButtonsOnly) {
 TEST(ReadListRequest, TheFormIsReadAsTheWindowHoldsIt) {
     MemoryForm form;
     form.set_control_text(seed_edit_id, "0x0123456789ABCDEF");  // 16 digits after the prefix
-    form.set_control_text(offset_edit_id, "123456789");
+    form.set_control_text(offset_edit_id, "１２３４５６７８");
     form.set_control_text(first_edit_id, " -12");
     form.set_control_text(last_edit_id, "20000");
     form.set_control_text(omote_id_edit_id, "12345");
-    form.set_control_text(ura_id_edit_id, "54321abc");
+    form.set_control_text(ura_id_edit_id, "54321 ");
     form.set_ticked(kawarazu_box_id);
     form.set_ticked(id_correction_box_id);
-    const ListRequest request = read_list_request(form);
+    const FormReading reading = read_list_request(form);
+    EXPECT_TRUE(reading.refusals.empty());
+    const ListRequest& request = reading.request;
     EXPECT_EQ(request.initial_seed, 0x0123456789ABCDEFu);
     EXPECT_EQ(request.offset, 12345678);
     EXPECT_EQ(request.first, -12);
@@ -247,11 +250,29 @@ TEST(ReadListRequest, TheFormIsReadAsTheWindowHoldsIt) {
     EXPECT_TRUE(request.id_correction);
     EXPECT_FALSE(request.final_only);
 
-    const ListRequest initial = read_list_request(MemoryForm());
+    const ListRequest initial = read_list_request(MemoryForm()).request;
     EXPECT_EQ(initial.initial_seed, 0u);
     EXPECT_EQ(initial.offset, 0);
     EXPECT_EQ(initial.first, 0);
     EXPECT_EQ(initial.last, 1000);
+}
+
+// Every note fits the line under the buttons, at the form's 8 pixels a CP932 byte.
+TEST(PressNote, FitsTheLineUnderTheButtons) {
+    const auto note_of = [](FormTexts texts) { return press_note(make_list_request(texts, FormTicks{})); };
+    const std::string notes[] = {
+        note_of({"１２３Ｇ", "", "", "", "", ""}),   note_of({"", "", "１ｘ", "", "", ""}),  note_of({"", "", "", "", "", "1 2"}),
+        note_of({"０ｘ０ｘ１", "", "", "", "", ""}), note_of({"", "", "", "123456789", "", ""}),
+        note_of({"", "", "2000", "", "", ""}),      note_of({"", "", "", "20000", "", ""}),
+    };
+    for (const std::string& note : notes) {
+        EXPECT_FALSE(note.empty());
+        EXPECT_LE(static_cast<int>(note.size()) * 8 + 10, form_note_line.width) << cp932_to_utf8(note);
+    }
+    // Under the buttons, inside the client area the form was laid out in (634 x 455).
+    for (const ControlDescription& c : form_controls) EXPECT_LE(c.y + c.height, form_note_line.y) << c.id;
+    EXPECT_LE(form_note_line.x + form_note_line.width, 634);
+    EXPECT_LE(form_note_line.y + form_note_line.height, 455);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <string>
 #include <utility>
 
+#include "core/cp932_literal.h"
 #include "lists/list_file.h"
 #include "lists/lists.h"
 #include "test_support.h"
@@ -195,8 +196,8 @@ TEST(ListFileWindowsNames, TheNewFileIsBesideTheListInEveryWayOfWritingAFolder) 
     const std::pair<const char*, const char*> names[] = {
         {"lists\\egglist.txt", "lists\\.egglist.txt.new"},
         {"C:egglist.txt", "C:.egglist.txt.new"},
-        {"表.txt", ".表.txt.new"},
-        {"表\\表.txt", "表\\.表.txt.new"},
+        {u8"表.txt"_cp932, u8".表.txt.new"_cp932},
+        {u8"表\\表.txt"_cp932, u8"表\\.表.txt.new"_cp932},
     };
     ASSERT_EQ(GetACP(), 932u) << "the tests run under the Japanese code page";
     for (const auto& [list, new_file] : names) EXPECT_EQ(new_file_name(list), new_file) << list;

@@ -7,58 +7,6 @@
 namespace quillmarsh {
 namespace {
 
-struct SeedTextCase {
-    const char* text;
-    std::uint64_t seed;
-};
-const SeedTextCase seed_text_cases[] = {
-    {"0123456789ABCDEF", 0x0123456789ABCDEF},
-    {"  ab", 0xAB},
-    {"0x1234", 0x1234},
-    {"0X1234", 0x1234},
-    {"12g4", 0x12},
-    {"-1", 0xFFFFFFFFFFFFFFFF},
-    {"+ff", 0xFF},
-    {"", 0},
-    {"xyz", 0},
-    {"0x", 0},
-    // Sixteen digits, counted from where they begin: blanks, a sign and 0x take none.
-    {"0x0123456789ABCDEF", 0x0123456789ABCDEF},
-    {"   0123456789ABCDEF", 0x0123456789ABCDEF},
-    {"0123456789ABCDEF0123", 0x0123456789ABCDEF},
-    {"0x0123456789ABCDEF0123", 0x0123456789ABCDEF},
-    {" +0XfedcBA9876543210f", 0xFEDCBA9876543210},
-    {"-0x0000000000000001", 0xFFFFFFFFFFFFFFFF},
-    {"\t\r\n 1f", 0x1F},
-    {"\v\f1f", 0x1F},
-    {"0x 12", 0},
-    {"0x0x12", 0},
-    {"- 5", 0},
-    {"-0x10", 0xFFFFFFFFFFFFFFF0},
-};
-
-TEST(ParseSeedText, SixteenHexadecimalDigitsFromWhereTheDigitsBegin) {
-    for (const SeedTextCase& c : seed_text_cases)
-        EXPECT_EQ(parse_seed_text(c.text), c.seed) << '"' << c.text << '"';
-}
-
-struct CountTextCase {
-    const char* text;
-    std::int32_t number;
-};
-const CountTextCase count_text_cases[] = {
-    {"+7", 7},     {" 12", 12},   {"12.5", 12},          {"abc", 0},        {"123456789", 12345678},
-    {"", 0},       {"-5", -5},    {"-9999999", -9999999}, {"99999999", 99999999}, {"0x10", 0},
-    {"        7", 0},  // eight blanks fill the eight characters
-    {"\v\f7", 7},
-    {"--3", 0},
-};
-
-TEST(ParseCountText, FirstEightCharactersAsDecimal) {
-    for (const CountTextCase& c : count_text_cases)
-        EXPECT_EQ(parse_count_text(c.text), c.number) << '"' << c.text << '"';
-}
-
 TEST(MakeListRequest, ParsesEveryTextAndClampsTheLastCount) {
     struct LastCase {
         const char* text;
@@ -66,7 +14,9 @@ TEST(MakeListRequest, ParsesEveryTextAndClampsTheLastCount) {
     };
     for (const LastCase& c : {LastCase{"20000", 9990}, {"9991", 9990}, {"9990", 9990}, {"-5", -5}, {"", 0}}) {
         FormTexts texts{"0123456789ABCDEF", "5", "-3", c.text, "12345", "54321"};
-        const ListRequest request = make_list_request(texts, FormTicks{true, false, true, false});
+        const FormReading reading = make_list_request(texts, FormTicks{true, false, true, false});
+        const ListRequest& request = reading.request;
+        EXPECT_TRUE(reading.refusals.empty());
         EXPECT_EQ(request.last, c.last) << c.text;
         EXPECT_EQ(request.initial_seed, 0x0123456789ABCDEFu);
         EXPECT_EQ(request.offset, 5);
@@ -78,6 +28,32 @@ TEST(MakeListRequest, ParsesEveryTextAndClampsTheLastCount) {
         EXPECT_TRUE(request.id_correction);
         EXPECT_FALSE(request.final_only);
     }
+}
+
+TEST(MakeListRequest, KeepsTheLastCountAsTypedBesideTheClamp) {
+    for (const char* last : {"20000", "9990", "-5"}) {
+        const FormReading reading = make_list_request(FormTexts{"", "", "0", last, "", ""}, FormTicks{});
+        EXPECT_EQ(reading.typed_last, std::stoi(last));
+    }
+}
+
+// Every field is read by the rule of its edit; each that cannot be read is named, in the
+// form's order, and counts as 0.
+TEST(MakeListRequest, NamesEveryFieldThatCannotBeRead) {
+    const FormTexts texts{"0123456789ABCDEF0", "12.5", "7", "１０００", "12345", "５４３２１x"};
+    const FormReading reading = make_list_request(texts, FormTicks{});
+    ASSERT_EQ(reading.refusals.size(), 3u);
+    EXPECT_EQ(reading.refusals[0].field, FormField::seed);
+    EXPECT_EQ(reading.refusals[0].reading.problem, NumberProblem::too_many_digits);
+    EXPECT_EQ(reading.refusals[1].field, FormField::offset);
+    EXPECT_EQ(reading.refusals[1].reading.character, ".");
+    EXPECT_EQ(reading.refusals[2].field, FormField::ura_id);
+    EXPECT_EQ(reading.refusals[2].reading.character, "x");
+    EXPECT_EQ(reading.request.initial_seed, 0u);
+    EXPECT_EQ(reading.request.offset, 0);
+    EXPECT_EQ(reading.request.first, 7);
+    EXPECT_EQ(reading.request.last, 1000);
+    EXPECT_EQ(reading.request.omote_id, 12345);
 }
 
 TEST(RowPositions, StartAtZeroAndAddTheOffsetAfterTheClamp) {

@@ -58,10 +58,11 @@ std::string without_gaps(std::string_view text) {
 }
 
 // The command line's own words (its name, lists, options and their values), the stats as the
-// lists head them, the characters of a line end, and the ASCII of the window's own labels.
+// lists head them, the hexadecimal digits A to F, the characters of a line end, and the
+// ASCII of the window's own labels.
 constexpr std::string_view command_line_names[] = {
     "quillmarsh-cli", "find", "cp932", "utf-8", "UTF-8", "male", "female", "dream", "H", "A", "B", "C", "D", "S",
-    "CR", "LF"};
+    "F", "CR", "LF"};
 
 bool is_in_a_label(std::string_view word) {
     std::vector<std::string> labels;
@@ -150,11 +151,11 @@ TEST(Words, HoldNoAsciiWordButNames) {
             EXPECT_TRUE(is_allowed_name(word)) << word << " in " << cp932_to_utf8(words.text);
 }
 
+// A question ends in ？ (「「ひかえめ」ですか？」).
 TEST(Words, SentencesEndInAFullStop) {
-    constexpr std::string_view full_stop = "。";
+    constexpr std::string_view full_stop = "。", question = "？";
     for (const WordsText& words : words_table) {
-        const bool ends_in_stop = words.text.size() >= full_stop.size() &&
-                                  words.text.substr(words.text.size() - full_stop.size()) == full_stop;
+        const bool ends_in_stop = words.text.ends_with(full_stop) || words.text.ends_with(question);
         // A sentence may end in a gap that another sentence fills.
         const bool ends_in_gap = words.text.substr(words.text.size() - 1) == "}";
         if (words.kind == WordsKind::sentence) {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/cp932_literal.h"
 #include "core/natures.h"
 
 namespace quillmarsh {
@@ -15,9 +16,9 @@ struct EncodingCase {
     const char* bytes;
 };
 const EncodingCase encoding_cases[] = {
-    {"～", "\x81\x60"}, {"　", "\x81\x40"}, {"★", "\x81\x9A"}, {"○", "\x81\x9B"}, {"×", "\x81\x7E"},
-    {"♀", "\x81\x8A"},  {"♂", "\x81\x89"},  {"・", "\x81\x45"}, {"＜", "\x81\x83"}, {"＞", "\x81\x84"},
-    {"表", "\x95\x5C"},  {"ソ", "\x83\x5C"},  {"ヴ", "\x83\x94"}, {"ー", "\x81\x5B"},
+    {u8"～"_cp932, "\x81\x60"}, {u8"　"_cp932, "\x81\x40"}, {u8"★"_cp932, "\x81\x9A"}, {u8"○"_cp932, "\x81\x9B"}, {u8"×"_cp932, "\x81\x7E"},
+    {u8"♀"_cp932, "\x81\x8A"},  {u8"♂"_cp932, "\x81\x89"},  {u8"・"_cp932, "\x81\x45"}, {u8"＜"_cp932, "\x81\x83"}, {u8"＞"_cp932, "\x81\x84"},
+    {u8"表"_cp932, "\x95\x5C"},  {u8"ソ"_cp932, "\x83\x5C"},  {u8"ヴ"_cp932, "\x83\x94"}, {u8"ー"_cp932, "\x81\x5B"},
 };
 
 TEST(Encoding, LiteralsAreCp932Bytes) {
@@ -40,8 +41,8 @@ TEST(NatureIndex, EdgesOfEachRun) {
 
 TEST(NatureTable, EveryNameIsTenBytes) {
     for (std::string_view name : NatureTable) EXPECT_EQ(name.size(), 10u) << name;
-    EXPECT_EQ(std::string(NatureTable[6]), "すなお　　");
-    EXPECT_EQ(std::string(NatureTable[0]), "がんばりや");
+    EXPECT_EQ(std::string(NatureTable[6]), u8"すなお　　"_cp932);
+    EXPECT_EQ(std::string(NatureTable[0]), u8"がんばりや"_cp932);
 }
 
 struct PvCase {

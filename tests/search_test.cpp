@@ -47,13 +47,16 @@ int list_item(std::string_view list_name) {
     return -1;
 }
 
-ListRequest form_request(bool final_only = false, bool kawarazu = false) {
-    ListRequest request = testing::example_request(0x0123456789ABCDEF, 3, 0, 1000);
+FormReading form_request(bool final_only = false, bool kawarazu = false) {
+    FormReading form;
+    ListRequest& request = form.request;
+    request = testing::example_request(0x0123456789ABCDEF, 3, 0, 1000);
     request.omote_id = 12345;
     request.ura_id = 54321;
     request.final_only = final_only;
     request.with_kawarazu = kawarazu;
-    return request;
+    form.typed_last = request.last;
+    return form;
 }
 
 // ---- The description ----
@@ -355,8 +358,9 @@ TEST(SearchPlan, TheRangeAndLimitReplaceTheFormsCounts) {
     settings.from = " -2147483648";
     settings.to = "+2147483647 ";
     settings.limit = "1000000";
-    const ListRequest form = form_request(true);
-    const SearchPlan plan = plan_search(settings, form);
+    const FormReading reading = form_request(true);
+    const ListRequest& form = reading.request;
+    const SearchPlan plan = plan_search(settings, reading);
     ASSERT_EQ(plan.problem, "");
     EXPECT_EQ(plan.request.first, -2147483647 - 1);
     EXPECT_EQ(plan.request.last, 2147483647);
@@ -367,7 +371,7 @@ TEST(SearchPlan, TheRangeAndLimitReplaceTheFormsCounts) {
     EXPECT_EQ(plan.request.ura_id, form.ura_id);
     EXPECT_TRUE(plan.request.final_only);
 
-    const SearchPlan initial = plan_search(initial_search_settings(), form);
+    const SearchPlan initial = plan_search(initial_search_settings(), reading);
     EXPECT_EQ(initial.request.first, 0);
     EXPECT_EQ(initial.request.last, 10000000);
     EXPECT_EQ(initial.filter.limit, 1000);
@@ -385,12 +389,21 @@ TEST(SearchPlan, SettingsThatCannotBeSearchedSaySo) {
     const std::string_view reversed = words_of(Words::counts_reversed);
     const std::string_view limit = words_of(Words::limit_not_whole);
     const std::string_view gap = words_of(Words::lineup_with_gap);
+    // What was typed that is no number is named: the field, the character, what to type.
+    const std::string from_letter = "消費数の最初に使えない文字「a」があります。0～9だけを入れてください。";
+    const std::string from_space = "消費数の最初の数字の間に空白があります。空白を消してください。";
+    const std::string to_sign = "消費数の最後の「-」は、数字の前に1つだけ付けられます。";
+    const std::string limit_letter = "最大件数に使えない文字「Ｋ」があります。0～9だけを入れてください。";
+    const std::string stat_letter = "個体値に使えない文字「x」があります。0～9だけを入れてください。";
     const Case cases[] = {
-        {"fixed", [](SearchSettings& s) { s.from = "abc"s; }, range},
+        {"fixed", [](SearchSettings& s) { s.from = "abc"s; }, from_letter},
         {"fixed", [](SearchSettings& s) { s.to = ""s; }, range},
         {"fixed", [](SearchSettings& s) { s.to = "2147483648"s; }, range},
-        {"fixed", [](SearchSettings& s) { s.from = "1 2"s; }, range},
-        {"fixed", [](SearchSettings& s) { s.from = "--1"s; }, range},
+        {"fixed", [](SearchSettings& s) { s.to = "99999999999999999999"s; }, range},
+        {"fixed", [](SearchSettings& s) { s.from = "1 2"s; }, from_space},
+        {"fixed", [](SearchSettings& s) { s.to = "--1"s; }, to_sign},
+        {"fixed", [](SearchSettings& s) { s.from = "－１"s; s.to = "１０"s; }, ""},
+        {"fixed", [](SearchSettings& s) { s.limit = "1Ｋ"s; }, limit_letter},
         {"fixed", [](SearchSettings& s) { s.from = "10"s; s.to = "9"s; }, reversed},
         {"fixed", [](SearchSettings& s) { s.from = "9"s; s.to = "9"s; }, ""},
         {"fixed", [](SearchSettings& s) { s.limit = "0"s; }, limit},
@@ -401,7 +414,9 @@ TEST(SearchPlan, SettingsThatCannotBeSearchedSaySo) {
         {"fixed", [](SearchSettings& s) { s.limit = ""s; }, limit},
         {"delivery", [](SearchSettings& s) { s.min_stats[5] = "32"s; }, stats},
         {"delivery", [](SearchSettings& s) { s.max_stats[0] = "-1"s; }, stats},
-        {"delivery", [](SearchSettings& s) { s.max_stats[2] = "x"s; }, stats},
+        {"delivery", [](SearchSettings& s) { s.max_stats[2] = "x"s; }, stat_letter},
+        {"delivery", [](SearchSettings& s) { s.max_stats[2] = "３１"s; }, ""},
+        {"delivery", [](SearchSettings& s) { s.max_stats[2] = "+"s; }, stats},
         {"fixed", [](SearchSettings& s) { s.min_stats[5] = "32"s; }, ""},
         {"dome", [](SearchSettings& s) { s.lineup = {0, 5, 0, 0, 0, 0}; }, gap},
         {"dome", [](SearchSettings& s) { s.lineup = {1, 2, 0, 4, 0, 0}; }, gap},
@@ -413,6 +428,43 @@ TEST(SearchPlan, SettingsThatCannotBeSearchedSaySo) {
         c.set(settings);
         EXPECT_EQ(plan_search(settings, form_request()).problem, c.problem) << c.list << " " << cp932_to_utf8(c.problem);
     }
+}
+
+// A search reads the main window as a list button does: a text there that cannot be read
+// is its problem, said as the main window says it, except the range, which it takes from
+// its own edits.
+TEST(SearchPlan, ATextOfTheMainWindowThatCannotBeReadIsItsProblem) {
+    const SearchSettings settings = initial_search_settings();
+    const auto plan_for = [&](const FormTexts& texts) { return plan_search(settings, make_list_request(texts, FormTicks{})); };
+    EXPECT_EQ(plan_for({"123G", "", "", "", "", ""}).problem,
+              "初期seedに使えない文字「G」があります。0～9とA～Fだけを入れてください。");
+    EXPECT_EQ(plan_for({"", "", "", "", "1 2", ""}).problem, "表IDの数字の間に空白があります。空白を消してください。");
+    EXPECT_EQ(plan_for({"", "123456789", "", "", "", ""}).problem, "オフセットは8桁までです。");
+    const SearchPlan beside_range = plan_for({"０ｘ１２３", "", "abc", "123456789", "７７７", ""});
+    EXPECT_EQ(beside_range.problem, "");
+    EXPECT_EQ(beside_range.request.initial_seed, 0x123u);
+    EXPECT_EQ(beside_range.request.omote_id, 777);
+}
+
+// A ★ search with both IDs 0 runs, and its end notes that the marks are ID 0's.
+TEST(SearchStatus, AStarSearchWithBothIdsZeroSaysSo) {
+    SearchPlan plan;
+    plan.request.first = 0;
+    plan.request.last = 100;
+    plan.filter.star = true;
+    const std::string ids_zero = "★は表ID・裏IDが0の判定です。IDを入れてください。";
+    const ListResult found{"koteilist.txt", 0, {0, 57}};
+    EXPECT_EQ(ended_note(plan, found), ids_zero);
+    EXPECT_EQ(ended_note(plan, ListResult{"koteilist.txt"}), ids_zero);
+    EXPECT_EQ(ended_note(plan, ListResult{"koteilist.txt", ECANCELED}), "");
+    for (const auto& [omote, ura] : {std::pair{1, 0}, std::pair{0, 1}}) {
+        plan.request.omote_id = omote;
+        plan.request.ura_id = ura;
+        EXPECT_EQ(ended_note(plan, found), "") << omote << " " << ura;
+    }
+    plan.request.omote_id = plan.request.ura_id = 0;
+    plan.filter.star = false;
+    EXPECT_EQ(ended_note(plan, found), "");
 }
 
 // What the command line refuses as never matching, the window refuses too, with its reason
@@ -445,8 +497,8 @@ TEST(SearchPlan, AFilterNoRowCanPassIsRefusedWithItsReason) {
         SearchSettings settings = initial_search_settings();
         settings.list = list_item(c.list);
         c.set(settings);
-        ListRequest form = form_request(c.final_only);
-        form.with_metamon = c.metamon;
+        FormReading form = form_request(c.final_only);
+        form.request.with_metamon = c.metamon;
         const std::string problem = plan_search(settings, form).problem;
         EXPECT_EQ(problem, c.problem) << c.what << ": " << cp932_to_utf8(problem);
     }
@@ -611,6 +663,8 @@ TEST(SearchStatus, EverySentenceFitsItsLine) {
     stopped.file.written_through = true;
     ListResult empty{"haitatulist_kensaku.txt"};
     ListResult found{"haitatulist_kensaku.txt", 0, {0, 1000000}};
+    SearchPlan star_plan = plan;
+    star_plan.filter.star = true;
     const std::string lines[] = {
         ended_status(plan, ended), ended_status(plan, failed),        ended_status(plan, stopped),
         ended_status(plan, empty), ended_status(plan, found),         running_status(0.99, 9999999),
@@ -618,6 +672,9 @@ TEST(SearchStatus, EverySentenceFitsItsLine) {
         std::string(words_of(Words::count_not_whole)),              std::string(words_of(Words::counts_reversed)),
         std::string(words_of(Words::limit_not_whole)),              std::string(search_busy_note),
         say(Words::list_stopped, {{"button", "配達員リスト"}, {"list", what_became_of(failed)}}),
+        plan_search(initial_search_settings(), make_list_request({"ＧＨ", "", "", "", "", ""}, {})).problem,
+        plan_search(initial_search_settings(), make_list_request({"０ｘ０ｘ１", "", "", "", "", ""}, {})).problem,
+        plan_search(initial_search_settings(), make_list_request({"", "", "", "", "", "1 2"}, {})).problem,
     };
     for (const std::string& status : lines) {
         const std::string wrapped = wrapped_status(status);
@@ -629,6 +686,8 @@ TEST(SearchStatus, EverySentenceFitsItsLine) {
                 << cp932_to_utf8(wrapped);
         }
     }
+    for (const std::string& note : {std::string(search_busy_note), ended_note(star_plan, ended)})
+        EXPECT_LE(search_layout::label_width(note), width_of(search_note_id)) << cp932_to_utf8(note);
     const SearchWindowState egg_without_kawarazu{"egg", false, false, false};
     EXPECT_LE(search_layout::label_width(kawarazu_note(egg_without_kawarazu)), width_of(search_kawarazu_note_id));
 }

@@ -39,12 +39,15 @@ int list_item(std::string_view list_name) {
     return -1;
 }
 
-ListRequest form_request(bool final_only = false) {
-    ListRequest request = testing::example_request(0x0123456789ABCDEF, 3, 0, 1000);
+FormReading form_request(bool final_only = false) {
+    FormReading form;
+    ListRequest& request = form.request;
+    request = testing::example_request(0x0123456789ABCDEF, 3, 0, 1000);
     request.omote_id = 12345;
     request.ura_id = 54321;
     request.final_only = final_only;
-    return request;
+    form.typed_last = request.last;
+    return form;
 }
 
 TEST(SearchFileName, IsTheListsNameWithKensakuBeforeItsExtension) {
@@ -224,7 +227,7 @@ TEST_F(ListJobTest, EveryListStopsWhenAsked) {
         for (bool final_only : {false, true}) {
             SearchProgress progress;
             progress.stop = true;
-            ListRequest request = form_request(final_only);
+            ListRequest request = form_request(final_only).request;
             request.last = 2000000;
             RowFilter filter;
             SlotNameTable names;
@@ -293,6 +296,8 @@ public:
         messages_of_search.push_back(of_search);
     }
     void start_polling() override { ++polls_asked; }
+    void show_form_note(std::string_view cp932) override { form_notes.emplace_back(cp932); }
+    std::vector<std::string> form_notes;
 };
 
 SystemWords plain_reason(int error, std::uint32_t) { return {error, "理由"}; }
@@ -340,7 +345,7 @@ TEST_F(SessionTest, EachListButtonWritesOnlyItsListAndOpensIt) {
         EXPECT_EQ(form.opened_files().back(), kind.file_name);
         SlotNameTable names;
         EXPECT_EQ(testing::read_file(kind.file_name),
-                  testing::read_file((write_list_command(kind, read_list_request(form), names, "expected.txt"),
+                  testing::read_file((write_list_command(kind, read_list_request(form).request, names, "expected.txt"),
                                       "expected.txt")));
     }
     EXPECT_EQ(form.opened_files().size(), list_kind_count);
@@ -516,6 +521,44 @@ TEST_F(SessionTest, ListButtonsWriteNothingWhileASearchRuns) {
     EXPECT_FALSE(std::filesystem::exists("koteilist.txt"));
     EXPECT_EQ(view.status, "検索を中止しました。「domelist_kensaku.txt」は作成されていません。") << cp932_to_utf8(view.status);
     EXPECT_TRUE(form.opened_files().empty());
+}
+
+// A press says under the buttons what it could not take as typed: a text that cannot be
+// read writes and opens nothing; a range the list does not take as typed still writes the
+// list the design writes, and says how it was taken.
+TEST_F(SessionTest, APressSaysWhatItCouldNotTakeAsTyped) {
+    struct Case {
+        int edit;
+        const char* text;
+        const char* note;
+        bool written;
+    };
+    const Case cases[] = {
+        {seed_edit_id, "123G", "初期seedに使えない文字「G」があります。0～9とA～Fだけを入れてください。", false},
+        {seed_edit_id, "1A2B3C4D5E6F708192", "初期seedは16桁までです。", false},
+        {seed_edit_id, "0123 4567", "初期seedの数字の間に空白があります。空白を消してください。", false},
+        {seed_edit_id, "0x0x123", "初期seedの「0x」は、数字の前に1つだけ付けられます。", false},
+        {offset_edit_id, "123456789", "オフセットは8桁までです。", false},
+        {first_edit_id, "1,000", "消費数の最初に使えない文字「,」があります。0～9だけを入れてください。", false},
+        {omote_id_edit_id, "７７７ｘ", "表IDに使えない文字「ｘ」があります。0～9だけを入れてください。", false},
+        {last_edit_id, "20000", "リストは消費数9,990までです。その先は「検索…」で探せます。", true},
+        {first_edit_id, "2000", "「消費数」の範囲が逆になっています。左の数を右の数以下にしてください。", true},
+        {seed_edit_id, "０ｘ１２３", "", true},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove("domelist.txt");
+        MemoryForm typed;
+        RecordingView shown;
+        SearchSession pressed{typed, shown, ListEncoding::cp932, plain_reason};
+        typed.set_control_text(c.edit, c.text);
+        pressed.press_list_button(find_list_kind("dome")->button_id);
+        EXPECT_EQ(pressed.busy(), c.written) << cp932_to_utf8(c.text);
+        testing::wait_until([&] { return !pressed.poll(); }, "end of the list");
+        ASSERT_EQ(shown.form_notes.size(), 1u) << cp932_to_utf8(c.text);
+        EXPECT_EQ(shown.form_notes[0], c.note) << cp932_to_utf8(c.text) << ": " << cp932_to_utf8(shown.form_notes[0]);
+        EXPECT_EQ(std::filesystem::exists("domelist.txt"), c.written) << cp932_to_utf8(c.text);
+        EXPECT_EQ(typed.opened_files().size(), c.written ? 1u : 0u) << cp932_to_utf8(c.text);
+    }
 }
 
 #ifndef _WIN32

@@ -37,7 +37,9 @@ TEST_F(StartupSettingsFile, Cases) {
         {"not one", "a\nb\n2\n-1\n10\n", "a|b||0|1000"},
         {"a word, an empty line", "a\nb\nyes\n\n1", "a|b|303 |0|1000"},
         {"eight blanks and a 1 still count", "a\nb\n        1\n0\n0\n", "a|b|300 |0|1000"},
-        {"lines after the fifth", "a\nb\n0\n0\n0\n1\n1\n", "a|b||0|1000"},
+        {"lines after the seventh", "a\nb\n0\n0\n0\n\n\n1\n1\n", "a|b||0|1000"},
+        {"lone CRs, as old Mac editors save", "0123456789ABCDEF\r5\r1\r0\r1\r", "0123456789ABCDEF|5|300 303 |0|1000"},
+        {"a box line in full-width digits", "a\nb\n１\n\x81\x40\x82\x50\n０１\n", "a|b|300 301 303 |0|1000"},
         {"two lines", "a\nb\n", "a|b||0|1000"},
         {"empty file", "", "|||0|1000"},
         {"last line 12 without a break", "s\n12", "s|12||0|1000"},
@@ -47,12 +49,48 @@ TEST_F(StartupSettingsFile, Cases) {
         {"Ctrl-Z at the start", "\x1A" "12\n5\n", "|||0|1000"},
         {"Ctrl-Z after line 3", "a\nb\n1\x1A\n1\n1\n", "a|b|300 |0|1000"},
         {"Ctrl-Z at the end", "a\nb\n1\n1\n1\n\x1A", "a|b|300 301 303 |0|1000"},
-        {"blanks the parser skips before a 1", "a\nb\n\v\f 1\n\t1\n\r1\n", "a|b|300 301 303 |0|1000"},
+        {"blanks the parser skips before a 1", "a\nb\n\v\f 1\n\t1\n\x81\x40" "1\n", "a|b|300 301 303 |0|1000"},
         {"blanks stay", " 12 \n 3\n", " 12 | 3||0|1000"},
-        {"300-character first line", std::string(300, 'f') + "\n", std::string(255, 'f') + "|" + std::string(45, 'f') + "||0|1000"},
-        {"255 characters then LF", std::string(255, 'f') + "\n7\n", std::string(255, 'f') + "||" "|0|1000"},
+        // A longer line than a read is cut, and the next line is the next setting.
+        {"300-character first line", std::string(300, 'f') + "\n", std::string(255, 'f') + "|||0|1000"},
+        {"300-character first line, then an offset", std::string(300, 'f') + "\n7\n", std::string(255, 'f') + "|7||0|1000"},
+        {"255 characters then LF", std::string(255, 'f') + "\n7\n", std::string(255, 'f') + "|7||0|1000"},
+        {"a long box line", "a\nb\n1" + std::string(300, ' ') + "x\n1\n", "a|b|300 301 |0|1000"},
     };
     for (const Case& c : cases) EXPECT_EQ(form_after(c.config), c.form) << c.what;
+}
+
+// Lines 6 and 7 fill 表ID and 裏ID as lines 1 and 2 fill theirs; a file without them leaves
+// both as created.
+TEST_F(StartupSettingsFile, LinesSixAndSevenFillTheIdentifiers) {
+    struct Case {
+        const char* what;
+        std::string config;
+        const char* omote;
+        const char* ura;
+    };
+    const Case cases[] = {
+        {"seven lines", "0123456789ABCDEF\n5\n1\n0\n1\n12345\n54321\n", "12345", "54321"},
+        {"seven lines, CR LF, the last without a break", "a\r\nb\r\n0\r\n0\r\n0\r\n１２３４５\r\n 54321 ", "１２３４５", " 54321 "},
+        {"six lines", "a\nb\n0\n0\n0\n12345\n", "12345", ""},
+        {"an empty line 6", "a\nb\n0\n0\n0\n\n54321\n", "", "54321"},
+        {"five lines", "a\nb\n0\n0\n0\n", "", ""},
+    };
+    for (const Case& c : cases) {
+        testing::write_file("config.txt", c.config);
+        MemoryForm form;
+        apply_startup_settings(form, *read_startup_settings());
+        EXPECT_EQ(form.control_text(omote_id_edit_id), c.omote) << c.what;
+        EXPECT_EQ(form.control_text(ura_id_edit_id), c.ura) << c.what;
+    }
+    // Read as the form reads a typed ID when a list is written.
+    testing::write_file("config.txt", "0123456789ABCDEF\n0\n0\n0\n0\n１２３４５\n54321\n");
+    MemoryForm form;
+    apply_startup_settings(form, *read_startup_settings());
+    const FormReading reading = read_list_request(form);
+    EXPECT_TRUE(reading.refusals.empty());
+    EXPECT_EQ(reading.request.omote_id, 12345);
+    EXPECT_EQ(reading.request.ura_id, 54321);
 }
 
 TEST_F(StartupSettingsFile, NoFileLeavesTheFormAsCreated) {

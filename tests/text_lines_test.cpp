@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/cp932_literal.h"
 #include "lists/cp932.h"
 #include "lists/dome_list.h"
 #include "lists/egg_list.h"
@@ -80,18 +81,18 @@ const Saving savings[] = {
 // Kana, kanji, half-width kana, ～, NEC's and IBM's characters, ♂ and ♀, and characters
 // CP932 lacks, one of them beyond the BMP: its CP932 twin holds 「？」 in their place.
 const std::vector<Text> twelve_names = {
-    {u8"くさはら", u"くさはら", "くさはら"},
-    {u8"こおり～", u"こおり～", "こおり\x81\x60"},
-    {u8"洞窟の奥", u"洞窟の奥", "洞窟の奥"},
-    {u8"ｶﾀｶﾅの森", u"ｶﾀｶﾅの森", "\xB6\xC0\xB6\xC5の森"},
-    {u8"①番道路", u"①番道路", "\x87\x40番道路"},
-    {u8"ほし♂", u"ほし♂", "ほし\x81\x89"},
-    {u8"ほし♀", u"ほし♀", "ほし\x81\x8A"},
-    {u8"ⅱの丘", u"ⅱの丘", "\xFA\x41の丘"},
-    {u8"髙い塔", u"髙い塔", "\xFB\xFCい塔"},
+    {u8"くさはら", u"くさはら", u8"くさはら"_cp932},
+    {u8"こおり～", u"こおり～", u8"こおり\x81\x60"_cp932},
+    {u8"洞窟の奥", u"洞窟の奥", u8"洞窟の奥"_cp932},
+    {u8"ｶﾀｶﾅの森", u"ｶﾀｶﾅの森", u8"\xB6\xC0\xB6\xC5の森"_cp932},
+    {u8"①番道路", u"①番道路", u8"\x87\x40番道路"_cp932},
+    {u8"ほし♂", u"ほし♂", u8"ほし\x81\x89"_cp932},
+    {u8"ほし♀", u"ほし♀", u8"ほし\x81\x8A"_cp932},
+    {u8"ⅱの丘", u"ⅱの丘", u8"\xFA\x41の丘"_cp932},
+    {u8"髙い塔", u"髙い塔", u8"\xFB\xFCい塔"_cp932},
     {u8"∵Ⅲ", u"∵Ⅲ", "\x81\xE6\x87\x56"},
-    {u8"Café", u"Café", "Caf？"},
-    {u8"𩸽の浜", u"𩸽の浜", "？の浜"},
+    {u8"Café", u"Café", u8"Caf？"_cp932},
+    {u8"𩸽の浜", u"𩸽の浜", u8"？の浜"_cp932},
 };
 
 class EditorsFiles : public testing::InScratchFolder {};
@@ -151,10 +152,10 @@ TEST_F(EditorsFiles, ConfigGivesTheFormOfItsAnsiTwin) {
           {u8"0", u"0", "0"}, {u8"1", u"1", "1"}},
          "0123456789ABCDEF|5|300 303 "},
         {"words after the numbers",
-         {{u8"36D30EA2　初期seed", u"36D30EA2　初期seed", "36D30EA2　初期seed"}, {u8"12 消費数", u"12 消費数", "12 消費数"},
-          {u8"1　メタモン", u"1　メタモン", "1　メタモン"}, {u8"1 変わらず", u"1 変わらず", "1 変わらず"},
-          {u8"１", u"１", "１"}},
-         "36D30EA2　初期seed|12 消費数|300 301 "},
+         {{u8"36D30EA2　初期seed", u"36D30EA2　初期seed", u8"36D30EA2　初期seed"_cp932}, {u8"12 消費数", u"12 消費数", u8"12 消費数"_cp932},
+          {u8"1　メタモン", u"1　メタモン", u8"1　メタモン"_cp932}, {u8"1 変わらず", u"1 変わらず", u8"1 変わらず"_cp932},
+          {u8"１", u"１", u8"１"_cp932}},
+         u8"36D30EA2　初期seed|12 消費数|300 301 303 "_cp932},
     };
     for (const Case& c : cases) {
         for (const Saving& saving : savings) {
@@ -174,13 +175,13 @@ TEST_F(EditorsFiles, AByteOrderMarkIsNoPartOfTheSeed) {
         write_file("config.txt", std::string(bom ? "\xEF\xBB\xBF" : "") + "0123456789ABCDEF\r\n0\r\n");
         MemoryForm form;
         apply_startup_settings(form, *read_startup_settings());
-        ListRequest request = read_list_request(form);
+        ListRequest request = read_list_request(form).request;
         request.last = 3;
         ASSERT_TRUE(write_list_command(wild, request, names, "yaseilist.txt").ok());
         lists[bom] = testing::read_file("yaseilist.txt");
     }
     EXPECT_SAME_LIST(lists[1], lists[0]);
-    EXPECT_NE(lists[0].find("\r\n3,,さみしがり,○,36D30EA2,\r\n"), std::string::npos) << lists[0];
+    EXPECT_NE(lists[0].find(u8"\r\n3,,さみしがり,○,36D30EA2,\r\n"_cp932), std::string::npos) << lists[0];
 }
 
 std::string le16(std::u16string_view text) { return "\xFF\xFE" + utf16_bytes(text, false); }
@@ -191,7 +192,7 @@ std::string le16_units(std::initializer_list<char16_t> units) {
 // Every file that is not quite text gives names of CP932 characters, as stated here.
 TEST_F(EditorsFiles, BadTextGivesStatedNames) {
     std::string a_127;  // 127 あ in CP932: 254 bytes
-    for (int i = 0; i < 127; ++i) a_127 += "あ";
+    for (int i = 0; i < 127; ++i) a_127 += u8"あ"_cp932;
     std::u8string a_128_utf8;
     for (int i = 0; i < 128; ++i) a_128_utf8 += u8"あ";
     struct Case {
@@ -200,18 +201,18 @@ TEST_F(EditorsFiles, BadTextGivesStatedNames) {
         std::string names;  // slots 0 to 2
     };
     const Case cases[] = {
-        {"a BOM, then bytes that are no UTF-8", "\xEF\xBB\xBF" "a\x80" "b\r\n\xE3\x81\r\n\xC0\xAF\n", "a？b|？|？？|"},
-        {"an odd UTF-16 file", std::string("\xFF\xFE" "a\0b", 5), "a？|||"},
-        {"an odd UTF-16BE file", std::string("\xFE\xFF\0a\0", 5), "a？|||"},
-        {"lone surrogates", le16_units({u'a', 0xD800, u'b', u'\n', 0xDC00, u'\n', 0xD800}), "a？b|？|？|"},
-        {"a surrogate pair", le16(u"𩸽\n"), "？|||"},
+        {"a BOM, then bytes that are no UTF-8", "\xEF\xBB\xBF" "a\x80" "b\r\n\xE3\x81\r\n\xC0\xAF\n", u8"a？b|？|？？|"_cp932},
+        {"an odd UTF-16 file", std::string("\xFF\xFE" "a\0b", 5), u8"a？|||"_cp932},
+        {"an odd UTF-16BE file", std::string("\xFE\xFF\0a\0", 5), u8"a？|||"_cp932},
+        {"lone surrogates", le16_units({u'a', 0xD800, u'b', u'\n', 0xDC00, u'\n', 0xD800}), u8"a？b|？|？|"_cp932},
+        {"a surrogate pair", le16(u"𩸽\n"), u8"？|||"_cp932},
         {"a NUL in UTF-16 ends the name", le16_units({u'a', 0, u'b', u'\n', u'c', u'\n'}), "a|c||"},
-        {"units whose bytes are LF and Ctrl-Z", le16(u"上\n\u1A0A\n下"), "上|？|下|"},
+        {"units whose bytes are LF and Ctrl-Z", le16(u"上\n\u1A0A\n下"), u8"上|？|下|"_cp932},
         {"Ctrl-Z in UTF-16 ends the file", le16_units({u'a', u'\n', 0x1A, u'b', u'\n'}), "a|||"},
-        {"a lone CR in UTF-16 stays", le16(u"a\rb\r\n"), "a\rb|||"},
-        {"a second BOM", "\xEF\xBB\xBF\xEF\xBB\xBF" "a\n", "？a|||"},
-        // 128 あ are 256 bytes of CP932: the read ends before the character that does not fit.
-        {"a UTF-8 name longer than a read", bytes_of(a_128_utf8) + "\n", a_127 + "|あ||"},
+        {"a lone CR in UTF-16 ends a line", le16(u"a\rb\r\n"), "a|b||"},
+        {"a second BOM", "\xEF\xBB\xBF\xEF\xBB\xBF" "a\n", u8"？a|||"_cp932},
+        // 128 あ are 256 bytes of CP932: the line is cut before the character that does not fit.
+        {"a UTF-8 name longer than a read", bytes_of(a_128_utf8) + "\n", a_127 + "|||"},
         {"a UTF-8 name that fills a read", bytes_of(a_128_utf8).substr(0, 381) + "b\n", a_127 + "b|||"},
     };
     for (const Case& c : cases) {
@@ -224,15 +225,68 @@ TEST_F(EditorsFiles, BadTextGivesStatedNames) {
     }
 }
 
-// The CP932 file of 128 あ is read as it always was: its first read ends inside the 128th.
-TEST_F(EditorsFiles, ACp932NameLongerThanAReadIsCutAsItAlwaysWas) {
-    std::string a_128;
-    for (int i = 0; i < 128; ++i) a_128 += "あ";
-    write_file("yasei.txt", a_128 + "\n");
-    SlotNameTable table;
-    load_slot_names(table);
-    EXPECT_EQ(std::string(table.names[0]), a_128.substr(0, 255));
-    EXPECT_EQ(std::string(table.names[1]), a_128.substr(255));
+// The file as an editor saves it with lone CRs for line ends ("Macintosh (CR)"), unit by unit.
+std::string with_lone_crs(const std::string& bytes, TextEncoding encoding) {
+    const bool utf16 = encoding == TextEncoding::utf16le || encoding == TextEncoding::utf16be;
+    const std::size_t unit = utf16 ? 2 : 1;
+    const std::string cr_lf = !utf16                                ? std::string("\r\n")
+                              : encoding == TextEncoding::utf16le ? std::string("\r\0\n\0", 4)
+                                                                  : std::string("\0\r\0\n", 4);
+    std::string saved;
+    for (std::size_t at = 0; at < bytes.size();) {
+        const bool line_end = bytes.compare(at, cr_lf.size(), cr_lf) == 0;
+        saved += bytes.substr(at, unit);
+        at += line_end ? cr_lf.size() : unit;
+    }
+    return saved;
+}
+
+// A line longer than a read, in every encoding and with either line end: the name is its
+// first whole characters that fit 255 bytes, never half of one, and the next line names
+// the next slot. 150 あ are 300 bytes of CP932.
+TEST_F(EditorsFiles, ALongLineIsCutAtACharacterAndItsRestDropped) {
+    std::string a_150, a_127;
+    std::u8string a_150_utf8;
+    std::u16string a_150_utf16;
+    for (int i = 0; i < 150; ++i) {
+        a_150 += u8"あ"_cp932;
+        a_150_utf8 += u8"あ";
+        a_150_utf16 += u"あ";
+        if (i < 127) a_127 += u8"あ"_cp932;
+    }
+    const std::u8string odd_utf8 = u8"a" + a_150_utf8, even_utf8 = u8"ab" + a_150_utf8;
+    const std::u16string odd_utf16 = u"a" + a_150_utf16, even_utf16 = u"ab" + a_150_utf16;
+    const std::string odd = "a" + a_150, even = "ab" + a_150;
+    const std::vector<Text> lines = {
+        {a_150_utf8, a_150_utf16, a_150}, {u8"次", u"次", u8"次"_cp932}, {odd_utf8, odd_utf16, odd},
+        {even_utf8, even_utf16, even},    {u8"終", u"終", u8"終"_cp932},
+    };
+    const std::string expected = a_127 + u8"|次|a"_cp932 + a_127 + "|ab" + a_127.substr(0, 252) + u8"|終|"_cp932;
+    for (const Saving& saving : savings) {
+        for (bool lone_crs : {false, true}) {
+            const std::string file = saving.bytes(lines);
+            write_file("yasei.txt", lone_crs ? with_lone_crs(file, saving.encoding) : file);
+            SlotNameTable table;
+            load_slot_names(table);
+            EXPECT_EQ(names_of(table).substr(0, expected.size() + 1), expected + "|")
+                << saving.name << (lone_crs ? ", lone CRs" : ", CR LF");
+        }
+    }
+}
+
+// config.txt saved with lone CRs reads as with CR LF, in every encoding.
+TEST_F(EditorsFiles, ConfigWithLoneCrsReadsItsSevenLines) {
+    const std::vector<Text> lines = {{u8"0123456789ABCDEF", u"0123456789ABCDEF", "0123456789ABCDEF"}, {u8"5", u"5", "5"},
+                                     {u8"1", u"1", "1"}, {u8"0", u"0", "0"}, {u8"1", u"1", "1"},
+                                     {u8"１２３４５", u"１２３４５", u8"１２３４５"_cp932}, {u8"54321", u"54321", "54321"}};
+    for (const Saving& saving : savings) {
+        write_file("config.txt", with_lone_crs(saving.bytes(lines), saving.encoding));
+        MemoryForm form;
+        apply_startup_settings(form, *read_startup_settings());
+        EXPECT_EQ(form_after_config(), "0123456789ABCDEF|5|300 303 ") << saving.name;
+        EXPECT_EQ(form.control_text(omote_id_edit_id), u8"１２３４５"_cp932) << saving.name;
+        EXPECT_EQ(form.control_text(ura_id_edit_id), "54321") << saving.name;
+    }
 }
 
 TEST_F(EditorsFiles, OnlyWholeValidUtf8BeyondAsciiIsUtf8) {
@@ -249,7 +303,7 @@ TEST_F(EditorsFiles, OnlyWholeValidUtf8BeyondAsciiIsUtf8) {
         {"UTF-8 after 300000 ASCII bytes", long_utf8, TextEncoding::utf8},
         {"UTF-8 with one bad byte far on", long_utf8 + "\xFF", TextEncoding::cp932},
         {"UTF-8 cut at the end", bytes_of(u8"こおり").substr(0, 8), TextEncoding::cp932},
-        {"CP932", "こおり～\n", TextEncoding::cp932},
+        {"CP932", u8"こおり～\n"_cp932, TextEncoding::cp932},
         {"a BOM alone", "\xEF\xBB\xBF", TextEncoding::utf8},
         {"UTF-16 without a BOM", std::string("a\0b\0", 4), TextEncoding::cp932},
     };

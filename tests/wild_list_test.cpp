@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/cp932_literal.h"
 #include "lists/list_kinds.h"
 #include "lists/lists.h"
 #include "lists/wild_list.h"
@@ -47,23 +48,23 @@ ListRequest wild_example(std::int32_t offset, std::int32_t last) {
     return request;
 }
 
-constexpr const char* wild_header = "消費数,出現,性格,シンクロ,性格値,色違い";
+constexpr const char* wild_header = u8"消費数,出現,性格,シンクロ,性格値,色違い"_cp932;
 
 TEST(WildList, Examples) {
     EXPECT_SAME_LIST(wild_bytes(wild_example(0, 3), numbered_slots()),
-                     crlf_lines({wild_header, "0,s0,おだやか　,,C970BCEF,", "1,s5,れいせい　,×,4CD6158A,",
-                                 "2,s5,れいせい　,○,3052DB82,", "3,s5,さみしがり,○,36D30EA2,"}));
+                     crlf_lines({wild_header, u8"0,s0,おだやか　,,C970BCEF,"_cp932, u8"1,s5,れいせい　,×,4CD6158A,"_cp932,
+                                 u8"2,s5,れいせい　,○,3052DB82,"_cp932, u8"3,s5,さみしがり,○,36D30EA2,"_cp932}));
     // The row of count 0 lies at position 2 and so has its mark.
     EXPECT_SAME_LIST(wild_bytes(wild_example(2, 1), numbered_slots()),
-                     crlf_lines({wild_header, "0,s5,れいせい　,○,3052DB82,", "1,s5,さみしがり,○,36D30EA2,"}));
+                     crlf_lines({wild_header, u8"0,s5,れいせい　,○,3052DB82,"_cp932, u8"1,s5,さみしがり,○,36D30EA2,"_cp932}));
     EXPECT_SAME_LIST(wild_bytes(wild_example(0, 0), SlotNameTable{}),
-                     crlf_lines({wild_header, "0,,おだやか　,,C970BCEF,"}));
+                     crlf_lines({wild_header, u8"0,,おだやか　,,C970BCEF,"_cp932}));
 }
 
 TEST(WildList, NamesArePassedOnAsBytesCommasIncluded) {
     SlotNameTable names = numbered_slots();
     std::snprintf(names.names[5], 256, "%s", "a,b,\x83\x5C");
-    EXPECT_SAME_LIST(wild_bytes(wild_example(1, 0), names), crlf_lines({wild_header, "0,a,b,\x83\x5C,れいせい　,×,4CD6158A,"}));
+    EXPECT_SAME_LIST(wild_bytes(wild_example(1, 0), names), crlf_lines({wild_header, u8"0,a,b,\x83\x5C,れいせい　,×,4CD6158A,"_cp932}));
 }
 
 TEST(WildList, IdCorrectionWithIdentifiersOfEqualParityChangesNothing) {
@@ -78,12 +79,12 @@ TEST(WildList, IdCorrectionWithIdentifiersOfUnequalParitySetsBit31) {
     corrected.ura_id = 54320;
     corrected.id_correction = true;
     EXPECT_SAME_LIST(wild_bytes(corrected, numbered_slots()),
-                     crlf_lines({wild_header, "0,s0,おだやか　,,4970BCEF,", "1,s5,れいせい　,×,CCD6158A,"}));
+                     crlf_lines({wild_header, u8"0,s0,おだやか　,,4970BCEF,"_cp932, u8"1,s5,れいせい　,×,CCD6158A,"_cp932}));
 }
 
 TEST(WildList, SynchronisationMarkAtExactlyBit31) {
     // The value at position 1 is 0x80000000, then 0x7FFFFFFF: ○ then ×.
-    for (const auto& [value, mark] : {std::pair{0x80000000u, "○"}, std::pair{0x7FFFFFFFu, "×"}}) {
+    for (const auto& [value, mark] : {std::pair{0x80000000u, u8"○"_cp932}, std::pair{0x7FFFFFFFu, u8"×"_cp932}}) {
         ListRequest request = wild_example(1, 0);
         request.initial_seed = testing::seed_before(std::uint64_t{value} << 32 | 0x9ABCDEF0, 1);
         const std::string row = testing::split_crlf(wild_bytes(request, numbered_slots())).at(1);
@@ -107,6 +108,8 @@ std::string slots(std::initializer_list<std::string> names) {
     return joined + std::string(appearance_slot_count - names.size(), '|');
 }
 
+// Line N names slot N: a line ends at LF, CR LF or a lone CR, and a longer line than a
+// read holds is cut and its rest dropped.
 TEST_F(SlotNames, ReadAsTextLinesOfAtMost255Bytes) {
     struct Case {
         const char* what;
@@ -116,20 +119,24 @@ TEST_F(SlotNames, ReadAsTextLinesOfAtMost255Bytes) {
     const Case cases[] = {
         {"LF", "a\nb\n", slots({"a", "b"})},
         {"CR LF", "a\r\nb\r\n", slots({"a", "b"})},
-        {"lone CR stays", "a\rb\r\r\nc\n", slots({"a\rb\r", "c"})},
+        {"lone CR ends a line", "a\rb\r\r\nc\n", slots({"a", "b", "", "c"})},
+        {"CR only, as old Mac editors save", "s0\rs1\rs2\r", slots({"s0", "s1", "s2"})},
+        {"control characters read as spaces", "a\tb\x01" "c\x7F\x1B[0m\n", slots({"a b c  [0m"})},
         {"empty line", "a\n\nc\n", slots({"a", "", "c"})},
         {"last line without a break keeps its last byte", "a\nabc", slots({"a", "abc"})},
         {"last double-byte name without a break stays whole", "a\n\x82\xB5\x82\xB8\x82\xAD",
          slots({"a", "\x82\xB5\x82\xB8\x82\xAD"})},
-        {"300-byte line", std::string(300, 'x') + "\nnext\n", slots({std::string(255, 'x'), std::string(45, 'x'), "next"})},
-        {"255 bytes then LF", std::string(255, 'y') + "\nz\n", slots({std::string(255, 'y'), "", "z"})},
-        {"256 bytes then LF", std::string(256, 'y') + "\nz\n", slots({std::string(255, 'y'), "y", "z"})},
+        {"300-byte line", std::string(300, 'x') + "\nnext\n", slots({std::string(255, 'x'), "next"})},
+        {"300-byte line ended by a lone CR", std::string(300, 'x') + "\rnext\r", slots({std::string(255, 'x'), "next"})},
+        {"300-byte last line", "a\n" + std::string(300, 'x'), slots({"a", std::string(255, 'x')})},
+        {"255 bytes then LF", std::string(255, 'y') + "\nz\n", slots({std::string(255, 'y'), "z"})},
+        {"256 bytes then LF", std::string(256, 'y') + "\nz\n", slots({std::string(255, 'y'), "z"})},
         {"CR LF at the end of a full read", std::string(254, 'w') + "\r\nv\n", slots({std::string(254, 'w'), "v"})},
-        {"CR LF just past a full read", std::string(255, 'w') + "\r\nv\n", slots({std::string(255, 'w'), "", "v"})},
+        {"CR LF just past a full read", std::string(255, 'w') + "\r\nv\n", slots({std::string(255, 'w'), "v"})},
         {"Ctrl-Z at the start ends the file", "\x1A" "a\nb\n", slots({})},
         {"Ctrl-Z in the middle ends the file", "a\nb\x1A" "c\nd\n", slots({"a", "b"})},
         {"Ctrl-Z at the end", "a\nb\n\x1A", slots({"a", "b"})},
-        {"CR before Ctrl-Z stays", "a\r\x1A", slots({"a\r"})},
+        {"CR before Ctrl-Z ends the line", "a\r\x1A", slots({"a"})},
         {"14 lines", "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n",
          slots({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"})},
         {"NUL ends a name", std::string("ab\0cd\n", 6), slots({"ab"})},
@@ -165,7 +172,7 @@ TEST_F(SlotNames, TheWildCommandLoadsThemForTheWholeRun) {
     std::remove("yasei.txt");  // the names of the last load stay
     ASSERT_TRUE(write_list_command(*wild, wild_example(0, 1), run_names, wild->file_name).ok());
     EXPECT_SAME_LIST(testing::read_file("yaseilist.txt"),
-                     crlf_lines({wild_header, "0,s0,おだやか　,,C970BCEF,", "1,s5,れいせい　,×,4CD6158A,"}));
+                     crlf_lines({wild_header, u8"0,s0,おだやか　,,C970BCEF,"_cp932, u8"1,s5,れいせい　,×,4CD6158A,"_cp932}));
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ enum ControlId : int {
     id_correction_box_id = 302,
     final_only_box_id = 303,
     open_search_button_id = 205,
+    form_note_id = 206,
 };
 
 enum class ControlKind { edit, push_button, check_box };
@@ -111,12 +112,21 @@ inline constexpr ControlDescription form_controls[15] = {
 inline constexpr ControlDescription open_search_button = {ControlKind::push_button, "検索…", 400, 390, list_button_width, 30,
                                                            open_search_button_id};
 
+// Under the list buttons, across the form: what the last press of a list button could not
+// take as typed (ui/form_notes.h), one line at the form's font; empty after a press that
+// went as typed. Created after 検索….
+struct NoteLine {
+    int x, y, width, height;
+    int id;
+};
+inline constexpr NoteLine form_note_line = {10, 426, 614, 22, form_note_id};
+
 // The one button of a message box, where the toolkit lets the program name it.
 inline constexpr const char* message_close_label = "閉じる";
 
 // An edit takes no more characters than a list reads of it, so what shows is what counts.
 constexpr std::size_t edit_limit(int id) {
-    return id == seed_edit_id ? seed_edit_chars : count_text_chars;
+    return id == seed_edit_id ? seed_edit_chars : count_edit_chars;
 }
 
 static_assert([] {

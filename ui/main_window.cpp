@@ -8,7 +8,7 @@
 
 namespace quillmarsh {
 
-ListRequest read_list_request(const MainWindow& window) {
+FormReading read_list_request(const MainWindow& window) {
     FormTexts texts;
     texts.seed = window.control_text(seed_edit_id);
     texts.offset = window.control_text(offset_edit_id);

@@ -27,7 +27,7 @@ public:
     virtual void open_in_shell(const char* file_name) = 0;
 };
 
-ListRequest read_list_request(const MainWindow& window);
+FormReading read_list_request(const MainWindow& window);
 
 
 // The text of a button of the main window, as a sentence names it; empty for any other id.

@@ -39,6 +39,25 @@ enum class Words {
     busy_while_writing,
     next_rows_a_click_away,
     kawarazu_needs_its_box,
+    star_judged_for_ids_zero,
+    // A number typed that cannot be read, under the main window's buttons and in the search
+    // window's status line: the field, the character, what to type.
+    typed_character_unusable,
+    typed_space_inside,
+    typed_mark_misplaced,
+    typed_too_many_digits,
+    field_seed,
+    field_offset,
+    field_first,
+    field_last,
+    field_omote_id,
+    field_ura_id,
+    field_limit,
+    field_stats,
+    hexadecimal_digits,
+    decimal_digits,
+    // Under the main window's buttons: a list written over another range than typed.
+    list_ends_at_last_count,
     // What became of a list that was not written, in the status line and the message boxes.
     list_unchanged,
     list_not_made,
@@ -70,17 +89,23 @@ enum class Words {
     cli_try_help,
     cli_needs_value,
     cli_needs_value_after_equals,
-    cli_seed_too_long,
+    cli_typed_character_unusable,
+    cli_typed_space_inside,
+    cli_typed_mark_misplaced,
+    cli_typed_too_many_digits,
+    cli_config_line,
     cli_encoding_unknown,
     cli_count_out_of_range,
     cli_count_not_whole,
     cli_stats_invalid,
     cli_nature_unknown,
+    cli_nature_nearest,
     cli_slot_unknown,
     cli_ability_unknown,
     cli_inherited_unknown,
     cli_inherited_too_many,
     cli_trainer_unknown,
+    cli_trainer_nearest,
     cli_lineup_too_many,
     cli_limit_out_of_range,
     cli_limit_not_whole,
@@ -105,6 +130,9 @@ enum class Words {
     cli_found_nothing,
     cli_found_nothing_on_standard_output,
     cli_limit_reached,
+    cli_star_judged_for_ids_zero,
+    cli_list_ends_at_last_count,
+    cli_counts_reversed_header_only,
     cli_name_not_printed,
     cli_not_written,
     cli_standard_output_not_written,
@@ -163,6 +191,25 @@ inline constexpr WordsText words_table[] = {
     {Words::busy_while_writing, WordsKind::sentence, "リストを書き込んでいます。「中止」で止められます。"},
     {Words::next_rows_a_click_away, WordsKind::sentence, "続きは「続きを検索」で探せます。"},
     {Words::kawarazu_needs_its_box, WordsKind::sentence, "メイン画面で「変わらず」にチェックすると選べます。"},
+    {Words::star_judged_for_ids_zero, WordsKind::sentence,
+     "★は表ID・裏IDが0の判定です。IDを入れてください。"},
+    {Words::typed_character_unusable, WordsKind::sentence,
+     "{field}に使えない文字「{character}」があります。{digits}だけを入れてください。"},
+    {Words::typed_space_inside, WordsKind::sentence, "{field}の数字の間に空白があります。空白を消してください。"},
+    {Words::typed_mark_misplaced, WordsKind::sentence, "{field}の「{character}」は、数字の前に1つだけ付けられます。"},
+    {Words::typed_too_many_digits, WordsKind::sentence, "{field}は{most}桁までです。"},
+    {Words::field_seed, WordsKind::piece, "初期seed"},
+    {Words::field_offset, WordsKind::piece, "オフセット"},
+    {Words::field_first, WordsKind::piece, "消費数の最初"},
+    {Words::field_last, WordsKind::piece, "消費数の最後"},
+    {Words::field_omote_id, WordsKind::piece, "表ID"},
+    {Words::field_ura_id, WordsKind::piece, "裏ID"},
+    {Words::field_limit, WordsKind::piece, "最大件数"},
+    {Words::field_stats, WordsKind::piece, "個体値"},
+    {Words::hexadecimal_digits, WordsKind::piece, "0～9とA～F"},
+    {Words::decimal_digits, WordsKind::piece, "0～9"},
+    {Words::list_ends_at_last_count, WordsKind::sentence,
+     "リストは消費数{most}までです。その先は「検索…」で探せます。"},
     {Words::list_unchanged, WordsKind::sentence, "「{file}」は前の内容のままです。"},
     {Words::list_not_made, WordsKind::sentence, "「{file}」は作成されていません。"},
     {Words::list_partly_written, WordsKind::sentence, "「{file}」は途中で切れています。"},
@@ -205,12 +252,14 @@ inline constexpr WordsText words_table[] = {
      "画面の入力欄（値は = のあとに書いても、次の引数にしてもかまいません）:\n"
      "  --seed=値         「初期seed」。16進数で16桁まで。0x を付けてもかまいません\n"
      "                    （既定は空で、0）\n"
-     "  --offset=値       「オフセット」。10進数で8文字まで読みます（既定は空で、0）\n"
-     "  --first=値        「消費数」の最初。10進数で8文字まで読みます（既定は0）\n"
-     "  --last=値         「消費数」の最後。10進数で8文字まで読みます。9,990まで\n"
+     "  --offset=値       「オフセット」。10進数で8桁まで（既定は空で、0）\n"
+     "  --first=値        「消費数」の最初。10進数で8桁まで（既定は0）\n"
+     "  --last=値         「消費数」の最後。10進数で8桁まで。リストは9,990まで\n"
      "                    （既定は1,000）\n"
-     "  --omote-id=値     「表ID」。10進数で8文字まで読みます（既定は空で、0）\n"
-     "  --ura-id=値       「裏ID」。10進数で8文字まで読みます（既定は空で、0）\n"
+     "  --omote-id=値     「表ID」。10進数で8桁まで（既定は空で、0）\n"
+     "  --ura-id=値       「裏ID」。10進数で8桁まで（既定は空で、0）\n"
+     "数は全角の数字で書いても、前後に空白があってもかまいません。数として読めない\n"
+     "値は、どの文字がいけないかを示して、使い方の誤りになります。\n"
      "画面のボックス（--metamon でチェックが入り、--no-metamon で外れます）:\n"
      "  --metamon         「メタモン」\n"
      "  --kawarazu        「変わらず」\n"
@@ -224,15 +273,16 @@ inline constexpr WordsText words_table[] = {
      "  --star            色違いの印「★」がある（{star}）\n"
      "  --sync            シンクロの印「○」がある（{sync}）\n"
      "  --nature=性格[,性格…]\n"
-     "                    性格がこのどれか。リストに書かれている名前（全角スペースは\n"
-     "                    あってもなくてもかまいません）か、0～24の番号です（{nature}）。egg では性格「変わらず」も使えます\n"
+     "                    性格がこのどれか。リストに書かれている名前（ひらがなでも\n"
+     "                    カタカナでも、全角スペースはあってもなくてもかまいません）\n"
+     "                    か、0～24の番号です（{nature}）。egg では性格「変わらず」も使えます\n"
      "  --slot=枠[,枠…]   出現枠がこのどれか。yasei.txt の行と同じ1～12の番号か、\n"
-     "                    その行の名前です（{slot}）\n"
+     "                    その行の名前（ひらがなでもカタカナでも）です（{slot}）\n"
      "  --min=H,A,B,C,D,S どの個体値もこの数以上。0～31です（{stats}）\n"
      "  --max=H,A,B,C,D,S どの個体値もこの数以下。0～31です（{stats}）\n"
      "  --lineup=人[,人…] 並びがこのトレーナーから、この順に始まる。名前か、0～51の\n"
      "                    番号です（{lineup}）\n"
-     "  --gender=male|female\n"
+     "  --gender=male|female|♂|♀|オス|メス\n"
      "                    性別（{gender}）\n"
      "  --ability=特性[,特性…]\n"
      "                    特性が1、2、dream のどれか（{ability}。dream は --final-only の\n"
@@ -243,8 +293,10 @@ inline constexpr WordsText words_table[] = {
      "                    {inherit} で --final-only のときに使えます\n"
      "  --limit=件数      条件に合う行をこの件数だけ残し、そこで止めます。続きを探す\n"
      "                    --from= も表示します\n"
-     "どの行も合わない条件は、使い方の誤りになります。同じオプションを2回指定すると、\n"
-     "後のほうが使われます（--x と --no-x も同じです）。\n"
+     "いくつも並べる値は「,」「、」「，」のどれで区切ってもかまいません。ない性格や\n"
+     "トレーナーの名前には、近い名前を示します。どの行も合わない条件は、使い方の誤りに\n"
+     "なります。同じオプションを2回指定すると、後のほうが使われます（--x と --no-x も\n"
+     "同じです）。\n"
      "出力:\n"
      "  --output=パス     決まったファイル（find では検索のファイル）ではなく、この\n"
      "                    パスに書き込みます。- なら標準出力です\n"
@@ -260,8 +312,14 @@ inline constexpr WordsText words_table[] = {
     {Words::cli_try_help, WordsKind::sentence, "使い方は「quillmarsh-cli --help」で確かめてください。"},
     {Words::cli_needs_value, WordsKind::sentence, "{option} には値を指定してください。"},
     {Words::cli_needs_value_after_equals, WordsKind::sentence, "{option} には「{option}=値」の形で値を指定してください。"},
-    {Words::cli_seed_too_long, WordsKind::sentence,
-     "--seed に書ける16進数は16桁までです。{digits}桁あります。"},
+    {Words::cli_typed_character_unusable, WordsKind::sentence,
+     "{option} に使えない文字「{character}」があります。{digits}だけを指定してください。"},
+    {Words::cli_typed_space_inside, WordsKind::sentence,
+     "{option} の数字の間に空白があります。空白を入れずに指定してください。"},
+    {Words::cli_typed_mark_misplaced, WordsKind::sentence,
+     "{option} の「{character}」は、数字の前に1つだけ付けられます。"},
+    {Words::cli_typed_too_many_digits, WordsKind::sentence, "{option} に書ける数字は{most}桁までです。{count}桁あります。"},
+    {Words::cli_config_line, WordsKind::piece, "config.txt の{line}行目："},
     {Words::cli_encoding_unknown, WordsKind::sentence,
      "--encoding には cp932 か utf-8 を指定してください。「{value}」は使えません。"},
     {Words::cli_count_out_of_range, WordsKind::sentence,
@@ -272,6 +330,7 @@ inline constexpr WordsText words_table[] = {
      "{option} には H,A,B,C,D,S の6つの個体値を、それぞれ0～31の数で指定してください。「{value}」は使えません。"},
     {Words::cli_nature_unknown, WordsKind::sentence,
      "性格「{value}」はありません。リストに書かれている名前か、0～24の番号で指定してください。"},
+    {Words::cli_nature_nearest, WordsKind::sentence, "「{value}」という性格はありません。{names}ですか？"},
     {Words::cli_slot_unknown, WordsKind::sentence,
      "出現枠「{value}」はありません。yasei.txt の行と同じ1～12の番号か、その行の名前で指定してください。"},
     {Words::cli_ability_unknown, WordsKind::sentence,
@@ -282,13 +341,14 @@ inline constexpr WordsText words_table[] = {
      "--inherit に指定できる個体値は3つまでです。タマゴに遺伝する個体値は3つです。"},
     {Words::cli_trainer_unknown, WordsKind::sentence,
      "トレーナー「{value}」はいません。ドームのリストに書かれている名前か、0～51の番号で指定してください。"},
+    {Words::cli_trainer_nearest, WordsKind::sentence, "「{value}」というトレーナーはいません。{names}ですか？"},
     {Words::cli_lineup_too_many, WordsKind::sentence, "--lineup に指定できるトレーナーは6人までです。並びは6人です。"},
     {Words::cli_limit_out_of_range, WordsKind::sentence,
      "--limit には1～{most}の件数を指定してください。{value}は範囲外です。"},
     {Words::cli_limit_not_whole, WordsKind::sentence,
      "--limit には件数を整数で指定してください。「{value}」は整数ではありません。"},
     {Words::cli_gender_unknown, WordsKind::sentence,
-     "--gender には male か female を指定してください。「{value}」は使えません。"},
+     "--gender には male、female、♂、♀、オス、メス のどれかを指定してください。「{value}」は使えません。"},
     {Words::cli_filter_elsewhere, WordsKind::sentence,
      "{option} は {lists} のリストで使う条件です。{list} のリストには使えません。"},
     {Words::cli_filter_needs_final_only, WordsKind::sentence,
@@ -324,6 +384,11 @@ inline constexpr WordsText words_table[] = {
      "条件に合う行はありませんでした。標準出力には見出しだけを書き込みました。"},
     {Words::cli_limit_reached, WordsKind::sentence,
      "--limit の件数に達したので、消費数{at}で検索を止めました。続きは --from={next} で探せます。"},
+    {Words::cli_star_judged_for_ids_zero, WordsKind::sentence,
+     "--omote-id と --ura-id が0のまま色違いを判定しました。自分のIDを指定してください。"},
+    {Words::cli_list_ends_at_last_count, WordsKind::sentence, "リストは消費数{most}までです。その先は find で探せます。"},
+    {Words::cli_counts_reversed_header_only, WordsKind::sentence,
+     "--first の{first}が --last の{last}より大きいので、リストは見出しだけです。"},
     {Words::cli_name_not_printed, WordsKind::sentence,
      "{file} は書き込みましたが、ファイル名を表示できませんでした（{reason}）。"},
     {Words::cli_not_written, WordsKind::sentence, "{file} を書き込めませんでした（{reason}）。"},

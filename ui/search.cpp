@@ -11,8 +11,10 @@
 #include "lists/cp932.h"
 #include "lists/dome_list.h"
 #include "lists/filter_check.h"
+#include "lists/typed_number.h"
 #include "lists/wild_list.h"
 #include "ui/form.h"
+#include "ui/form_notes.h"
 #include "ui/main_window.h"
 #include "ui/messages.h"
 
@@ -27,39 +29,28 @@ void set_bit(std::uint32_t& bits, int bit, bool on) {
     bits = on ? bits | mask : bits & ~mask;
 }
 
-// A whole number with blanks around it and one sign, nothing else.
-std::optional<std::int64_t> whole_number(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    const bool negative = !text.empty() && text.front() == '-';
-    if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
-    if (text.empty() || text.size() > 18) return std::nullopt;  // 18 digits cannot overflow
-    std::int64_t number = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        number = number * 10 + (c - '0');
-    }
-    return negative ? -number : number;
-}
-
-std::optional<std::int32_t> count_number(std::string_view text) {
-    const auto number = whole_number(text);
-    if (!number || *number < std::numeric_limits<std::int32_t>::min() ||
-        *number > std::numeric_limits<std::int32_t>::max())
-        return std::nullopt;
-    return static_cast<std::int32_t>(*number);
+// A number of a search edit from `lowest` to `highest`, or why not: the typed text's own
+// problem where it has one, else `out_of_range`. An empty edit holds no number here.
+std::optional<std::int64_t> search_number(std::string_view text, std::int64_t lowest, std::int64_t highest,
+                                          Words field, Words out_of_range, std::string& problem) {
+    const TypedNumber number = read_typed_number(text, whole_number_rule);
+    const auto within = number.digits != 0 ? number.within(lowest, highest) : std::nullopt;
+    if (!within)
+        problem = number.ok() || number.problem == NumberProblem::too_many_digits
+                      ? say(out_of_range)
+                      : unreadable_number_words(words_of(field), number, whole_number_rule);
+    return within;
 }
 
 // An empty stat edit leaves its bound open.
-bool take_stat(const std::string& text, int open_bound, int& bound) {
-    if (text.find_first_not_of(" \t") == std::string::npos) {
+bool take_stat(const std::string& text, int open_bound, int& bound, std::string& problem) {
+    if (read_typed_number(text, whole_number_rule).blank) {
         bound = open_bound;
         return true;
     }
-    const auto number = whole_number(text);
-    if (!number || *number < lowest_stat || *number > highest_stat) return false;
-    bound = static_cast<int>(*number);
-    return true;
+    const auto number = search_number(text, lowest_stat, highest_stat, Words::field_stats, Words::stat_not_in_range, problem);
+    if (number) bound = static_cast<int>(*number);
+    return number.has_value();
 }
 
 // Fills the parts of the filter that can be used; the rest stays open, whatever the
@@ -72,11 +63,12 @@ std::string take_filter(const SearchSettings& s, const SearchWindowState& state,
     if (shows(FilterField::nature)) filter.natures |= s.natures & (kawarazu_mask - 1);
     if (shows(FilterField::kawarazu_nature)) filter.natures |= s.natures & kawarazu_mask;
     if (shows(FilterField::slot)) filter.slots = s.slots;
+    std::string problem;
     if (shows(FilterField::stats))
         for (int stat = 0; stat < stat_count; ++stat)
-            if (!take_stat(s.min_stats[stat], lowest_stat, filter.min_stats[stat]) ||
-                !take_stat(s.max_stats[stat], highest_stat, filter.max_stats[stat]))
-                return say(Words::stat_not_in_range);
+            if (!take_stat(s.min_stats[stat], lowest_stat, filter.min_stats[stat], problem) ||
+                !take_stat(s.max_stats[stat], highest_stat, filter.max_stats[stat], problem))
+                return problem;
     if (shows(FilterField::gender))
         filter.gender = s.gender == 1 ? EggGender::male : s.gender == 2 ? EggGender::female : EggGender::any;
     if (shows(FilterField::ability))
@@ -160,29 +152,39 @@ std::string never_match_sentence(const FilterCheck& check, const RowFilter& filt
 
 }  // namespace
 
-SearchPlan plan_search(const SearchSettings& settings, const ListRequest& form) {
+SearchPlan plan_search(const SearchSettings& settings, const FormReading& form) {
     SearchPlan plan;
     const ListKind& kind = chosen_list_kind(settings.list);
     plan.kind = &kind;
-    plan.request = form;
-    const auto from = count_number(settings.from);
-    const auto to = count_number(settings.to);
-    const auto limit = whole_number(settings.limit);
-    if (!from || !to) {
-        plan.problem = say(Words::count_not_whole);
-    } else if (*from > *to) {
+    plan.request = form.request;
+    // The search takes its range from its own edits, and every other number from the form.
+    for (const FieldRefusal& refusal : form.refusals)
+        if (refusal.field != FormField::first && refusal.field != FormField::last) {
+            plan.problem = refusal_words(refusal);
+            return plan;
+        }
+    constexpr std::int64_t lowest_count = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t highest_count = std::numeric_limits<std::int32_t>::max();
+    const auto from = search_number(settings.from, lowest_count, highest_count, Words::field_first,
+                                    Words::count_not_whole, plan.problem);
+    const auto to = from ? search_number(settings.to, lowest_count, highest_count, Words::field_last,
+                                         Words::count_not_whole, plan.problem)
+                         : std::nullopt;
+    if (!from || !to) return plan;
+    if (*from > *to) {
         plan.problem = say(Words::counts_reversed);
-    } else if (!limit || *limit < 1 || *limit > search_limit_most) {
-        plan.problem = say(Words::limit_not_whole);
-    } else {
-        plan.request.first = *from;
-        plan.request.last = *to;
-        plan.filter.limit = *limit;
-        const SearchWindowState state{kind.name, form.final_only, form.with_kawarazu, false};
-        plan.problem = take_filter(settings, state, plan.filter);
-        if (plan.problem.empty())
-            plan.problem = never_match_sentence(check_filter(kind, plan.filter, plan.request), plan.filter);
+        return plan;
     }
+    const auto limit = search_number(settings.limit, 1, search_limit_most, Words::field_limit,
+                                     Words::limit_not_whole, plan.problem);
+    if (!limit) return plan;
+    plan.request.first = static_cast<std::int32_t>(*from);
+    plan.request.last = static_cast<std::int32_t>(*to);
+    plan.filter.limit = *limit;
+    const SearchWindowState state{kind.name, form.request.final_only, form.request.with_kawarazu, false};
+    plan.problem = take_filter(settings, state, plan.filter);
+    if (plan.problem.empty())
+        plan.problem = never_match_sentence(check_filter(kind, plan.filter, plan.request), plan.filter);
     return plan;
 }
 
@@ -217,23 +219,10 @@ std::string slot_label(const SlotNameTable& names, int slot) {
 
 namespace {
 
-// One character of CP932 as a code (lead << 8 | trail), a hiragana as its katakana (both
-// rows run in the same order; the katakana's skips 0x837F) and a letter as upper case.
-int folded_character(std::string_view text, std::size_t& at) {
-    const auto byte = static_cast<unsigned char>(text[at++]);
-    if (!is_cp932_lead_byte(byte) || at == text.size()) return byte >= 'a' && byte <= 'z' ? byte - 'a' + 'A' : byte;
-    int code = byte << 8 | static_cast<unsigned char>(text[at++]);
-    if (code >= 0x829F && code <= 0x82F1) {
-        code = 0x8340 + (code - 0x829F);
-        if (code >= 0x837F) ++code;
-    }
-    return code;
-}
-
 bool begins_with(std::string_view text, std::string_view prefix) {
     std::size_t t = 0, p = 0;
     while (p < prefix.size()) {
-        if (t == text.size() || folded_character(text, t) != folded_character(prefix, p)) return false;
+        if (t == text.size() || folded_cp932_character(text, t) != folded_cp932_character(prefix, p)) return false;
     }
     return true;
 }
@@ -255,7 +244,7 @@ int typed_item(std::span<const std::string_view> items, std::string_view typed, 
     const int count = static_cast<int>(items.size());
     if (count == 0 || typed.empty()) return -1;
     std::size_t first_end = 0;
-    folded_character(typed, first_end);
+    folded_cp932_character(typed, first_end);
     const int start = std::clamp(current, -1, count - 1) + (first_end < typed.size() ? 0 : 1);
     for (int step = 0; step < count; ++step) {
         const int item = ((start + step) % count + count) % count;
@@ -399,6 +388,11 @@ std::string ended_status(const SearchPlan& plan, const ListResult& result) {
                    {{"rows", rows}, {"from", from}, {"at", japanese_number(result.list.limit_count)}});
     const Words words = result.list.rows == 0 ? Words::search_found_nothing : Words::search_finished;
     return say(words, {{"rows", rows}, {"file", file}, {"from", from}, {"to", japanese_number(plan.request.last)}});
+}
+
+std::string ended_note(const SearchPlan& plan, const ListResult& result) {
+    if (!result.ok() || !judges_star_for_ids_zero(plan.filter, plan.request.omote_id, plan.request.ura_id)) return {};
+    return say(Words::star_judged_for_ids_zero);
 }
 
 double ended_fraction(const ListResult& result) { return result.ok() ? 1.0 : 0.0; }

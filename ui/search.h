@@ -65,10 +65,11 @@ struct SearchPlan {
     std::string problem;  // CP932: why the settings cannot be searched; empty when they can
 };
 
-// `form` is read from the main window as a list button reads it. 最大件数 keeps a search's
-// file to a size a viewer opens: at most search_limit_most rows.
+// `form` is read from the main window as a list button reads it; a text of it that cannot
+// be read is the plan's problem, except the range, which the search takes from its own edits.
+// 最大件数 keeps a search's file to a size a viewer opens: at most search_limit_most rows.
 inline constexpr std::int64_t search_limit_most = 1000000;
-SearchPlan plan_search(const SearchSettings& settings, const ListRequest& form);
+SearchPlan plan_search(const SearchSettings& settings, const FormReading& form);
 
 // What decides which controls of the search window take input.
 struct SearchWindowState {
@@ -123,6 +124,9 @@ std::string ended_status(const SearchPlan& plan, const ListResult& result);
 // The status comes so to both windows, whatever their toolkit would break.
 std::string wrapped_text(std::string_view cp932, std::size_t line_bytes);
 std::string wrapped_status(std::string_view cp932);
+// Under the status once a search ended with its list: a ★ search with both IDs 0 says
+// that the marks are ID 0's. Empty otherwise.
+std::string ended_note(const SearchPlan& plan, const ListResult& result);
 // Where the bar stands at the end: full for a search that ended with its list, empty
 // for one that was stopped or failed.
 double ended_fraction(const ListResult& result);

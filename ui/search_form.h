@@ -34,7 +34,7 @@ enum SearchControlId : int {
     search_stop_button_id = 408,
     search_progress_id = 409,
     search_status_id = 410,
-    search_note_id = 411,           // under the status line: why the list buttons are greyed, or 続き
+    search_note_id = 411,           // under the status: why the list buttons are greyed; where the next rows are; a search's note
     search_kawarazu_note_id = 412,  // beside 変わらず: why it cannot be ticked
     search_continue_button_id = 413,  // 続きを検索: after a search that stopped at 最大件数
     search_ability_box_first = 420,     // 特性1, 特性2, 夢特性

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "ui/form.h"
+#include "ui/form_notes.h"
 #include "ui/interrupts.h"
 #include "ui/messages.h"
 #include "ui/search_form.h"
@@ -67,9 +68,13 @@ SearchSession::SearchSession(MainWindow& form, SessionView& view, ListEncoding e
 void SearchSession::press_list_button(int id) {
     const ListKind* kind = list_kind_of_button(id);
     if (kind == nullptr || busy()) return;
+    // A text of the form that cannot be read is said under the buttons, and nothing written.
+    const FormReading reading = read_list_request(form_);
+    view_.show_form_note(press_note(reading));
+    if (!reading.refusals.empty()) return;
     SearchPlan plan;
     plan.kind = kind;
-    plan.request = read_list_request(form_);
+    plan.request = reading.request;
     start(plan, id);
 }
 
@@ -82,11 +87,13 @@ void SearchSession::start_search() {
     }
     search_ = plan;
     can_continue_ = false;
+    ended_note_.clear();
     start(plan, search_start_button_id);
 }
 
 void SearchSession::continue_search() {
     if (busy() || !can_continue_) return;
+    ended_note_.clear();
     start(search_, search_continue_button_id);
 }
 
@@ -119,7 +126,10 @@ SearchWindowState SearchSession::state() const {
 }
 
 std::string_view SearchSession::note() const {
-    if (!busy()) return can_continue_ ? words_of(Words::next_rows_a_click_away) : "";
+    // A ★ note says the marks may not be the player's: it comes before where the next rows are.
+    if (!busy()) return !ended_note_.empty() ? std::string_view(ended_note_)
+                        : can_continue_        ? words_of(Words::next_rows_a_click_away)
+                                               : "";
     return job_is_search() ? search_busy_note : words_of(Words::busy_while_writing);
 }
 
@@ -167,6 +177,7 @@ void SearchSession::end_list(const ListResult& result) {
 void SearchSession::end_search(const ListResult& result) {
     view_.show_status(ended_status(search_, result));
     view_.show_progress(ended_fraction(result));
+    ended_note_ = ended_note(search_, result);
     if (result.ok()) {
         can_continue_ = result.list.limit_reached;
         if (can_continue_) search_.request.first = static_cast<std::int32_t>(result.list.limit_count + 1);

@@ -77,6 +77,8 @@ public:
     virtual void show_message(const std::string& cp932, bool of_search) = 0;
     // Calls SearchSession::poll() every session_poll_seconds until it returns false.
     virtual void start_polling() = 0;
+    // The line under the main window's buttons after a press (ui/form_notes.h); empty clears it.
+    virtual void show_form_note(std::string_view cp932) = 0;
 };
 
 inline constexpr double session_poll_seconds = 0.1;
@@ -134,6 +136,7 @@ private:
     int job_button_ = 0;  // the button whose job runs: a list button, 検索 or 続きを検索
     SearchPlan search_;   // the last search, which 続きを検索 goes on with
     bool can_continue_ = false;
+    std::string ended_note_;  // the last search's, under the status (ended_note())
 };
 
 }  // namespace quillmarsh

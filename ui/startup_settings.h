@@ -1,5 +1,6 @@
-// config.txt: pre-fills the seed and offset edits and ticks three boxes at start-up.
-// Read by the window and by quillmarsh-cli alike.
+// config.txt: pre-fills the seed and offset edits, ticks three boxes, and pre-fills 表ID
+// and 裏ID from its optional lines 6 and 7, at start-up. Read by the window and by
+// quillmarsh-cli alike.
 #pragma once
 
 #include <optional>
@@ -16,6 +17,8 @@ struct StartupSettings {
     bool check_metamon = false;
     bool check_kawarazu = false;
     bool check_final_only = false;
+    std::optional<std::string> omote_id_text;
+    std::optional<std::string> ura_id_text;
 };
 
 // Nothing when the file cannot be opened.

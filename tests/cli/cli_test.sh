@@ -25,19 +25,21 @@ while IFS='|' read -r name a b; do
 done <<'CASES'
 seed with prefix keeps 16 digits|fixed --seed=0x0123456789ABCDEF|fixed --seed=0123456789ABCDEF
 seed of 16 digits behind a sign and 0x|delivery --seed=-0x0123456789ABCDEF|delivery --seed=-0123456789ABCDEF
-seed stops at a non-digit|fixed --seed=12g4|fixed --seed=12
 minus one as a separate value|dome --seed -1 --last=2|dome --seed=FFFFFFFFFFFFFFFF --last=2
 empty seed is 0|delivery --seed= --last=2|delivery --seed=0 --last=2
-offset of nine digits|fixed --offset=123456789 --last=2|fixed --offset=12345678 --last=2
-offset with sign and fraction|delivery --offset=+7.5 --last=2|delivery --offset=7 --last=2
-offset of letters is 0|delivery --offset=abc --last=2|delivery --last=2
+offset of eight digits|fixed --offset=12345678 --last=2|fixed --offset=+12345678 --last=2
 last above the clamp|dome --first=9985 --last=20000|dome --first=9985 --last=9990
-identifier cut to eight|fixed --ura-id=543210000 --omote-id=12345|fixed --ura-id=54321000 --omote-id=12345
+full-width seed, as a Japanese input method types it|fixed --seed=０ｘ０１２３４５６７８９ＡＢＣＤＥＦ|fixed --seed=0x0123456789ABCDEF
+full-width lower-case seed|fixed --seed=ａｂｃｄｅｆ|fixed --seed=ABCDEF
+full-width sign|dome --seed=－１ --last=2|dome --seed=-1 --last=2
+full-width offset and identifiers|fixed --offset=＋３ --omote-id=１２３４５ --ura-id=５４３２１|fixed --offset=3 --omote-id=12345 --ura-id=54321
 negative value as separate argument|fixed --first -5 --last 3|fixed --first=0 --last=3
 CASES
 
 check "seed behind blanks" cmp -s <(list dome "--seed=  ab" --last=3) <(list dome --seed=AB --last=3)
 check "seed behind blanks keeps 16 digits" cmp -s <(list fixed "--seed=   0123456789ABCDEF") <(list fixed --seed=0123456789ABCDEF)
+check "blanks after the number" cmp -s <(list fixed "--seed=ab  " "--offset=3　") <(list fixed --seed=AB --offset=3)
+check "full-width blanks around" cmp -s <(list fixed "--seed=　ab　" "--last=　５　") <(list fixed --seed=AB --last=5)
 check "lists differ when they should" bash -c "! cmp -s <('$cli' fixed --output=-) <('$cli' fixed --offset=1 --output=-)"
 
 # The first dome row of the example seed, to the byte.
@@ -92,6 +94,33 @@ two lists|one list is given at a time, not fixed and dome|fixed dome
 no list|a list name is needed: fixed, egg, wild, delivery or dome|
 options but no list|a list name is needed: fixed, egg, wild, delivery or dome|--metamon
 CASES
+# A space inside a number, and a text of config.txt that is no number, are usage errors too.
+check "seed grouped by spaces" usage_error "--seed has a space inside its number: type its digits together" \
+  fixed "--seed=0123 4567 89AB CDEF"
+check "offset with a full-width space inside" usage_error "--offset has a space inside its number: type its digits together" \
+  fixed "--offset=１　２"
+printf '36D30EA2G\r\n5\r\n' >config.txt
+check "config.txt seed that is no number" usage_error "config.txt line 1 (the seed) cannot hold 'G': type 0-9 and A-F only" fixed
+check "an option's seed in place of config.txt's" test "$("$cli" fixed --seed=1 --last=1)" = koteilist.txt
+printf '1\r\n5\r\n0\r\n0\r\n0\r\n12345\r\n54321 0\r\n' >config.txt
+check "config.txt ura ID that is no number" usage_error \
+  "config.txt line 7 (the ura ID) has a space inside its number: type its digits together" fixed
+printf '1\r\n5\r\n0\r\n0\r\n0\r\n１２３４５\r\n54321\r\n' | iconv -f UTF-8 -t CP932 >config.txt
+check "config.txt lines 6 and 7 are the identifiers" cmp -s <(list fixed) <(list fixed --omote-id=12345 --ura-id=54321)
+rm -f config.txt
+
+# A list over another range than typed is written as the window writes it, and says so.
+note() {  # expected note (empty: none), arguments...
+  "$cli" "${@:2}" >out.txt 2>err.txt
+  [[ $? -eq 0 && -s out.txt && $(cat err.txt) == "${1:+quillmarsh-cli: $1}" ]]
+}
+check "a last count above 9990" note "the list ends at count 9990; find searches beyond it" dome --last=20000
+check "a first count after the last" note "--first 2000 is after --last 1000: the list holds its header only" dome --first=2000
+check "a range as typed says nothing" note "" dome --first=5 --last=9990 --omote-id=1
+check "a star search with both IDs 0" note \
+  "the colour variant marks were judged for IDs 0: give your own with --omote-id and --ura-id" find fixed --star --to=5000
+check "a star search with an ID says nothing" note "" find fixed --star --to=5000 --ura-id=7
+
 for help in --help -h; do
   check "$help prints the usage" bash -c "'$cli' $help | grep -q '^usage: quillmarsh-cli LIST'"
   check "$help exits 0" "$cli" "$help"
@@ -145,8 +174,33 @@ a nature with more filling than the list's|delivery --to=3000|まじめ　　　
 a full name needs no filling|fixed --to=3000|がんばりや|0
 kawarazu with its filling|egg --kawarazu --to=3000|変わらず　|変わらず
 CASES
-check "a half-width space is no filling" usage_error "unknown nature 'ひかえめ ': a name as the list writes it, or 0 to 24" \
+check "a half-width space is no filling" usage_error "there is no nature 'ひかえめ ': did you mean 'ひかえめ'?" \
   find fixed "--nature=ひかえめ "
+
+# The command line meets a player half-way: katakana for hiragana, a Japanese comma for a
+# comma, the list's ♂ and ♀, full-width digits in every number.
+while IFS='|' read -r name list typed plain; do
+  [[ -z $name || $name == \#* ]] && continue
+  check "$name" cmp -s <(list find $list "$typed") <(list find $list "$plain")
+  check "$name (CP932)" cmp -s <(list find $list "$(printf '%s' "$typed" | iconv -f UTF-8 -t CP932)") <(list find $list "$plain")
+done <<'CASES'
+a nature in katakana|fixed --to=3000|--nature=ヒカエメ|--nature=15
+natures apart at 、 and ，|wild --to=3000|--nature=ひかえめ、おだやか，3|--nature=15,20,3
+a trainer in hiragana|dome --to=300000|--lineup=おまわりさんのじぇふ|--lineup=7
+♀ as the list writes it|egg --final-only --to=3000|--gender=♀|--gender=female
+メス|egg --final-only --to=3000|--gender=メス|--gender=female
+おす in hiragana|egg --final-only --to=3000|--gender=おす|--gender=male
+full-width range and limit|fixed --star|--to=１００００|--to=10000
+full-width stats apart at 、|delivery --to=30000|--min=３０、０、０、０、０、０|--min=30,0,0,0,0,0
+full-width nature number|fixed --to=3000|--nature=１５|--nature=15
+full-width abilities|egg --final-only --to=3000|--ability=１，２|--ability=1,2
+full-width limit|fixed --to=3000|--limit=３|--limit=3
+CASES
+printf 'くさむら\nどうくつ\n' | iconv -f UTF-8 -t CP932 >yasei.txt
+check "a slot name in katakana" cmp -s <(list find wild --slot=ドウクツ --to=3000) <(list find wild --slot=2 --to=3000)
+check "a full-width slot number" cmp -s <(list find wild --slot=１２ --to=3000) <(list find wild --slot=12 --to=3000)
+rm yasei.txt
+
 
 # Slots by the names yasei.txt gives them; a name on two lines is both slots, a number is
 # always the line's number.
@@ -200,6 +254,13 @@ done <<'CASES'
 star on dome|--star applies to the fixed, wild and egg lists, not to dome|find dome --star
 sync on egg|--sync applies to the fixed and wild lists, not to egg|find egg --sync
 nature on dome|--nature applies to the fixed, wild, egg and delivery lists, not to dome|find dome --nature=1
+# A nature or trainer that is none: the nearest names.
+a nature typed in part|there is no nature 'ひかえ': did you mean 'ひかえめ'?|find fixed --nature=ひかえ
+a nature one character off|there is no nature 'ひかいめ': did you mean 'ひかえめ'?|find fixed --nature=ひかいめ
+a nature in katakana, in part|there is no nature 'オク': did you mean 'おくびょう'?|find fixed --nature=オク
+a part that several names hold|there is no nature 'き': did you mean 'のんき', 'のうてんき' or 'ようき'?|find fixed --nature=き
+a trainer typed in part|there is no trainer 'アツコ': did you mean 'OLのアツコ'?|find dome --lineup=アツコ
+nothing near|unknown trainer 'xyz': a name as the dome list writes it, or 0 to 51|find dome --lineup=xyz
 min on fixed|--min applies to the delivery list, not to fixed|find fixed --min=1,1,1,1,1,1
 gender on fixed|--gender applies to the egg list, not to fixed|find fixed --gender=male
 ability on wild|--ability applies to the egg list, not to wild|find wild --ability=1
@@ -223,6 +284,19 @@ slot with two signs|unknown slot '-+1': 1 to 12 as the lines of yasei.txt, or a 
 limit with two signs|--limit needs a whole number of rows, not '+-3'|find fixed --limit=+-3
 limit beyond its type|--limit takes 1 to 9223372036854775807 rows, not 9223372036854775808|find fixed --limit=9223372036854775808
 seed of 17 digits|--seed takes at most 16 hexadecimal digits, not 17|fixed --seed=0123456789ABCDEF0
+seed of 18 digits|--seed takes at most 16 hexadecimal digits, not 18|fixed --seed=1A2B3C4D5E6F708192
+seed with a letter beyond F|--seed cannot hold 'G': type 0-9 and A-F only|fixed --seed=123G
+seed with a full-width letter beyond F|--seed cannot hold 'Ｇ': type 0-9 and A-F only|fixed --seed=１２３Ｇ
+seed that stops at a letter|--seed cannot hold 'g': type 0-9 and A-F only|fixed --seed=12g4
+seed with two prefixes|--seed: '0x' goes once, before the digits|fixed --seed=0x0x123
+seed with two signs|--seed: '-' goes once, before the digits|fixed --seed=+-1
+offset of nine digits|--offset takes at most 8 digits, not 9|fixed --offset=123456789
+offset with a fraction|--offset cannot hold '.': type 0-9 only|delivery --offset=+7.5
+offset of letters|--offset cannot hold 'a': type 0-9 only|delivery --offset=abc
+offset grouped by thousands|--offset cannot hold ',': type 0-9 only|delivery --offset=1,000
+offset in powers of ten|--offset cannot hold 'e': type 0-9 only|delivery --offset=1e6
+identifier of nine digits|--ura-id takes at most 8 digits, not 9|fixed --ura-id=543210000
+first with the sign behind|--first: '-' goes once, before the digits|fixed --first=5-
 seed of 20 digits|--seed takes at most 16 hexadecimal digits, not 20|find dome --seed=0123456789ABCDEF0123
 seed of 17 digits behind 0x|--seed takes at most 16 hexadecimal digits, not 17|dome --seed=0x0123456789ABCDEF0
 seed of 17 digits as a separate value|--seed takes at most 16 hexadecimal digits, not 17|dome --seed -0123456789ABCDEF0
@@ -236,7 +310,7 @@ unknown nature|unknown nature 'abc': a name as the list writes it, or 0 to 24|fi
 nature 25|unknown nature '25': a name as the list writes it, or 0 to 24|find fixed --nature=25
 min of five|--min needs six stats H,A,B,C,D,S of 0 to 31, not '1,2,3,4,5'|find delivery --min=1,2,3,4,5
 min of 32|--min needs six stats H,A,B,C,D,S of 0 to 31, not '0,0,0,0,0,32'|find delivery --min=0,0,0,0,0,32
-bad gender|--gender is male or female, not 'x'|find egg --final-only --gender=x
+bad gender|--gender is male or female (♂ or ♀, オス or メス), not 'x'|find egg --final-only --gender=x
 bad ability|--ability is 1, 2 or dream, not '3'|find egg --final-only --ability=3
 bad encoding|--encoding is cp932 or utf-8, not 'latin1'|dome --encoding=latin1
 find without a list|a list name is needed: fixed, egg, wild, delivery or dome|find --star

@@ -44,6 +44,9 @@ run_all() {  # folder, environment assignments...
       "$cli" find fixed --to=99999999999 2>&1
       "$cli" fixed --seed 2>&1
       "$cli" fixed --output=missing/list.txt 2>&1
+      "$cli" fixed --seed=１２３Ｇ 2>&1
+      "$cli" delivery --last=20000 --output=- 2>&1 >/dev/null
+      "$cli" find fixed --nature=ひかえ 2>&1
       "$cli" --help >help.txt' _ "$cli" >printed.txt
   )
 }
@@ -85,6 +88,11 @@ quillmarsh-cli: --to には-2,147,483,648～2,147,483,647の整数を指定し�
 quillmarsh-cli: --seed には値を指定してください。
 使い方は「quillmarsh-cli --help」で確かめてください。
 quillmarsh-cli: missing/list.txt を書き込めませんでした（$reason）。
+quillmarsh-cli: --seed に使えない文字「Ｇ」があります。0～9とA～Fだけを指定してください。
+使い方は「quillmarsh-cli --help」で確かめてください。
+quillmarsh-cli: リストは消費数9,990までです。その先は find で探せます。
+quillmarsh-cli: 「ひかえ」という性格はありません。「ひかえめ」ですか？
+使い方は「quillmarsh-cli --help」で確かめてください。
 JAPANESE
 for setting in "${japanese_settings[@]}"; do
   check "the Japanese under $setting" diff "$work/japanese.txt" "$work/$setting/printed.txt"

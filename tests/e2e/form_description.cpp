@@ -5,6 +5,7 @@
 //   class TEXT            the main window's class
 //   text ID TEXT          each control's initial text (CP932 bytes), by its id
 //   added_control NAME X Y, added_text ID TEXT   the same of the button added after them
+//   note_line ID X Y      the line under the buttons that says what a press could not take
 //   buttons LEFT TOP RIGHT BOTTOM                the list buttons and 検索… together, in
 //                                                the client area: what the search window keeps clear of
 //   search_title TEXT, search_class TEXT         the search window's
@@ -105,6 +106,8 @@ int main() {
     const ControlDescription& added = open_search_button;
     std::printf("added_control open_search_button_id %d %d\n", added.x + added.width / 2, added.y + added.height / 2);
     std::printf("added_text %d %s\n", added.id, added.initial_text);
+    const NoteLine& note = form_note_line;
+    std::printf("note_line %d %d %d\n", note.id, note.x + note.width / 2, note.y + note.height / 2);
 
     const ScreenRect buttons = form_buttons_area();
     std::printf("buttons %d %d %d %d\n", buttons.left, buttons.top, buttons.right, buttons.bottom);

@@ -23,8 +23,8 @@
 # and writes the list's search file as quillmarsh-cli find does for the same form, range,
 # filters and limit, the list itself as it was. Then: the status and the line under it; a
 # limit, and 続きを検索 giving the rest in pages; a search that keeps nothing; settings that
-# cannot be searched (stats that cross and a line-up that names a trainer twice among them);
-# a search that fails; a long search that shows its progress, its list
+# cannot be searched (stats that cross, a line-up that names a trainer twice, a seed that
+# cannot be read among them); a ★ search with both IDs 0, which says so; a search that fails; a long search that shows its progress, its list
 # buttons greyed and only 中止 taking input, stopped by 中止 or by closing either window,
 # the search file there before as it was; a list button whose list is a pipe nobody reads,
 # the windows answering meanwhile and the close box ending the program.
@@ -331,8 +331,49 @@ keys Return
 poll status_is "「ドーム」で「おまわりさんのジェフ」を2回選んでいます。並びの6人はみな違うトレーナーなので、1回だけ選んでください。" ||
     fail "a trainer twice: the status line says '$(status_line)'"
 choose 8 1  # OLのアツコ again
+# A text of the main window that cannot be read stops the search as it stops a list button,
+# said in the status line; the seed typed anew in full-width digits reads as the same seed.
+click seed_edit_id && keys End shift+Home BackSpace && typed 123G
+click_search search_start_button_id
+poll status_is "初期seedに使えない文字「G」があります。0～9とA～Fだけを入れてください。" ||
+    fail "a seed that cannot be read: the status line says '$(status_line)'"
+click seed_edit_id && keys End shift+Home BackSpace && typed ０１２３４５６７８９ＡＢＣＤＥＦ
 [[ $(stat -c %Y.%s "$run/$dome_search") == "$before" && ! -e $run/$dome_search_new ]] ||
     fail "a search that could not start wrote $dome_search"
+
+# ---- A ★ search with both IDs 0: it runs, and the note under its status says so ----
+
+# The search window closed first, so that it is opened afresh with its list choice in focus.
+click omote_id_edit_id && keys End shift+Home BackSpace
+click ura_id_edit_id && keys End shift+Home BackSpace
+click_search search_status_id
+close_search_by_escape
+open_search
+choose 4 0
+replace_text search_to_edit_id 30000
+replace_text search_limit_edit_id 5000
+click_search search_star_box_id  # ticked, and シンクロ, which the 野生 search ticked, cleared
+click_search search_sync_box_id
+click_search search_start_button_id
+expect_opened koteilist_kensaku.txt
+(cd "$work" && "${cli_command[@]}" find fixed --star --to=30000 --seed=0123456789ABCDEF --offset=3 "${cli_encoding[@]}" \
+    --output=ids-zero.txt) >/dev/null 2>&1 || die "quillmarsh-cli find fixed --star failed"
+cmp -s "$run/koteilist_kensaku.txt" "$work/ids-zero.txt" || fail "the ★ search with IDs 0 differs from quillmarsh-cli's"
+if poll note_is ★は表ID・裏IDが0の判定です。IDを入れてください。; then
+    echo "ok: a ★ search with both IDs 0 says that the marks are ID 0's"
+else
+    fail "a ★ search with both IDs 0: under the status the window says '$(search_texts | sed -n 's/^text 411 //p')'"
+fi
+click_search search_star_box_id
+click_search search_sync_box_id
+click omote_id_edit_id && typed 12345
+click ura_id_edit_id && typed 54321
+click_search search_status_id
+close_search_by_escape
+open_search
+choose 0 4
+replace_text search_to_edit_id 100
+replace_text search_limit_edit_id 3
 
 # ---- A search that fails: its box with the system's reason, the status with what became of the file ----
 

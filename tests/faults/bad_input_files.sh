@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # quillmarsh-cli with a config.txt or yasei.txt that is a folder, huge, endless, binary
-# or all zero bytes: it must not crash or hang, must still write its list, and must take
-# the texts as the reader rules say (reads of at most 255 bytes, 5 lines of config.txt,
-# 12 of yasei.txt, CR LF as LF, bytes unchanged). The rules are written out afresh in
-# reader_rules.pl, which gives the expected list for any file.
+# or all zero bytes: it must not crash or hang, must take the texts as the reader rules say
+# (lines of at most 255 bytes, 7 lines of config.txt, 12 of yasei.txt, CR LF and a lone CR
+# as LF, bytes unchanged) and write the list of those texts, or refuse the texts of
+# config.txt as it refuses the same texts given as options. The rules are written out
+# afresh in reader_rules.pl, which gives the expected outcome for any file.
 cli=$1
 source "$(dirname "$0")/fault_lib.sh"
 rules=$here/reader_rules.pl
@@ -50,10 +51,23 @@ egg=(egg --last=40)
 list_with "$work/plain" "${egg[@]}" >"$work/default"
 check "the default egg list is written" test -s "$work/default"
 
+# The options that stand for the lines of config.txt, as a refusal names them.
+as_options() {
+    sed -e 's/config\.txt line 1 (the seed)/--seed/' -e 's/config\.txt line 2 (the offset)/--offset/' \
+        -e 's/config\.txt line 6 (the omote ID)/--omote-id/' -e 's/config\.txt line 7 (the ura ID)/--ura-id/' "$1"
+}
+# The list, or the refusal of a text of config.txt that the same text given as an option gets.
+same_outcome() {  # same_outcome NAME GOT EXPECTED
+    if grep -q '^(exit 2: quillmarsh-cli: config\.txt line ' "$2"; then
+        if [[ "$(as_options "$2")" == "(exit 2: $(cat "$3"))" ]]; then pass; else fail "$1 ($(head -c 300 "$2")) not ($(head -c 300 "$3"))"; fi
+    else
+        same "$1" "$2" "$3"
+    fi
+}
 config_case() {  # config_case NAME: $work/case/config.txt is in place
     list_with "$work/case" "${egg[@]}" >"$work/got"
     (cd "$work/plain" && perl "$rules" config "$work/case/config.txt" "$cli" "${egg[@]}" --output=-) >"$work/expected" 2>&1
-    same "config.txt $1" "$work/got" "$work/expected"
+    same_outcome "config.txt $1" "$work/got" "$work/expected"
     cmp -s "$work/got" "$work/default" || changed_forms=$((changed_forms + 1))
     rm -rf "$work/case/config.txt"
 }
@@ -79,12 +93,13 @@ list_with "$work/case" "${egg[@]}" >"$work/got"
 same "config.txt of zero bytes gives the default form" "$work/got" "$work/default"
 config_case "of zero bytes, by the rules"
 
-printf '0123456789ABCDEF\r\n5\r\n1\r\n0\r\n1\r\n' >"$work/case/config.txt"
+printf '0123456789ABCDEF\r\n5\r\n1\r\n0\r\n1\r\n12345\r\n54320\r\n' >"$work/case/config.txt"
 head -c $((huge_mib * 1048576)) /dev/zero | tr '\0' '1' >>"$work/case/config.txt"
 list_with "$work/case" "${egg[@]}" >"$work/got"
-list_with "$work/plain" "${egg[@]}" --seed=0123456789ABCDEF --offset=5 --metamon --final-only >"$work/expected"
-same "config.txt of $huge_mib MiB reads its five lines only" "$work/got" "$work/expected"
-check "the five lines change the list" bash -c "! cmp -s '$work/got' '$work/default'"
+list_with "$work/plain" "${egg[@]}" --seed=0123456789ABCDEF --offset=5 --metamon --final-only --omote-id=12345 \
+    --ura-id=54320 >"$work/expected"
+same "config.txt of $huge_mib MiB reads its seven lines only" "$work/got" "$work/expected"
+check "the seven lines change the list" bash -c "! cmp -s '$work/got' '$work/default'"
 rm "$work/case/config.txt"
 
 head -c $((huge_mib * 1048576)) /dev/zero | tr '\0' 'A' >"$work/case/config.txt"

@@ -1,8 +1,10 @@
 #!/usr/bin/perl
 # The reader rules of config.txt and yasei.txt written out afresh, as the oracle of the
-# fault tests: a Ctrl-Z byte ends the file, CR LF reads as LF, a file comes in reads of at
-# most 255 bytes that end after their LF, and each text is its read without its LF, up to
-# any zero byte.
+# fault tests, for a file of CP932 bytes: a Ctrl-Z byte ends the file; CR LF, a lone CR and
+# LF each end a line, as LF; every other control byte but zero reads as a space; a line
+# keeps the characters (a lead byte and its second byte are one) that fit 255 bytes, with
+# its LF when that fits too, and the rest of a longer line is dropped; each text is its
+# line without its LF, up to any zero byte.
 #
 #   reader_rules.pl config FILE CLI ARGS...   runs CLI ARGS with the settings FILE must
 #                                             give, as options, and no config.txt
@@ -16,16 +18,29 @@ sub file_reads {
     my ($path, $max) = @_;
     open(my $in, '<:raw', $path) or return ();
     my $bytes = '';
-    # Far more than the reads can take, and bounded for files without end.
-    read($in, $bytes, 2 * 255 * $max + 2);
+    read($in, $bytes, 64 * 1048576);  # the tests' files are smaller
     close($in);
     $bytes =~ s/\x1A.*//s;
     $bytes =~ s/\r\n/\n/g;
+    $bytes =~ s/\r/\n/g;
+    $bytes =~ s/[\x01-\x09\x0B\x0C\x0E-\x1F\x7F]/ /g;
     my @reads;
-    while (length($bytes) && @reads < $max) {
-        my $read = $bytes =~ /^([^\n]{0,254}\n)/s ? $1 : substr($bytes, 0, 255);
+    my ($at, $size) = (0, length($bytes));
+    while ($at < $size && @reads < $max) {
+        my $read = '';
+        while ($at < $size) {
+            my $pair = substr($bytes, $at, 2) =~ /^[\x81-\x9F\xE0-\xFC][\x40-\x7E\x80-\xFC]\z/;
+            my $character = substr($bytes, $at, $pair ? 2 : 1);
+            if (length($read) + length($character) > 255) {
+                my $line_end = index($bytes, "\n", $at);
+                $at = $line_end < 0 ? $size : $line_end + 1;
+                last;
+            }
+            $read .= $character;
+            $at += length($character);
+            last if $character eq "\n";
+        }
         push @reads, $read;
-        $bytes = substr($bytes, length($read));
     }
     return @reads;
 }
@@ -37,9 +52,11 @@ sub text_of {
     return $text;
 }
 
+# A box's line ticks it when it begins with the number 1, half-width or full-width, after
+# blanks and a plus sign.
 sub reads_one {
     my ($read) = @_;
-    return $read =~ /^[ \t\n\x0B\f\r]*\+?0*1(?![0-9])/ ? 1 : 0;
+    return $read =~ /^(?:[ \t\n\x0B\f\r]|\x81\x40)*(?:\+|\x81\x7B)?(?:0|\x82\x4F)*(?:1|\x82\x50)(?![0-9]|\x82[\x4F-\x58])/ ? 1 : 0;
 }
 
 sub slurp {
@@ -54,15 +71,15 @@ sub slurp {
 my $mode = shift @ARGV;
 if ($mode eq 'config') {
     my ($path, $cli, @args) = @ARGV;
-    my @reads = file_reads($path, 5);
+    my @reads = file_reads($path, 7);
     my @options;
-    # The form reads 16 digits of the seed; the command line refuses a 17th.
-    (my $seed = @reads > 0 ? text_of($reads[0]) : '') =~ s/^([ \t\n\x0B\f\r]*[+-]?(?:0[xX])?[0-9A-Fa-f]{16}).*/$1/s;
-    push @options, '--seed=' . $seed if @reads > 0;
+    push @options, '--seed=' . text_of($reads[0]) if @reads > 0;
     push @options, '--offset=' . text_of($reads[1]) if @reads > 1;
     push @options, '--metamon' if @reads > 2 && reads_one($reads[2]);
     push @options, '--kawarazu' if @reads > 3 && reads_one($reads[3]);
     push @options, '--final-only' if @reads > 4 && reads_one($reads[4]);
+    push @options, '--omote-id=' . text_of($reads[5]) if @reads > 5;
+    push @options, '--ura-id=' . text_of($reads[6]) if @reads > 6;
     exec($cli, @args, @options) or die "cannot run $cli: $!\n";
 } elsif ($mode eq 'wild') {
     my ($path, $plain, $list) = @ARGV;

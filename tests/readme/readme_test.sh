@@ -227,6 +227,38 @@ check "--limit takes 1" bash -c "cd '$work/stated' && '$cli' find fixed --limit=
 check "--limit refuses 0" refuses find fixed --limit=0
 check "--seed takes 16 digits" bash -c "cd '$work/stated' && '$cli' dome --seed=FFFFFFFFFFFFFFFF --output=/dev/null >/dev/null"
 check "--seed refuses 17" refuses dome --seed=1FFFFFFFFFFFFFFFF
+check "--offset takes 8 digits" bash -c "cd '$work/stated' && '$cli' dome --offset=-99999999 --output=/dev/null >/dev/null"
+check "--offset refuses 9" refuses dome --offset=123456789
+check "a full-width seed is the seed" bash -c "cmp -s <(cd '$work/stated' && '$cli' dome --seed=０ｘ１２３ --output=-) \
+  <(cd '$work/stated' && '$cli' dome --seed=0x123 --output=-)"
+check "a letter in the seed is refused" refuses dome --seed=123G
+
+# A slot name as long as the guides say: the first 255 bytes of a longer line, whose rest
+# names no slot.
+mkdir "$work/long"
+{ printf '%0300d\n' 0; printf 'second\n'; } >"$work/long/yasei.txt"
+long_names() { (cd "$work/long" && "$cli" wild --seed=0123456789ABCDEF --last=40 --output=- | tail -n +2 | cut -d, -f2 | grep -v "^$" | sort -u); }
+check "a slot name is at most 255 bytes, and the next line names the next slot" \
+  test "$(long_names | awk '{ print length($0) }' | tr '\n' ' ')" = "255 6 "
+check "README.md says a name may be 255 bytes" says README.md "A name may be 255 bytes of Shift-JIS long"
+check "README.ja.md says a name may be 255 bytes" says README.ja.md "出現枠の名前は、Shift-JISにして255バイトまで"
+# The seven-line config.txt of each guide fills the form as the options of its lines do.
+for guide in "${guides[@]}"; do
+  mkdir -p "$work/config-${guide%%.*}"
+  awk '/^## config\.txt/ { on = 1 } on && /^    / { print substr($0, 5); n++ } on && n && !/^    / { exit }' "$guide" \
+    >"$work/config-${guide%%.*}/config.txt"
+  check "$guide's config.txt example has seven lines" test "$(wc -l <"$work/config-${guide%%.*}/config.txt")" -eq 7
+  mapfile -t lines <"$work/config-${guide%%.*}/config.txt"
+  boxes=()
+  [[ ${lines[2]:-} == 1 ]] && boxes+=(--metamon)
+  [[ ${lines[3]:-} == 1 ]] && boxes+=(--kawarazu)
+  [[ ${lines[4]:-} == 1 ]] && boxes+=(--final-only)
+  check "$guide's config.txt example is its seven settings" cmp -s \
+    <(cd "$work/config-${guide%%.*}" && "$cli" egg --output=-) \
+    <(cd "$work/stated" && "$cli" egg --seed="${lines[0]:-}" --offset="${lines[1]:-}" "${boxes[@]}" \
+      --omote-id="${lines[5]:-}" --ura-id="${lines[6]:-}" --output=-)
+done
+
 # What the guides say find does not share with the window's form.
 check "find refuses --first" refuses find fixed --first=5
 check "find refuses --last" refuses find fixed --last=5
@@ -366,8 +398,8 @@ while read -r _ id label; do
   ((id >= 200)) || continue
   check "README.ja.md names $label" grep -qF "$label" README.ja.md
 done < <(build/tests/form_description | grep -a '^text ' | iconv -f CP932 -t UTF-8)
-# Every option it names is one of the command line's.
-help=$(build/quillmarsh-cli --help)
+# Every option it names is one of the command line's, or of scripts/web.sh.
+help=$(build/quillmarsh-cli --help; sed -n -E 's/^#   scripts\/web\.sh (--[a-z-]+).*/\1/p' scripts/web.sh)
 for option in $(grep -o -- '--[a-z][a-z-]*' README.ja.md | sort -u); do
   check "quillmarsh-cli knows README.ja.md's $option" grep -qF -- "$option" <<<"$help"
 done

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Windows quillmarsh-cli.exe, run under Wine, must write the same list files byte for
-# byte as the Linux quillmarsh-cli, and answer the same exit codes and messages.
+# byte as the Linux quillmarsh-cli, and answer the same exit codes and messages; and so must
+# the command line for Node (a WINDOWS_CLI that ends in .js, run by node).
 #
 #   cli_same_bytes.sh GROUP NATIVE_CLI WINDOWS_CLI DATA_FOLDER WORK_FOLDER
 #
@@ -13,8 +14,11 @@ if [[ -z $native ]]; then
   echo "no Linux quillmarsh-cli given (QUILLMARSH_NATIVE_CLI): nothing to compare with"
   exit 77
 fi
+other=(wine "$windows")
+on_windows=1
+[[ $windows == *.js ]] && other=(node "$windows") on_windows=0
 for program in "$native" "$windows"; do
-  [[ -x $program ]] || { echo "missing program: $program" >&2; exit 1; }
+  [[ -x $program || ($program == *.js && -f $program) ]] || { echo "missing program: $program" >&2; exit 1; }
 done
 
 # Each request is one row of words. Words starting with @ prepare the working folder
@@ -27,7 +31,7 @@ requests=(
   "--seed 0XdeadBEEF --offset=99999999 --first=0 --last=300"
   "--seed=123456789abcdef0 --offset=7 --first=9000 --last=20000"
   "--seed=0x0 --omote-id=12345 --ura-id=54320 --id-correction --last=3000"
-  "--seed=-1 --offset=-20 --first=+5 --last=+120 --omote-id=-7 --ura-id=99999999999"
+  "--seed=-1 --offset=-20 --first=+5 --last=+120 --omote-id=-7 --ura-id=99999999"
   "@config --last=400"
   "--output=- --seed=0xCAFE --first=10 --last=200"
   "--output=list.csv --seed=77 --last=50"
@@ -70,7 +74,7 @@ run() {
     esac
   done
   local launcher=("$native")
-  [[ $side == windows ]] && launcher=(wine "$windows")
+  [[ $side == windows ]] && launcher=("${other[@]}")
   (cd "$folder" && "${launcher[@]}" "${args[@]}" >"../$side.out" 2>"../$side.err" </dev/null)
   echo $? >"$case_folder/$side.code"
 }
@@ -82,7 +86,7 @@ lf() { sed 's/\r$//' "$1"; }
 japanese=0
 [[ ${LANG:-} == ja_* ]] && japanese=1
 said() {  # said SIDE FILE
-  if ((japanese)) && [[ $1 == windows ]]; then lf "$2" | iconv -f CP932 -t UTF-8; else lf "$2"; fi
+  if ((japanese && on_windows)) && [[ $1 == windows ]]; then lf "$2" | iconv -f CP932 -t UTF-8; else lf "$2"; fi
 }
 
 fail() {
@@ -159,7 +163,8 @@ done
 
 if [[ $group == messages ]]; then
   # Usage errors: the same exit code 2 and the same text; --help answers 0.
-  usage_cases=("--help" "" "bogus" "--nope" "fixed --seed" "fixed dome" "fixed --output" "--final-only")
+  usage_cases=("--help" "" "bogus" "--nope" "fixed --seed" "fixed dome" "fixed --output" "--final-only"
+               "fixed --seed=123G" "dome --offset=1,000" "wild --seed=0x0x1" "egg --ura-id=123456789")
   for request in "${usage_cases[@]}"; do
     # shellcheck disable=SC2086
     words=($request)
@@ -176,7 +181,7 @@ if [[ $group == messages ]]; then
   done
 
   # A Japanese Windows writes its Japanese to a redirected stream in CP932.
-  if ((japanese)); then
+  if ((japanese && on_windows)); then
     new_case
     run windows "$case_folder" bogus
     expected=$(printf 'quillmarsh-cli: 「bogus」というリストはありません。fixed、egg、wild、delivery、dome のどれかを指定してください。' |

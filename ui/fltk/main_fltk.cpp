@@ -523,6 +523,9 @@ public:
         for (std::size_t i = 0; i < std::size(form_controls); ++i) controls_[i] = create_control(form_controls[i]);
         open_search_ = create_control(open_search_button);
         open_search_->callback(on_open_search, this);
+        const ScaledBox note(form_note_line.x, form_note_line.y, form_note_line.width, form_note_line.height);
+        note_line_ = new Fl_Box(note.x, note.y, note.w, note.h);
+        note_line_->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
         find_box(final_only_box_id)->callback(on_form_box, this);
         find_box(kawarazu_box_id)->callback(on_form_box, this);
         window_.end();
@@ -605,6 +608,7 @@ public:
     }
     void show_message(const std::string& cp932, bool) override { say(cp932); }
     void start_polling() override { Fl::add_timeout(session_poll_seconds, on_session_poll, this); }
+    void show_form_note(std::string_view cp932) override { note_line_->copy_label(literal_label(cp932).c_str()); }
 
 private:
     Fl_Widget* create_control(const ControlDescription& control) {
@@ -776,6 +780,7 @@ private:
     FormWindow window_;
     std::array<Fl_Widget*, std::size(form_controls)> controls_{};
     Fl_Widget* open_search_ = nullptr;
+    Fl_Box* note_line_ = nullptr;  // form_note_line
     std::vector<Opener> openers_;
     std::deque<std::string> messages_;  // CP932, waiting for their box
     bool showing_message_ = false;

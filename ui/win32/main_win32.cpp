@@ -238,8 +238,14 @@ public:
             if (c.kind == ControlKind::edit) SendMessageW(controls_[i], EM_SETLIMITTEXT, edit_limit(c.id), 0);
         }
         open_search_ = create_form_control(open_search_button);
+        note_line_ = create_child(handle_, instance_, L"Static", "", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, 0, 0,
+                                  0, form_note_line.id);
+        place_note_line();
         set_form_font();
     }
+
+    // What the last press of a list button could not take as typed; empty clears the line.
+    void show_form_note(std::string_view cp932) override { SetWindowTextW(note_line_, to_wide(cp932).c_str()); }
 
     UINT dpi() const { return dpi_; }
     HFONT font() const { return font_; }
@@ -257,6 +263,7 @@ public:
                      suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
         for (std::size_t i = 0; i < std::size(form_controls); ++i) place(controls_[i], form_controls[i]);
         place(open_search_, open_search_button);
+        place_note_line();
         set_form_font();
         InvalidateRect(handle_, nullptr, TRUE);
     }
@@ -421,6 +428,12 @@ private:
                      scaled(c.height, dpi_), SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
+    void place_note_line() const {
+        const NoteLine& l = form_note_line;
+        SetWindowPos(note_line_, nullptr, scaled(l.x, dpi_), scaled(l.y, dpi_), scaled(l.width, dpi_),
+                     scaled(l.height, dpi_), SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+
     // At the system's DPI the controls keep the system's font, as the design has them.
     // The font a control still draws with is deleted only once the new one replaced it.
     void set_form_font() {
@@ -428,6 +441,7 @@ private:
         const auto wparam = reinterpret_cast<WPARAM>(font_ != nullptr ? font_ : GetStockObject(SYSTEM_FONT));
         for (HWND control : controls_) SendMessageW(control, WM_SETFONT, wparam, TRUE);
         SendMessageW(open_search_, WM_SETFONT, wparam, TRUE);
+        SendMessageW(note_line_, WM_SETFONT, wparam, TRUE);
         if (old != nullptr) DeleteObject(old);
     }
 
@@ -522,6 +536,7 @@ private:
     HFONT font_ = nullptr;  // none at the system's DPI
     HWND controls_[std::size(form_controls)] = {};
     HWND open_search_ = nullptr;
+    HWND note_line_ = nullptr;
     HWND search_ = nullptr;
     UINT search_dpi_ = layout_dpi;
     HFONT search_font_ = nullptr;

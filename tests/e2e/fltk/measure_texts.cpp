@@ -18,6 +18,8 @@
 #include "lists/cp932.h"
 #include "ui/fltk/fltk_font.h"
 #include "ui/form.h"
+#include "ui/form_notes.h"
+#include "ui/search.h"
 #include "ui/search_form.h"
 
 namespace {
@@ -78,6 +80,25 @@ int main(int argc, char** argv) {
         check("the search window", c.id, c.text, need, c.x, c.width);
         ++measured;
     }
+    // The lines that say what a press or a search could not take as typed, at their longest.
+    const auto note_of = [](FormTexts texts) { return press_note(make_list_request(texts, FormTicks{})); };
+    const std::string notes[] = {
+        note_of({"１２３Ｇ", "", "", "", "", ""}),          note_of({"", "", "１ｘ", "", "", ""}),
+        note_of({"", "", "", "", "", "1 2"}),               note_of({"0x0x1", "", "", "", "", ""}),
+        note_of({"", "", "", "123456789", "", ""}),         note_of({"", "", "2000", "", "", ""}),
+        note_of({"", "", "", "20000", "", ""}),
+    };
+    for (const std::string& note : notes) {
+        const NoteLine& line = form_note_line;
+        check("the main window", line.id, note, width_of(note) + padding, line.x, line.width);
+        ++measured;
+    }
+    SearchPlan star_search;
+    star_search.filter.star = true;
+    for (const SearchControl& c : search_controls)
+        if (c.id == search_note_id)
+            for (const std::string& note : {std::string(search_busy_note), ended_note(star_search, ListResult{"koteilist.txt"})})
+                check("the search window", c.id, note, width_of(note) + padding, c.x, c.width);
     if (measured < 60) {
         std::printf("measured only %d controls\n", measured);
         return 1;

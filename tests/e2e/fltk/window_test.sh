@@ -82,8 +82,10 @@ message_pattern=$(exact_name "$(described message_title)")
 
 # ---- Driving the window ----
 
-# The text of the last message box, as the window handed it to FLTK (UTF-8).
+# The text of the last message box, and every label given a widget, as the window handed
+# them to FLTK (UTF-8).
 alert_file=$root/alert.txt
+labels_file=$root/labels.txt
 window=
 env_program=$(command -v env)
 # The program takes SIGINT as from a terminal (a script's background jobs would ignore it);
@@ -91,7 +93,7 @@ env_program=$(command -v env)
 app_arguments=()
 start_app() {  # in folder $1, with PATH $2 (default: the stand-in shell first), under locale $3 (default C)
     (cd "$1" && unset LC_ALL LANGUAGE && export LANG=${3:-C} PATH="${2:-$root/bin:$PATH}" \
-        LD_PRELOAD=$record_alert QUILLMARSH_E2E_ALERT=$alert_file \
+        LD_PRELOAD=$record_alert QUILLMARSH_E2E_ALERT=$alert_file QUILLMARSH_E2E_LABELS=$labels_file \
         ASAN_OPTIONS="verify_asan_link_order=0:${ASAN_OPTIONS:-}" \
         LSAN_OPTIONS="suppressions=$here/lsan.supp:${LSAN_OPTIONS:-}" &&
         if [[ -n ${file_limit_kib:-} ]]; then ulimit -f "$file_limit_kib"; fi &&
@@ -187,10 +189,51 @@ written=$(cd "$root/typed" && ls | grep -vx yasei.txt | tr '\n' ' ' || true)
 [[ $(cat "$opened_log") == domelist.txt ]] || fail "open requests after Enter, Escape and one list: $(cat "$opened_log")"
 expect_same_list "$root/typed" domelist.txt dome --seed=12
 
-# Every edit filled by clicking into it; the seed is one character too long, of which the
-# list reads 16 digits (the command line refuses the 17th).
-typed=(--seed=0123456789ABCDEF "--offset= 7" --first=3 --last=60 --omote-id=12345 --ura-id=54321)
+# A press that cannot take what was typed writes and opens nothing, and the line under the
+# buttons says which field, which character and what to type; the next press that goes as
+# typed clears it.
+last_label_is() { [[ $(tail -n 1 "$labels_file" 2>/dev/null) == "$1" ]]; }
+press_refused() {  # button id name, the note expected
+    : >"$labels_file"
+    click "$1"
+    if poll last_label_is "$2"; then
+        echo "ok: $1 says $2"
+    else
+        fail "pressing $1 said '$(tail -n 1 "$labels_file" 2>/dev/null)', not '$2'"
+    fi
+    [[ $(wc -l <"$opened_log") -eq $opened_count ]] || fail "a refused press of $1 asked for a file to be opened"
+}
+before=$(ls "$root/typed" | tr '\n' ' ')
+fill_edit seed_edit_id "0123 4567"
+press_refused fixed_button_id "初期seedの数字の間に空白があります。空白を消してください。"
 fill_edit seed_edit_id 0123456789ABCDEF0
+press_refused wild_button_id "初期seedは16桁までです。"
+fill_edit seed_edit_id 123G
+fill_edit omote_id_edit_id ７７７
+press_refused egg_button_id "初期seedに使えない文字「G」があります。0～9とA～Fだけを入れてください。"
+[[ $(ls "$root/typed" | tr '\n' ' ') == "$before" ]] || fail "a refused press wrote a file: $(ls "$root/typed" | tr '\n' ' ')"
+# Full-width, as a Japanese input method types: read as half-width.
+fill_edit seed_edit_id ０ｘ１２３
+: >"$labels_file"
+press_list fixed_button_id koteilist.txt
+last_label_is "" || fail "a press that went as typed left the note '$(tail -n 1 "$labels_file")'"
+expect_same_list "$root/typed" koteilist.txt fixed --seed=0x123 --omote-id=777
+# A range the list does not take as typed: the list the design writes, and a note.
+fill_edit last_edit_id 20000
+press_list dome_button_id domelist.txt
+last_label_is "リストは消費数9,990までです。その先は「検索…」で探せます。" ||
+    fail "a last count above 9,990 said '$(tail -n 1 "$labels_file")'"
+expect_same_list "$root/typed" domelist.txt dome --seed=0x123 --last=9990
+fill_edit last_edit_id 2
+fill_edit first_edit_id 3
+press_list dome_button_id domelist.txt
+last_label_is "「消費数」の範囲が逆になっています。左の数を右の数以下にしてください。" ||
+    fail "a first count after the last said '$(tail -n 1 "$labels_file")'"
+expect_same_list "$root/typed" domelist.txt dome --seed=0x123 --first=3 --last=2
+
+# Every edit filled by clicking into it.
+typed=(--seed=0123456789ABCDEF "--offset= 7" --first=3 --last=60 --omote-id=12345 --ura-id=54321)
+fill_edit seed_edit_id 0123456789ABCDEF
 fill_edit offset_edit_id " 7"
 fill_edit first_edit_id 3
 fill_edit last_edit_id 60

@@ -216,9 +216,32 @@ files=$(cd "$run1" && ls)
 (($(opened_count) == 1)) || fail "Enter and Escape in an edit: $(opened_count) files opened"
 expect_same_list "$run1" koteilist.txt fixed
 
-# The whole form through Tab order: the six edits and four boxes, buttons skipped.
-# The seed and 裏ID texts are longer than the 16 and 8 characters a list reads: the window
-# cuts them, as the command line's form does the 裏ID (a 17th seed digit it refuses).
+# What a press could not take as typed, on the line under the buttons.
+note_id=$(sed -n 's/^note_line \([0-9]*\) .*/\1/p' <<<"$description")
+[[ -n $note_id ]] || die "no note line in the form's description"
+main_text() { wine "$read_texts" "$class_name" 2>/dev/null | tr -d '\r' | sed -n "s/^text $1 //p"; }
+note_is() { [[ $(main_text "$note_id") == "$1" ]]; }
+# A press that cannot take what was typed writes and opens nothing, and says why.
+press_refused() {  # button id name, the note expected
+  local before
+  before=$(opened_count)
+  click "$1"
+  if eventually note_is "$2"; then
+    echo "ok: $1 says $2"
+  else
+    fail "pressing $1 said '$(main_text "$note_id")', not '$2'"
+  fi
+  (($(opened_count) == before)) || fail "a refused press of $1 asked the shell to open a list"
+}
+replace_seed() {  # text
+  click seed_edit_id
+  xdotool key End shift+Home BackSpace
+  xdotool type --delay 20 "$1"
+}
+
+# The whole form through Tab order: the six edits and four boxes, buttons skipped. The
+# seed edit takes 18 digits (room for a sign and 0x), of which a list reads 16: the press
+# says so and writes nothing. The 裏ID edit takes the 8 characters a list reads.
 printf '%s' "$yasei_names" | iconv -f UTF-8 -t CP932 >"$run1/yasei.txt"
 click seed_edit_id
 xdotool type --delay 20 1A2B3C4D5E6F708192
@@ -228,13 +251,20 @@ xdotool key Tab && xdotool type --delay 20 40
 xdotool key Tab space Tab space Tab Tab space
 xdotool key Tab && xdotool type --delay 20 12345
 xdotool key Tab && xdotool type --delay 20 987654321
-form=(--seed=1A2B3C4D5E6F7081 --offset=3 --first=5 --last=40 --omote-id=12345 --ura-id=987654321
-  --metamon --kawarazu --id-correction)
 rm "$run1/koteilist.txt"
+press_refused fixed_button_id "初期seedは16桁までです。"
+replace_seed "0123 4567"
+press_refused wild_button_id "初期seedの数字の間に空白があります。空白を消してください。"
+[[ ! -e $run1/koteilist.txt && ! -e $run1/yaseilist.txt ]] || fail "a refused press wrote its list"
+# Full-width, as a Japanese input method types: read as half-width, and the note goes.
+replace_seed "０ｘ１Ａ２Ｂ３Ｃ４Ｄ５Ｅ６Ｆ７０８１"
+form=(--seed=1A2B3C4D5E6F7081 --offset=3 --first=5 --last=40 --omote-id=12345 --ura-id=98765432
+  --metamon --kawarazu --id-correction)
 
 while read -r -u 3 _ list file button _; do  # Wine's programs may read standard input
   press_list "$button" && expect_same_list "$run1" "$file" "$list" "${form[@]}"
 done 3<<<"$described_lists"
+note_is "" || fail "a press that went as typed left the note '$(main_text "$note_id")'"
 screenshot windows-window "$window"
 if [[ -n $shots ]]; then  # the egg list as a player reads it, in Notepad
   (cd "$run1" && exec wine notepad egglist.txt) >/dev/null 2>&1 &
