@@ -219,14 +219,19 @@ TEST(FailureMessage, SaysWhatBecameOfTheListAndWhichButtonToPress) {
          "原因を取り除いてから、もう一度「配達員リスト」を押してください。"},
     };
     for (const Case& c : cases) {
-        const std::string message = failure_message(c.result, reason, button_label(c.button));
+        const BoxMessage box = failure_message(c.result, reason, button_label(c.button));
+        EXPECT_EQ(box.icon, MessageIcon::error);
+        const std::string& message = box.text;
         EXPECT_EQ(message, c.message) << cp932_to_utf8(message);
     }
 }
 
+// Saved, though not opened: a warning, not an error.
 TEST(FailureMessage, OfAListThatDidNotOpenSaysHowToOpenIt) {
-    const std::string message =
+    const BoxMessage box =
         open_failure_message("domelist.txt", reason_lines(1155, "No application is associated with the specified file."));
+    EXPECT_EQ(box.icon, MessageIcon::warning);
+    const std::string& message = box.text;
     EXPECT_EQ(message, "「domelist.txt」は保存しましたが、開けませんでした。\nエラーが起きました（エラー番号1155）。\n"
                        "No application is associated with the specified file.\nテキストエディタなどで開いてください。")
         << cp932_to_utf8(message);

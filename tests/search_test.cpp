@@ -716,6 +716,8 @@ TEST(SearchStatus, BreaksLinesAsJapaneseBreaks) {
         {"あいうえアイウエ", "あいうえ\nアイウエ"},
         {"あい漢字かなです", "あい\n漢字かなで\nす"},
         {"あいうabcえお", "あいうabc\nえお"},
+        // Not between a closing mark and the kana that go on with its words.
+        {"あいう「か」をさしすせ", "あいう\n「か」をさ\nしすせ"},
         // English breaks after a space, a word kept whole.
         {"No such file", "No such \nfile"},
         {"ab cdefghijkl", "ab \ncdefghijkl"},

@@ -280,6 +280,7 @@ public:
     std::string status;
     double progress = -1;
     std::vector<std::string> messages;
+    std::vector<MessageIcon> icons;
     std::vector<bool> messages_of_search;
     int polls_asked = 0;
 
@@ -291,8 +292,9 @@ public:
     void show_status(std::string_view cp932) override { status = cp932; }
     void show_progress(double fraction) override { progress = fraction; }
     void show_slot_names(const SlotNameTable&) override {}
-    void show_message(const std::string& cp932, bool of_search) override {
-        messages.push_back(cp932);
+    void show_message(const BoxMessage& message, bool of_search) override {
+        messages.push_back(message.text);
+        icons.push_back(message.icon);
         messages_of_search.push_back(of_search);
     }
     void start_polling() override { ++polls_asked; }
@@ -374,6 +376,7 @@ TEST_F(SessionTest, AListThatCannotBeWrittenIsSaidAndNeverOpened) {
     EXPECT_TRUE(form.opened_files().empty());
     ASSERT_EQ(view.messages.size(), 1u);
     EXPECT_FALSE(view.messages_of_search[0]) << "a list button's box is the main window's";
+    EXPECT_EQ(view.icons[0], MessageIcon::error);
     EXPECT_EQ(view.messages[0], "「koteilist.txt」を書き込めませんでした。\n"
                                 "「koteilist.txt」という名前のフォルダがあるため、リストを保存できません。\n"
                                 "原因を取り除いてから、もう一度「固定リスト」を押してください。")

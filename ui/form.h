@@ -121,8 +121,10 @@ struct NoteLine {
 };
 inline constexpr NoteLine form_note_line = {10, 426, 614, 22, form_note_id};
 
-// The one button of a message box, where the toolkit lets the program name it.
+// The one button of a message box, where the toolkit lets the program name it, and the
+// class of a box the program draws itself.
 inline constexpr const char* message_close_label = "閉じる";
+inline constexpr const char* message_box_class_name = "quillmarsh_message";
 
 // An edit takes no more characters than a list reads of it, so what shows is what counts.
 constexpr std::size_t edit_limit(int id) {

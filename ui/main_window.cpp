@@ -60,7 +60,7 @@ std::optional<std::string> in_the_way(const FileOutcome& file) {
 
 }  // namespace
 
-std::string failure_message(const ListResult& result, SystemReason reason, std::string_view button) {
+BoxMessage failure_message(const ListResult& result, SystemReason reason, std::string_view button) {
     const FileOutcome& file = result.file;
     std::string message = say(Words::list_not_written, {{"file", result.file_name}});
     if (const auto what = in_the_way(file)) {
@@ -76,12 +76,13 @@ std::string failure_message(const ListResult& result, SystemReason reason, std::
         message.append("\n").append(say(Words::leftover_not_removed, {{"leftover", file.leftover}}));
         message.append("\n").append(reason_lines(leftover_why.number, leftover_why.words, file.leftover_error));
     }
-    return message.append("\n").append(say(Words::try_again, {{"button", button}}));
+    message.append("\n").append(say(Words::try_again, {{"button", button}}));
+    return {MessageIcon::error, std::move(message)};
 }
 
-std::string open_failure_message(const char* file_name, std::string_view reason_lines) {
-    return say(Words::written_not_opened, {{"file", file_name}}) + "\n" + std::string(reason_lines) + "\n" +
-           say(Words::open_it_yourself);
+BoxMessage open_failure_message(const char* file_name, std::string_view reason_lines) {
+    return {MessageIcon::warning, say(Words::written_not_opened, {{"file", file_name}}) + "\n" +
+                                      std::string(reason_lines) + "\n" + say(Words::open_it_yourself)};
 }
 
 std::string opener_not_started_lines(int error, std::string_view system_words) {

@@ -45,12 +45,24 @@ using SystemReason = SystemWords (*)(int error, std::uint32_t windows_error);
 // was made, or the bytes went straight into a pipe or device and stopped part way.
 std::string what_became_of(const ListResult& result);
 
-// What the window's message boxes say (CP932): a list that could not be written, why, what
-// became of its file and of its new file, and which button to press again once the cause
-// is gone; a list that was written but that the desktop could not open, with the lines
-// that say why.
-std::string failure_message(const ListResult& result, SystemReason reason, std::string_view button);
-std::string open_failure_message(const char* file_name, std::string_view reason_lines);
+// A message box: its icon says what happened (an error where something failed that the
+// player must act on, a warning where the list was saved but did not open), its text its
+// sentences, a line each (CP932).
+enum class MessageIcon { error, warning };
+struct BoxMessage {
+    MessageIcon icon = MessageIcon::error;
+    std::string text;
+};
+
+// The lines of a window's message box, broken by wrapped_text() (ui/search.h) and no wider
+// than Wine's box, so that no window breaks them again: 22 Japanese characters.
+inline constexpr std::size_t message_line_bytes = 44;
+
+// What the window's message boxes say: a list that could not be written, why, what became
+// of its file and of its new file, and which button to press again once the cause is gone;
+// a list that was written but that the desktop could not open, with the lines that say why.
+BoxMessage failure_message(const ListResult& result, SystemReason reason, std::string_view button);
+BoxMessage open_failure_message(const char* file_name, std::string_view reason_lines);
 // Why the desktop's opener (xdg-open) could not be started, as open_failure_message's
 // reason: a missing one is said with what to install.
 std::string opener_not_started_lines(int error, std::string_view system_words);

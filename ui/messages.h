@@ -454,6 +454,8 @@ inline constexpr WordsText words_table[] = {
 // The marks a Japanese line neither begins with nor ends with, where a long text breaks.
 inline constexpr std::string_view marks_no_line_begins_with[] = {"。", "、", "）", "」", "』", "…", "："};
 inline constexpr std::string_view marks_no_line_ends_with[] = {"「", "（", "『"};
+// Closing marks, after which the words may go on in kana (「固定リスト」を押して).
+inline constexpr std::string_view closing_marks[] = {"」", "）", "』"};
 
 constexpr std::string_view words_of(Words id) { return words_table[static_cast<std::size_t>(id)].text; }
 

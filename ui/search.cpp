@@ -373,12 +373,15 @@ bool may_break_between(std::string_view before, std::string_view after) {
     return after != " " && !is_one_of(after, marks_no_line_begins_with) && !is_one_of(before, marks_no_line_ends_with);
 }
 
-// After a mark or before an opening one: where a reader expects a line to end.
+enum class Script { hiragana, katakana, other_japanese, ascii };
+Script script_of(std::string_view unit);
+
+// After a mark or before an opening one: where a reader expects a line to end; not between
+// a closing mark and the kana that go on with its words (「固定リスト」|を押して).
 bool breaks_well_between(std::string_view before, std::string_view after) {
+    if (is_one_of(before, closing_marks)) return script_of(after) != Script::hiragana;
     return is_one_of(before, marks_no_line_begins_with) || is_one_of(after, marks_no_line_ends_with);
 }
-
-enum class Script { hiragana, katakana, other_japanese, ascii };
 
 // Katakana with its long mark ー, so that a loanword stays whole.
 Script script_of(std::string_view unit) {

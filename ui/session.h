@@ -74,7 +74,7 @@ public:
     virtual void show_slot_names(const SlotNameTable& names) = 0;
     // A message box, as failure_message() writes one, over the window whose button began
     // the job: the search window for a search, else the main window.
-    virtual void show_message(const std::string& cp932, bool of_search) = 0;
+    virtual void show_message(const BoxMessage& message, bool of_search) = 0;
     // Calls SearchSession::poll() every session_poll_seconds until it returns false.
     virtual void start_polling() = 0;
     // The line under the main window's buttons after a press (ui/form_notes.h); empty clears it.

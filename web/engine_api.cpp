@@ -375,7 +375,7 @@ EMSCRIPTEN_KEEPALIVE const char* qm_press(int id) {
         const ListResult result = write_list_command(*kind, reading.request, page().slots, kind->file_name);
         write_result(json, result, reading.request, *kind);
         if (!result.ok())
-            member(json, "message", [&](Json& j) { j.text(failure_message(result, system_words, button_label(id))); });
+            member(json, "message", [&](Json& j) { j.text(failure_message(result, system_words, button_label(id)).text); });
     }
     return json.close('}').done();
 }
@@ -422,7 +422,7 @@ EMSCRIPTEN_KEEPALIVE const char* qm_search() {
     member(json, "opens", [&](Json& j) { j.boolean(search_ending(result) == SearchEnding::open); });
     if (search_ending(result) == SearchEnding::failure_message)
         member(json, "message", [&](Json& j) {
-            j.text(failure_message(result, system_words, search_button_label(search_start_button_id)));
+            j.text(failure_message(result, system_words, search_button_label(search_start_button_id)).text);
         });
     member(json, "limitReached", [&](Json& j) { j.boolean(result.list.limit_reached); });
     member(json, "limitCount", [&](Json& j) { j.number(static_cast<double>(result.list.limit_count)); });

@@ -221,6 +221,74 @@ std::string literal_label(std::string_view cp932) {
     return label;
 }
 
+// ---- Message boxes ----
+
+// What happened, as desktops draw it: a red disc with a white cross for a failure the player
+// must act on, a yellow triangle with a black mark for a warning.
+class MessageMark : public Fl_Widget {
+public:
+    MessageMark(int x, int y, int size, MessageIcon icon) : Fl_Widget(x, y, size, size), icon_(icon) {}
+
+    void draw() override {
+        const int s = w(), left = x(), top = y(), middle = left + s / 2;
+        const int stroke = std::max(2, s / 9);
+        if (icon_ == MessageIcon::error) {
+            fl_color(fl_rgb_color(0xD3, 0x2F, 0x2F));
+            fl_pie(left, top, s, s, 0, 360);
+            fl_color(FL_WHITE);
+            fl_line_style(FL_SOLID | FL_CAP_ROUND, stroke);
+            const int inset = s * 3 / 10;
+            fl_line(left + inset, top + inset, left + s - 1 - inset, top + s - 1 - inset);
+            fl_line(left + s - 1 - inset, top + inset, left + inset, top + s - 1 - inset);
+        } else {
+            fl_color(fl_rgb_color(0xF9, 0xC8, 0x2B));
+            fl_polygon(middle, top, left + s - 1, top + s - 1, left, top + s - 1);
+            fl_color(FL_BLACK);
+            fl_line_style(FL_SOLID | FL_CAP_ROUND, stroke);
+            fl_line(middle, top + s * 3 / 10, middle, top + s * 64 / 100);
+            fl_pie(middle - stroke / 2, top + s * 78 / 100, stroke, stroke, 0, 360);
+        }
+        fl_line_style(0);
+    }
+
+private:
+    MessageIcon icon_;
+};
+
+// A message box of the program's own, as FLTK's has one icon for every message: modal, a
+// transient of the window it speaks of, holding the lines as the shared rule breaks them
+// and as large as they need. Return, Escape or 閉じる closes it.
+void show_message_box(const BoxMessage& message, Fl_Window& owner) {
+    const std::string lines = literal_label(wrapped_text(message.text, message_line_bytes));
+    fl_font(FL_HELVETICA, scaled(form_font_size));
+    int text_width = 0, text_height = 0;
+    fl_measure(lines.c_str(), text_width, text_height, 0);
+    const int margin = scaled(12), mark = scaled(32), button_width = scaled(100), button_height = scaled(28);
+    const int width = 3 * margin + mark + std::max(text_width, button_width);
+    const int height = 3 * margin + std::max(mark, text_height) + button_height;
+    Fl_Double_Window box(width, height);
+    box.copy_label(display_text(failure_title).c_str());
+    box.xclass(message_box_class_name);
+    new MessageMark(margin, margin, mark, message.icon);
+    auto* close = new Fl_Return_Button(width - margin - button_width, height - margin - button_height, button_width,
+                                       button_height, fl_close);
+    close->callback([](Fl_Widget* button, void*) { button->window()->hide(); });
+    auto* text = new Fl_Box(2 * margin + mark, margin, text_width, std::max(mark, text_height));
+    text->align(FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_INSIDE);
+    text->copy_label(lines.c_str());
+    box.end();
+    box.set_modal();
+    box.size_range(width, height, width, height);
+    int x, y, w, h;
+    Fl::screen_work_area(x, y, w, h, owner.x(), owner.y());
+    box.position(std::clamp(owner.x() + (owner.w() - width) / 2, x, std::max(x, x + w - width)),
+                 std::clamp(owner.y() + (owner.h() - height) / 2, y, std::max(y, y + h - height)));
+    Fl::first_window(&owner);  // FLTK makes a modal window the transient of the first one
+    box.show();
+    close->take_focus();
+    while (box.shown()) Fl::wait();
+}
+
 // ---- The search window ----
 
 // The characters typed into a choice so far (CP932): a pause starts afresh.
@@ -263,8 +331,9 @@ public:
         select(choice.value());
     }
 
-    // The item taken, or -1.
+    // The item taken, or -1. A popup, not a window of its own: no frame, no title.
     int run() {
+        set_override();
         show();
         Fl::grab(this);
         while (!done_ && shown()) Fl::wait();
@@ -389,7 +458,8 @@ public:
     }
 
     // The first time beside the main window where the screen has room, else where it hides
-    // the least of the main window's buttons; later where the user left it. It opens with
+    // none of the fields a search reads and the main window's buttons, else the least of
+    // them; later where the user left it. It opens with
     // the list to search in focus, as a dialog does. A window's x and y are its client
     // area's; the frame around it is the main window's, as the window manager draws both.
     void show_beside(Fl_Window& main) {
@@ -398,12 +468,13 @@ public:
             const int frame_top = main.decorated_h() - main.h() - frame_x;
             const ScreenRect main_frame{main.x() - frame_x, main.y() - frame_top, main.x() + main.w() + frame_x,
                                         main.y() + main.h() + frame_x};
-            const ScreenRect area = form_buttons_area();
-            const ScreenRect buttons{main.x() + scaled(area.left), main.y() + scaled(area.top),
-                                     main.x() + scaled(area.right), main.y() + scaled(area.bottom)};
+            std::vector<ScreenRect> in_sight;
+            for (const ScreenRect& area : form_control_areas())
+                in_sight.push_back({main.x() + scaled(area.left), main.y() + scaled(area.top),
+                                    main.x() + scaled(area.right), main.y() + scaled(area.bottom)});
             int x, y, w, h;
             Fl::screen_work_area(x, y, w, h, main.x(), main.y());
-            const ScreenRect place = place_search_window(main_frame, buttons, window_.w() + 2 * frame_x,
+            const ScreenRect place = place_search_window(main_frame, in_sight, window_.w() + 2 * frame_x,
                                                          window_.h() + frame_top + frame_x, {x, y, x + w, y + h});
             window_.position(place.left + frame_x, place.top + frame_top);
         }
@@ -411,6 +482,7 @@ public:
         widget(search_list_choice_id)->take_focus();
     }
     void hide() { window_.hide(); }
+    Fl_Window& window() { return window_; }
 
     int id_of(const Fl_Widget* widget) const {
         for (std::size_t i = 0; i < search_controls.size(); ++i)
@@ -571,8 +643,7 @@ public:
         const int error = posix_spawnp(&child, program, nullptr, &attributes, arguments, environ);
         posix_spawnattr_destroy(&attributes);
         if (error != 0) {
-            show_open_failure(file_name, quillmarsh::say(Words::opener_not_started) + "\n" +
-                                             reason_lines(error, system_reason(error)));
+            show_open_failure(file_name, opener_not_started_lines(error, system_reason(error)));
             return;
         }
         watch_opener(child, file_name);
@@ -606,7 +677,7 @@ public:
     void show_slot_names(const SlotNameTable& names) override {
         if (search_panel_) search_panel_->show_slot_names(names);
     }
-    void show_message(const std::string& cp932, bool) override { say(cp932); }
+    void show_message(const BoxMessage& message, bool of_search) override { say(message, of_search); }
     void start_polling() override { Fl::add_timeout(session_poll_seconds, on_session_poll, this); }
     void show_form_note(std::string_view cp932) override { note_line_->copy_label(literal_label(cp932).c_str()); }
 
@@ -695,11 +766,11 @@ private:
         form.search_panel_->hide();
     }
 
-    // FLTK's message box holds every other window until it closes and shows one box at a
-    // time: a second one asked for meanwhile would be lost. So the boxes wait in turn, and
-    // while a list or a search is written they wait for its end, leaving 中止 free.
-    void say(const std::string& cp932) {
-        messages_.push_back(cp932);
+    // A message box holds every other window until it closes, and one box at a time is
+    // shown: a second one asked for meanwhile waits. So the boxes wait in turn, and while a
+    // list or a search is written they wait for its end, leaving 中止 free.
+    void say(const BoxMessage& message, bool of_search = false) {
+        messages_.push_back({message, of_search});
         show_messages();
     }
 
@@ -709,10 +780,10 @@ private:
         if (showing_message_ || session_.busy()) return;
         showing_message_ = true;
         while (!messages_.empty() && !session_.busy()) {
-            const std::string message = display_text(messages_.front());
+            const auto [message, of_search] = messages_.front();
             messages_.pop_front();
-            fl_message_title(display_text(failure_title).c_str());
-            fl_alert("%s", message.c_str());
+            const bool over_search = of_search && search_panel_ && search_panel_->window().shown();
+            show_message_box(message, over_search ? search_panel_->window() : static_cast<Fl_Window&>(window_));
         }
         showing_message_ = false;
     }
@@ -782,7 +853,7 @@ private:
     Fl_Widget* open_search_ = nullptr;
     Fl_Box* note_line_ = nullptr;  // form_note_line
     std::vector<Opener> openers_;
-    std::deque<std::string> messages_;  // CP932, waiting for their box
+    std::deque<std::pair<BoxMessage, bool>> messages_;  // waiting for their box, and whether the search's
     bool showing_message_ = false;
     std::unique_ptr<SearchPanel> search_panel_;  // made when 検索… is first pressed, kept for the run
     // Last: destroyed first, it waits for a running job, which writes nothing on the widgets.
@@ -837,7 +908,6 @@ int main(int argc, char** argv) {
     window_scale = desktop_scale();
     Fl::set_font(FL_HELVETICA, form_font);
     FL_NORMAL_SIZE = scaled(form_font_size);
-    fl_message_font(FL_HELVETICA, scaled(form_font_size));
     static const std::string close_label = display_text(message_close_label);
     fl_close = close_label.c_str();
 

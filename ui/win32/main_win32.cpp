@@ -59,13 +59,12 @@ std::string from_wide(std::wstring_view wide) {
     return cp932;
 }
 
-// A message box breaks its long lines at its own width, before 」 as readily as anywhere:
-// they come broken as Japanese breaks, at most 22 Japanese characters.
-constexpr std::size_t message_line_bytes = 44;
-
-void message_box(HWND owner, const std::string& cp932) {
-    MessageBoxW(owner, to_wide(wrapped_text(cp932, message_line_bytes)).c_str(), to_wide(failure_title).c_str(),
-                MB_OK | MB_ICONERROR);
+// A message box breaks its long lines at its own width, before 」 as readily as inside a
+// word: they come broken as Japanese breaks, no wider than the box.
+void message_box(HWND owner, const BoxMessage& message) {
+    const UINT icon = message.icon == MessageIcon::error ? MB_ICONERROR : MB_ICONWARNING;
+    MessageBoxW(owner, to_wide(wrapped_text(message.text, message_line_bytes)).c_str(), to_wide(failure_title).c_str(),
+                MB_OK | icon);
 }
 
 std::string window_text(HWND control) {
@@ -194,6 +193,80 @@ LRESULT CALLBACK choice_procedure(HWND choice, UINT message, WPARAM wparam, LPAR
         SendMessageW(GetParent(choice), WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(choice));
     }
     return 0;
+}
+
+// ---- Edits with their text in the middle ----
+
+// An edit draws its text from the top of its box, which at 150 % leaves the text high in a
+// box grown with the layout. The room its font does not take is split above and below the
+// text, outside the edit's client area, and painted as its background. Wine's edit draws a
+// border it was created with inside that area: the border comes after the creation, for the
+// system to draw around the whole box, as it draws a window's.
+int font_height(HWND edit) {
+    const HDC dc = GetDC(edit);
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(edit, WM_GETFONT, 0, 0));
+    const HGDIOBJ old = SelectObject(dc, font != nullptr ? font : GetStockObject(SYSTEM_FONT));
+    TEXTMETRICW metrics = {};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(edit, dc);
+    return metrics.tmHeight;
+}
+
+void paint_edit_margins(HWND edit) {
+    RECT window = {}, client = {};
+    GetWindowRect(edit, &window);
+    GetClientRect(edit, &client);
+    MapWindowPoints(edit, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    const HDC dc = GetWindowDC(edit);
+    const RECT inside_border = {1, 1, window.right - window.left - 1, window.bottom - window.top - 1};
+    ExcludeClipRect(dc, client.left - window.left, client.top - window.top, client.right - window.left,
+                    client.bottom - window.top);
+    // The brush the edit paints its text on: a disabled one asks as a label does.
+    const UINT asks = IsWindowEnabled(edit) ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC;
+    auto brush = reinterpret_cast<HBRUSH>(
+        SendMessageW(GetParent(edit), asks, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(edit)));
+    if (brush == nullptr) brush = GetSysColorBrush(IsWindowEnabled(edit) ? COLOR_WINDOW : COLOR_BTNFACE);
+    FillRect(dc, &inside_border, brush);
+    ReleaseDC(edit, dc);
+}
+
+LRESULT CALLBACK centred_edit_procedure(HWND edit, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR) {
+    switch (message) {
+        case WM_NCCALCSIZE: {
+            const LRESULT result = DefSubclassProc(edit, message, wparam, lparam);
+            RECT& client = wparam != 0 ? reinterpret_cast<NCCALCSIZE_PARAMS*>(lparam)->rgrc[0] : *reinterpret_cast<RECT*>(lparam);
+            const int spare = (client.bottom - client.top) - font_height(edit);
+            if (spare > 1) {
+                client.top += spare / 2;
+                client.bottom -= spare - spare / 2;
+            }
+            return result;
+        }
+        case WM_NCPAINT: {
+            const LRESULT result = DefSubclassProc(edit, message, wparam, lparam);
+            paint_edit_margins(edit);
+            return result;
+        }
+        case WM_NCHITTEST:  // a click above or below the text is a click in the edit
+            return HTCLIENT;
+        case WM_SETFONT:
+        case WM_ENABLE: {
+            const LRESULT result = DefSubclassProc(edit, message, wparam, lparam);
+            SetWindowPos(edit, nullptr, 0, 0, 0, 0,
+                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+            return result;
+        }
+    }
+    return DefSubclassProc(edit, message, wparam, lparam);
+}
+
+// An edit made without its border, which it then gets, its text in the middle.
+HWND centred_edit(HWND edit) {
+    SetWindowLongPtrW(edit, GWL_STYLE, GetWindowLongPtrW(edit, GWL_STYLE) | WS_BORDER);
+    SetWindowSubclass(edit, centred_edit_procedure, 0, 0);
+    SetWindowPos(edit, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    return edit;
 }
 
 // ---- The system's words ----
@@ -406,8 +479,8 @@ public:
 
     // A box owned by the search window holds that window alone, so that 中止 answers while
     // a box of the main window is open, and the other way round.
-    void show_message(const std::string& cp932, bool of_search) override {
-        message_box(of_search && search_ != nullptr ? search_ : handle_, cp932);
+    void show_message(const BoxMessage& message, bool of_search) override {
+        message_box(of_search && search_ != nullptr ? search_ : handle_, message);
     }
 
     void start_polling() override {
@@ -418,9 +491,11 @@ public:
 
 private:
     HWND create_form_control(const ControlDescription& c) {
-        return create_child(handle_, instance_, to_wide(control_class(c.kind)).c_str(), c.initial_text,
-                            control_style(c.kind), scaled(c.x, dpi_), scaled(c.y, dpi_), scaled(c.width, dpi_),
-                            scaled(c.height, dpi_), c.id);
+        const bool edit = c.kind == ControlKind::edit;
+        const HWND control = create_child(handle_, instance_, to_wide(control_class(c.kind)).c_str(), c.initial_text,
+                                          control_style(c.kind) & (edit ? ~static_cast<DWORD>(WS_BORDER) : ~DWORD{0}), scaled(c.x, dpi_),
+                                          scaled(c.y, dpi_), scaled(c.width, dpi_), scaled(c.height, dpi_), c.id);
+        return edit ? centred_edit(control) : control;
     }
 
     void place(HWND control, const ControlDescription& c) const {
@@ -464,8 +539,9 @@ private:
         return nullptr;
     }
 
-    // Beside the main window where the screen has room, else where it hides the least of
-    // its buttons, inside the work area of the main window's screen.
+    // Beside the main window where the screen has room, else where it hides none of the
+    // fields a search reads and the buttons, else the least of them, inside the work area of
+    // the main window's screen.
     // A window of its own, not one the form owns: on a small screen, where the two overlap,
     // a click on the form brings the form to the front, and 検索… the search window again.
     bool create_search_window() {
@@ -476,16 +552,18 @@ private:
         const int height = size.cy;
         RECT main = {};
         GetWindowRect(handle_, &main);
-        const ScreenRect area = form_buttons_area();
-        RECT buttons = {scaled(area.left, dpi_), scaled(area.top, dpi_), scaled(area.right, dpi_),
-                        scaled(area.bottom, dpi_)};
-        MapWindowPoints(handle_, nullptr, reinterpret_cast<POINT*>(&buttons), 2);
+        std::vector<ScreenRect> in_sight;
+        for (const ScreenRect& area : form_control_areas()) {
+            RECT on_screen = {scaled(area.left, dpi_), scaled(area.top, dpi_), scaled(area.right, dpi_),
+                              scaled(area.bottom, dpi_)};
+            MapWindowPoints(handle_, nullptr, reinterpret_cast<POINT*>(&on_screen), 2);
+            in_sight.push_back({on_screen.left, on_screen.top, on_screen.right, on_screen.bottom});
+        }
         MONITORINFO monitor = {};
         monitor.cbSize = sizeof monitor;
         GetMonitorInfoW(MonitorFromWindow(handle_, MONITOR_DEFAULTTONEAREST), &monitor);
         const RECT& work = monitor.rcWork;
-        const ScreenRect place = place_search_window({main.left, main.top, main.right, main.bottom},
-                                                     {buttons.left, buttons.top, buttons.right, buttons.bottom}, width,
+        const ScreenRect place = place_search_window({main.left, main.top, main.right, main.bottom}, in_sight, width,
                                                      height, {work.left, work.top, work.right, work.bottom});
         search_ = CreateWindowExW(0, to_wide(search_window_class_name).c_str(), to_wide(search_window_title).c_str(),
                                   main_window_style, place.left, place.top, width, height, nullptr, nullptr, instance_,
@@ -514,10 +592,12 @@ private:
     }
 
     HWND create_search_control(const SearchControl& c) {
+        const bool edit = c.kind == SearchControlKind::edit;
         const HWND control = create_child(search_, instance_, search_control_class(c.kind), c.text,
-                                          search_control_style(c), scaled(c.x, search_dpi_), scaled(c.y, search_dpi_),
-                                          scaled(c.width, search_dpi_), search_control_height(c), c.id);
-        if (c.kind == SearchControlKind::edit) SendMessageW(control, EM_SETLIMITTEXT, search_edit_limit(c.id), 0);
+                                          search_control_style(c) & (edit ? ~static_cast<DWORD>(WS_BORDER) : ~DWORD{0}), scaled(c.x, search_dpi_),
+                                          scaled(c.y, search_dpi_), scaled(c.width, search_dpi_),
+                                          search_control_height(c), c.id);
+        if (edit) SendMessageW(centred_edit(control), EM_SETLIMITTEXT, search_edit_limit(c.id), 0);
         if (c.kind == SearchControlKind::progress) SendMessageW(control, PBM_SETRANGE32, 0, progress_steps);
         if (c.kind == SearchControlKind::choice) {
             for (std::string_view item : choice_items(c.id))
