@@ -12,7 +12,7 @@ packages=(
   clang libclang-rt-14-dev
   libfltk1.3-dev
   g++-mingw-w64-x86-64 wine wine64 locales-all libc-l10n
-  xvfb xdotool imagemagick fonts-ipafont-gothic openbox x11-utils
+  xvfb xdotool imagemagick fonts-ipafont-gothic openbox x11-utils x11-xserver-utils
   time zip unzip xdg-utils l3afpad
   "${web[@]}" chromium
 )

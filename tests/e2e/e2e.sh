@@ -6,7 +6,20 @@
 #   die TEXT...             says so and ends the script; the lines of $e2e_log, when set, follow
 #   poll COMMAND...         runs the command until it succeeds: false after 60 s
 #   start_xvfb SCREEN LOG   an X server of the script's own: exports DISPLAY; $xvfb_pid
-#   stop_xvfb               ends it, for a script that tidies up itself
+#   stop_xvfb               ends it (and its window manager), for a script that tidies up itself
+#   start_window_manager DIR   under QUILLMARSH_E2E_WINDOW_MANAGER=openbox, Debian's window
+#                           manager on the server, framing and placing the windows as a
+#                           desktop does; nothing without it. $window_manager names it
+#   frame_of WINDOW         LEFT TOP RIGHT BOTTOM of the window with the frame drawn around it
+#   keys_to_the_pointer     before keys: the window under the pointer has the focus, as on the bare server
+#   press_keys KEY... / type_keys TEXT...   xdotool key / type, to the window under the pointer
+#   framed_windows_are_the_programs WHAT   every window the manager frames is titled as the
+#                           program titles its windows, a message box a transient of its owner
+#   override_windows        the mapped windows no window manager frames, one id a line
+#   popup_is_unframed WHAT BEFORE SHOT   the popup that opened since the list BEFORE of
+#                           override_windows: no window of its own on the desktop, the screen
+#                           above it as it was in SHOT (a screenshot taken before it opened)
+#   message_box_icon WINDOW error, warning or none: the icon the box shows, by its colours
 #   read_description TEXT   takes the description's lines (UTF-8) for the two below
 #   described WORDS...      the rest of the description's line that starts with these words
 #   centre NAME             the client coordinates of a control's middle, by its id's name
@@ -73,13 +86,141 @@ start_xvfb() {  # screen WIDTHxHEIGHTxDEPTH, log file
     DISPLAY=":$(head -n 1 "$display_file")"
     export DISPLAY
     rm -f "$display_file"
+    give_keys_to_typed_characters
+}
+
+# The characters the tests type beyond ASCII (full-width digits, Ａ to Ｆ and ｘ, お and ま),
+# each given a key of its own (of those the server gives to a media key) once: xdotool
+# would lend each a key for a moment, and a window manager busy with every loan lets the
+# click or key after them overtake them.
+give_keys_to_typed_characters() {
+    local codes=(FF10 FF11 FF12 FF13 FF14 FF15 FF16 FF17 FF18 FF19 FF21 FF22 FF23 FF24 FF25 FF26 FF58 304A 307E)
+    local keys=() mapping=() i
+    mapfile -t keys < <(xmodmap -pke 2>/dev/null | awk '$2 >= 140 && (NF == 3 || $4 ~ /^XF86/) { print $2 }')
+    ((${#keys[@]} >= ${#codes[@]})) || return 0
+    for i in "${!codes[@]}"; do mapping+=(-e "keycode ${keys[i]} = U${codes[i]}"); done
+    xmodmap "${mapping[@]}" 2>/dev/null || true
 }
 
 stop_xvfb() {
+    stop_window_manager
     [[ -n $xvfb_pid ]] || return 0
     kill "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true
     xvfb_pid=
+}
+
+# ---- A window manager, as a desktop has one ----
+
+# Debian's openbox as Debian configures it: windows placed where they fit, in the middle of
+# the free area; a click gives a window the focus, and a new window gets it.
+window_manager=${QUILLMARSH_E2E_WINDOW_MANAGER:-}
+window_manager_pid=
+start_window_manager() {  # folder for its log
+    [[ -n $window_manager ]] || return 0
+    [[ $window_manager == openbox ]] || die "the tests know the window manager openbox, not '$window_manager'"
+    command -v openbox >/dev/null || die "no openbox (Debian: apt-get install openbox)"
+    setpriv --pdeathsig TERM openbox --sm-disable --config-file /etc/xdg/openbox/rc.xml >"$1/openbox.log" 2>&1 &
+    window_manager_pid=$!
+    poll window_manager_serves || die "openbox did not start: $(cat "$1/openbox.log")"
+}
+window_manager_serves() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+stop_window_manager() {
+    [[ -n $window_manager_pid ]] || return 0
+    kill "$window_manager_pid" 2>/dev/null || true
+    wait "$window_manager_pid" 2>/dev/null || true
+    window_manager_pid=
+}
+
+# Where a window lies with its frame (the client area itself on the bare server).
+frame_of() {
+    local x y w h extents
+    read -r x y w h < <(xwininfo -id "$1" | awk '
+        /Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 }
+        /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y, w, h }')
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* = //p' | tr -d ',')
+    read -r left right top bottom <<<"${extents:-0 0 0 0}"
+    echo "$((x - left)) $((y - top)) $((x + w + right)) $((y + h + bottom))"
+}
+
+# On the bare server the keys go to the window under the pointer; a window manager gives
+# them to the window it focused, which a test's keys must not race: the window under the
+# pointer (the top one of those whose frame holds it) is given the focus first.
+keys_to_the_pointer() {
+    [[ -n $window_manager ]] || return 0
+    local X Y SCREEN WINDOW client left top right bottom
+    eval "$(xdotool getmouselocation --shell 2>/dev/null)"
+    for client in $(xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null | grep -o '0x[0-9a-f]*' | tac); do
+        read -r left top right bottom <<<"$(frame_of "$client")"
+        if ((X >= left && X < right && Y >= top && Y < bottom)); then
+            [[ $(printf '0x%x' "$(xdotool getwindowfocus 2>/dev/null || echo 0)") == "$client" ]] ||
+                xdotool windowfocus --sync "$client" 2>/dev/null || true
+            return 0
+        fi
+    done
+}
+
+press_keys() { keys_to_the_pointer && xdotool key "$@"; }
+type_keys() { keys_to_the_pointer && xdotool type "$@"; }
+
+window_name() { LC_ALL=C.UTF-8 xprop -id "$1" _NET_WM_NAME 2>/dev/null | sed -n 's/^[^=]*= "\(.*\)"$/\1/p'; }
+
+# A popup framed as a window of its own has no title, and the window manager names it
+# "Unnamed Window": every framed window must be one the program titled, and a message box
+# a transient, which the manager keeps with the window it speaks of.
+framed_windows_are_the_programs() {  # what
+    [[ -n $window_manager ]] || return 0
+    local client name
+    for client in $(xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -o '0x[0-9a-f]*'); do
+        name=$(window_name "$client")
+        if [[ $name == "$(described message_title)" ]]; then
+            xprop -id "$client" WM_TRANSIENT_FOR 2>/dev/null | grep -q 'window id' ||
+                fail "$1: the message box $client is no transient of the window it speaks of"
+        elif [[ $name != "$(described title)" && $name != "$(described search_title)" ]]; then
+            fail "$1: the window manager frames a window named '$name' ($client), none of the program's"
+        fi
+    done
+}
+
+popup_opened() { [[ -n $(comm -13 <(sort <<<"$1") <(override_windows | sort)) ]]; }  # since the list $1
+override_windows() {
+    local child
+    for child in $(xwininfo -root -children 2>/dev/null | awk '/^ +0x/ { print $1 }'); do
+        xwininfo -id "$child" 2>/dev/null | grep -q 'Override Redirect State: yes' || continue
+        xwininfo -id "$child" 2>/dev/null | grep -q 'Map State: IsViewable' && echo "$child"
+    done
+}
+
+# The popup that opened lies on the screen as the program placed it, with no frame: it is
+# override-redirect, the window manager frames nothing new, and the 20 rows above it, where
+# a title bar would be, are as they were before it opened.
+popup_is_unframed() {  # what, the override windows before it opened, a screenshot taken then
+    local popup x y w top
+    popup=$(comm -13 <(sort <<<"$2") <(override_windows | sort) | head -n 1)
+    if [[ -z $popup ]]; then
+        fail "$1: no popup opened, or one the window manager frames"
+        return
+    fi
+    framed_windows_are_the_programs "$1"
+    read -r x y w < <(xwininfo -id "$popup" | awk '
+        /Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 } /Width:/ { w = $2 } END { print x, y, w }')
+    top=$((y >= 20 ? y - 20 : 0))
+    if ((y == 0)) || cmp -s <(convert "$3" -crop "${w}x$((y - top))+$x+$top" -depth 8 txt:- 2>/dev/null) \
+        <(import -window root -crop "${w}x$((y - top))+$x+$top" -depth 8 txt:- 2>/dev/null); then
+        echo "ok: $1 opens a popup without a frame at $x,$y"
+    else
+        fail "$1: the screen above the popup at $x,$y changed as it opened, as a title bar would change it"
+    fi
+}
+
+# What a message box says with its icon, read from the screen: an error's is red, a
+# warning's yellow (Windows' and the program's own alike).
+message_box_icon() {  # window
+    import -window "$1" -depth 8 txt:- 2>/dev/null | awk -F'[(),]' '
+        /^[0-9]/ { r = $3 + 0; g = $4 + 0; b = $5 + 0
+                   if (r > 170 && g < 90 && b < 90) red++
+                   else if (r > 200 && g > 160 && b < 100) yellow++ }
+        END { print (red > 40 ? "error" : yellow > 40 ? "warning" : "none") }'
 }
 
 # The description is CP932, converted as a whole by the caller (bash reads a line of other

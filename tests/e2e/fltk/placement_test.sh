@@ -82,7 +82,7 @@ for case in "1024x768 1" "1920x1080 1" "1920x1080 1.5"; do
         xdotool mousemove --window "$search" 20 "$(scaled "$status_y" "$scale")"
         grab() { import -window "$search" -depth 8 rgb:- 2>/dev/null | md5sum; }
         before=$(grab)
-        xdotool key --delay 30 space Down Return
+        press_keys --delay 30 space Down Return
         # Drawn anew, its menu gone: two grabs alike, and unlike the one before.
         last=$before
         redrawn() {

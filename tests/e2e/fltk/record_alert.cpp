@@ -3,7 +3,6 @@
 // label the program gives a widget, one a line (a line break inside as \n), in the file
 // QUILLMARSH_E2E_LABELS names (what FLTK draws cannot be read back from the screen); then
 // does what FLTK would.
-#include <FL/Fl_Button.H>
 #include <FL/Fl_Widget.H>
 #include <FL/Fl_Window.H>
 
@@ -17,12 +16,12 @@
 
 namespace {
 
-// A message box's lines are the label of its one widget that is no button nor its icon.
+// A message box's lines are the one label it copies into a widget of its own (its button's
+// label stays FLTK's, its title is the window's).
 bool is_message_text(Fl_Widget& widget, const char* text) {
     const Fl_Window* window = widget.window();
     return window != nullptr && window->xclass() != nullptr &&
-           std::strcmp(window->xclass(), quillmarsh::message_box_class_name) == 0 &&
-           dynamic_cast<Fl_Button*>(&widget) == nullptr && text != nullptr && *text != '\0';
+           std::strcmp(window->xclass(), quillmarsh::message_box_class_name) == 0 && text != nullptr && *text != '\0';
 }
 
 // FLTK shows '&&' and '@@' as one character.

@@ -41,6 +41,7 @@ e2e_log=$root/app.log
 
 # Wide enough for the form and the search window beside it.
 start_xvfb 1600x900x24 "$root/xvfb.log" || die "no X server"
+start_window_manager "$root"
 
 mkdir "$root/bin" "$run" "$root/cli"
 opened_log=$root/opened.log
@@ -91,8 +92,8 @@ click_in() {  # window, control name
 }
 click() { click_in "$window" "$1"; }
 click_search() { click_in "$search" "$1"; }
-keys() { xdotool key --delay 30 "$@"; }
-typed() { xdotool type --delay 30 -- "$1"; }
+keys() { press_keys --delay 30 "$@"; }
+typed() { type_keys --delay 30 -- "$1"; }
 replace_text() {  # control name, text
     click_search "$1"
     keys End shift+Home BackSpace
@@ -116,9 +117,15 @@ close_search_by_escape() {
 }
 close_search() { "$send_close" "$search" || die "the close request could not be sent"; }
 
-# Space opens the choice's menu, the arrows move in it, Return takes the item.
+# Space opens the choice's menu (a long one's scrolling list), a popup with no frame, the
+# arrows move in it, Return takes the item.
 choose() {
+    local before
+    before=$(override_windows)
+    import -window root "$root/before-popup.png"
     keys space
+    poll popup_opened "$before" || fail "Space opened no popup of the choice"
+    popup_is_unframed "the choice's menu ($1 to $2)" "$before" "$root/before-popup.png"
     local step=Down count=$(($2 - $1))
     ((count >= 0)) || { step=Up; count=$((-count)); }
     for ((; count > 0; count--)); do keys "$step"; done
@@ -164,7 +171,7 @@ find_box() { box=$(xdotool search --onlyvisible --name "$message_pattern" 2>/dev
 box_gone() { ! find_box; }
 close_box() {
     xdotool mousemove --window "$box" 10 10
-    xdotool key Return
+    press_keys Return
     poll box_gone || die "Return did not close the message box"
 }
 
@@ -297,7 +304,7 @@ for turn in 1 2; do
     if searching; then fail "box $turn appeared while the search ran"; fi
     shown+=("$(cat "$alert" 2>/dev/null)")
     xdotool mousemove --window "$box" 10 10
-    xdotool key Return
+    press_keys Return
     if ((turn == 1)); then
         poll next_box_or_none || die "Return did not close box 1"
     else

@@ -39,6 +39,7 @@ e2e_log=$root/app.log
 # ---- The X server, the stand-in shell and the folders ----
 
 start_xvfb 1024x768x24 "$root/xvfb.log" || die "no X server"
+start_window_manager "$root"
 
 mkdir "$root/bin"
 opened_log=$root/opened.log
@@ -115,13 +116,13 @@ click() {  # the control with this id name
 
 fill_edit() {  # id name, text
     click "$1"
-    xdotool key ctrl+a BackSpace
-    [[ -z $2 ]] || xdotool type --delay 20 -- "$2"
+    press_keys ctrl+a BackSpace
+    [[ -z $2 ]] || type_keys --delay 20 -- "$2"
 }
 
 key_then_type() {  # key, text
-    xdotool key "$1"
-    xdotool type --delay 20 -- "$2"
+    press_keys "$1"
+    type_keys --delay 20 -- "$2"
 }
 
 opened_count=0
@@ -181,7 +182,7 @@ start_app "$root/typed"
 # Enter and Escape in an edit write nothing; the dome list pressed afterwards is the
 # first and only file.
 fill_edit seed_edit_id 12
-xdotool key Return Escape Tab Return Escape
+press_keys Return Escape Tab Return Escape
 press_list dome_button_id domelist.txt
 window_is_open || die "Enter or Escape closed the window"
 written=$(cd "$root/typed" && ls | grep -vx yasei.txt | tr '\n' ' ' || true)
@@ -257,7 +258,7 @@ fill_edit seed_edit_id fedcba98
 key_then_type Tab 2
 key_then_type Tab 0
 key_then_type Tab 25
-xdotool key Tab space Tab Tab space Tab space
+press_keys Tab space Tab Tab space Tab space
 key_then_type Tab 4660
 key_then_type Tab 22136
 key_then_type shift+Tab 39612
@@ -285,8 +286,8 @@ press_list fixed_button_id koteilist.txt
 expect_same_list "$root/typed" koteilist.txt fixed "${tabbed[@]}" --metamon --id-correction \
     --offset=12345678 --seed=0x0123456789ABCDEF
 click offset_edit_id
-xdotool key Home
-xdotool type --delay 20 -- 9
+press_keys Home
+type_keys --delay 20 -- 9
 press_list fixed_button_id koteilist.txt
 expect_same_list "$root/typed" koteilist.txt fixed "${tabbed[@]}" --metamon --id-correction \
     --offset=12345678 --seed=0x0123456789ABCDEF
@@ -300,12 +301,19 @@ press_list dome_button_id domelist.txt
 # A viewer that fails: the list stays written, and a message box says it could not be opened.
 find_message() { message=$(xdotool search --onlyvisible --name "$message_pattern" 2>/dev/null | head -n 1 || true); [[ -n $message ]]; }
 message_gone() { ! find_message; }
-close_message() {  # what the message was about, a screenshot's name
+# The box's icon says what happened: an error where the list was not written, a warning
+# where it was saved but did not open. Under a window manager it is a transient of the main
+# window, and nothing else is framed.
+close_message() {  # what the message was about, the icon (error or warning), a screenshot's name
     if poll find_message; then
         echo "ok: $1 gives a message box"
-        [[ -z ${2:-} ]] || screenshot "$2" "$message"
+        local icon
+        icon=$(message_box_icon "$message")
+        [[ $icon == "$2" ]] || fail "$1: the message box shows the icon of $icon, not of $2"
+        framed_windows_are_the_programs "$1"
+        [[ -z ${3:-} ]] || screenshot "$3" "$message"
         xdotool mousemove --window "$message" 10 10
-        xdotool key Return
+        press_keys Return
         poll message_gone || die "the message box did not close on Return"
     else
         fail "no message box named $message_pattern when $1"
@@ -314,7 +322,7 @@ close_message() {  # what the message was about, a screenshot's name
 echo fail >"$root/opener-mode"
 rm "$root/typed/haitatulist.txt"
 press_list delivery_button_id haitatulist.txt
-close_message "xdg-open fails"
+close_message "xdg-open fails" warning
 [[ -s $root/typed/haitatulist.txt ]] || fail "the list that could not be opened is not written"
 : >"$root/opener-mode"
 window_is_open || die "the window ended after the desktop could not open a list"
@@ -330,7 +338,7 @@ close_and_expect_exit_zero
 mkdir "$root/plain"
 start_app "$root/plain" "$root/no-opener"
 click dome_button_id
-close_message "there is no xdg-open"
+close_message "there is no xdg-open" warning
 [[ -s $root/plain/domelist.txt ]] || fail "without xdg-open the list is not written"
 close_and_expect_exit_zero
 
@@ -344,7 +352,7 @@ expect_same_list "$root/configured" egglist.txt egg --seed=0123456789ABCDEF --of
 # A folder in the way of koteilist.txt: a message box, and nothing to open.
 mkdir "$root/configured/koteilist.txt"
 click fixed_button_id
-close_message "koteilist.txt is a folder"
+close_message "koteilist.txt is a folder" error
 window_is_open || die "the window ended after a list could not be written"
 press_list delivery_button_id haitatulist.txt
 [[ $(tail -n 2 "$opened_log" | tr '\n' ' ') == "egglist.txt haitatulist.txt " ]] ||
@@ -355,9 +363,10 @@ close_and_expect_exit_zero
 
 # ---- The user's locale ----
 
-# The reason of a message box is the C library's, in the language of LC_MESSAGES; the
-# program's own words stay Japanese under every locale. The lists are CP932 under C and
-# UTF-8 under the others, from a yasei.txt saved in another encoding under each.
+# A message box speaks Japanese under every locale: a folder in the list's way is named as
+# such, in the program's own words. The box holds its lines as the program breaks them. The
+# lists are CP932 under C and UTF-8 under the others, from a yasei.txt saved in another
+# encoding under each.
 expect_alert() {  # what it was about, the text expected
     local shown
     shown=$(cat "$alert_file" 2>/dev/null || true)
@@ -367,9 +376,6 @@ expect_alert() {  # what it was about, the text expected
         fail "$1: the message box says '${shown//$'\n'/ }', not '${2//$'\n'/ }'"
     fi
 }
-# English words stand on a line of their own, under the error number (EISDIR is 21).
-declare -A is_a_directory=([C]=$'理由：エラー番号21\nIs a directory' [C.UTF-8]=$'理由：エラー番号21\nIs a directory'
-    [ja_JP.UTF-8]="理由：ディレクトリです" [en_US.UTF-8]=$'理由：エラー番号21\nIs a directory')
 declare -A names_saved_as=([C]=cp932 [C.UTF-8]=utf-16le [ja_JP.UTF-8]=utf-8 [en_US.UTF-8]=utf-8-bom)
 configured=(--seed=0123456789ABCDEF --offset=5 --metamon --final-only)
 for locale in C C.UTF-8 ja_JP.UTF-8 en_US.UTF-8; do
@@ -391,18 +397,18 @@ for locale in C C.UTF-8 ja_JP.UTF-8 en_US.UTF-8; do
     click fixed_button_id
     shot=
     [[ $locale != ja_* ]] || shot=linux-message
-    close_message "koteilist.txt is a folder under $locale" "$shot"
+    close_message "koteilist.txt is a folder under $locale" error "$shot"
     expect_alert "a folder in the way under $locale" \
-        "$(printf '%s\n' '「koteilist.txt」を書き込めませんでした。' "${is_a_directory[$locale]}" \
-            '「koteilist.txt」は作成されていません。' '原因を取り除いてから、もう一度「固定リスト」を押してください。')"
+        "$(printf '%s\n' '「koteilist.txt」を書き込めませんでした。' '「koteilist.txt」という名前の' \
+            'フォルダがあるため、リストを保存できません。' '原因を取り除いてから、もう一度' '「固定リスト」を押してください。')"
 
     echo fail >"$root/opener-mode"
     : >"$alert_file"
     press_list dome_button_id domelist.txt
-    close_message "xdg-open fails under $locale"
+    close_message "xdg-open fails under $locale" warning
     : >"$root/opener-mode"
-    expect_alert "a viewer that fails under $locale" "$(printf '%s\n' '「domelist.txt」は保存しましたが、開けませんでした。' \
-        '「xdg-open」が終了コード3で終わりました。このファイルを開くアプリが見つかりませんでした。' \
+    expect_alert "a viewer that fails under $locale" "$(printf '%s\n' '「domelist.txt」は保存しましたが、' '開けませんでした。' \
+        '「xdg-open」が終了コード3で終わりました。' 'このファイルを開くアプリが' '見つかりませんでした。' \
         'テキストエディタなどで開いてください。')"
     close_and_expect_exit_zero
 done
@@ -512,9 +518,10 @@ mkfifo "$root/faults/koteilist.txt"
 start_reader "$root/faults/koteilist.txt" 10
 : >"$alert_file"
 click fixed_button_id
-close_message "the reader of koteilist.txt leaves"
-expect_alert "a reader that leaves" "$(printf '%s\n' '「koteilist.txt」を書き込めませんでした。' '理由：エラー番号32' \
-    'Broken pipe' '「koteilist.txt」は途中で切れています。' '原因を取り除いてから、もう一度「固定リスト」を押してください。')"
+close_message "the reader of koteilist.txt leaves" error
+expect_alert "a reader that leaves" "$(printf '%s\n' '「koteilist.txt」を書き込めませんでした。' \
+    '書き込み先のパイプを読むプログラムが、' '途中で終了しました。' '「koteilist.txt」は途中で切れています。' \
+    '原因を取り除いてから、もう一度' '「固定リスト」を押してください。')"
 wait "$reader_pid" || true
 window_is_open || die "the window ended when the reader of a list left"
 [[ -p $root/faults/koteilist.txt ]] || fail "the pipe whose reader left is gone"
@@ -545,10 +552,10 @@ cp "$root/older" "$root/limited/domelist.txt"
 file_limit_kib=16 start_app "$root/limited"
 : >"$alert_file"
 click dome_button_id
-close_message "a file size limit cuts domelist.txt off"
+close_message "a file size limit cuts domelist.txt off" error
 expect_alert "a file size limit" \
-    "$(printf '%s\n' '「domelist.txt」を書き込めませんでした。' '理由：エラー番号27' 'File too large' \
-        '「domelist.txt」は前の内容のままです。' '原因を取り除いてから、もう一度「ドームリスト」を押してください。')"
+    "$(printf '%s\n' '「domelist.txt」を書き込めませんでした。' 'ファイルの大きさの上限に達しました。' \
+        '「domelist.txt」は前の内容のままです。' '原因を取り除いてから、もう一度' '「ドームリスト」を押してください。')"
 window_is_open || die "the window ended at a file size limit"
 cmp -s "$root/limited/domelist.txt" "$root/older" || fail "a file size limit changed the domelist.txt there before"
 [[ $(ls -A "$root/limited") == domelist.txt ]] || fail "a file size limit left $(ls -A "$root/limited" | tr '\n' ' ')"

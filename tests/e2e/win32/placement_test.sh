@@ -66,7 +66,7 @@ find_search() { search=$(xdotool search --onlyvisible --name "$(exact_name "$sea
 app_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
 texts_of() { wine "$read_texts" "$@" 2>/dev/null | tr -d '\r'; }
 field() { sed -n "s/^$1 //p" <<<"$2"; }
-keys() { xdotool key --delay 30 "$@"; }
+keys() { press_keys --delay 30 "$@"; }
 takes_keys() {
   local texts
   texts=$(texts_of "$search_class")

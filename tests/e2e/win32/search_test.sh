@@ -52,6 +52,7 @@ trap cleanup EXIT
 # The screen of the window test: the two tests share Wine's desktop, whose size the first
 # of them sets. On it the form and the search window overlap, as on a small screen.
 start_xvfb 1024x768x24 "$work/xvfb.log" || die "no X server"
+start_window_manager "$work"
 
 # The stand-in viewer appends every .txt the shell opens to open.log.
 open_log=$work/open.log
@@ -116,8 +117,8 @@ click_search() {
     xdotool windowraise "$search"
     click_in "$search" "$1"
 }
-keys() { xdotool key --delay 30 "$@"; }
-typed() { xdotool type --delay 30 -- "$1"; }
+keys() { press_keys --delay 30 "$@"; }
+typed() { type_keys --delay 30 -- "$1"; }
 replace_text() {  # control name, text
     click_search "$1"
     keys End shift+Home BackSpace

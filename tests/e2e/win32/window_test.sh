@@ -59,6 +59,7 @@ cleanup() {
 trap cleanup EXIT
 
 start_xvfb 1024x768x24 "$work/xvfb.log" || die "no X server"
+start_window_manager "$work"
 
 # The stand-in viewer: every .txt the shell opens is appended to open.log. Wine's
 # HKEY_CLASSES_ROOT does not look into HKCU\Software\Classes, hence the machine-wide key.
@@ -176,7 +177,7 @@ screenshot() {  # name window
 
 close_and_expect_exit_0() {
   click seed_edit_id
-  xdotool key alt+F4
+  press_keys alt+F4
   poll app_ended || { fail "Alt+F4 did not end the program"; return; }
   local rc=0
   wait "$app_pid" || rc=$?
@@ -209,7 +210,7 @@ done < <(grep '^text ' <<<"$description")
 # Enter and Escape go to the dialog navigation as IDOK and IDCANCEL. The list pressed after
 # them is processed after them, so once it is opened they had their chance to write.
 click seed_edit_id
-xdotool key Return Escape
+press_keys Return Escape
 press_list fixed_button_id
 files=$(cd "$run1" && ls)
 [[ $files == koteilist.txt ]] || fail "Enter and Escape in an edit: the folder holds '$files'"
@@ -226,7 +227,7 @@ press_refused() {  # button id name, the note expected
   local before
   before=$(opened_count)
   click "$1"
-  if eventually note_is "$2"; then
+  if poll note_is "$2"; then
     echo "ok: $1 says $2"
   else
     fail "pressing $1 said '$(main_text "$note_id")', not '$2'"
@@ -235,8 +236,8 @@ press_refused() {  # button id name, the note expected
 }
 replace_seed() {  # text
   click seed_edit_id
-  xdotool key End shift+Home BackSpace
-  xdotool type --delay 20 "$1"
+  press_keys End shift+Home BackSpace
+  type_keys --delay 20 "$1"
 }
 
 # The whole form through Tab order: the six edits and four boxes, buttons skipped. The
@@ -244,13 +245,13 @@ replace_seed() {  # text
 # says so and writes nothing. The 裏ID edit takes the 8 characters a list reads.
 printf '%s' "$yasei_names" | iconv -f UTF-8 -t CP932 >"$run1/yasei.txt"
 click seed_edit_id
-xdotool type --delay 20 1A2B3C4D5E6F708192
-xdotool key Tab && xdotool type --delay 20 3
-xdotool key Tab && xdotool type --delay 20 5
-xdotool key Tab && xdotool type --delay 20 40
-xdotool key Tab space Tab space Tab Tab space
-xdotool key Tab && xdotool type --delay 20 12345
-xdotool key Tab && xdotool type --delay 20 987654321
+type_keys --delay 20 1A2B3C4D5E6F708192
+press_keys Tab && type_keys --delay 20 3
+press_keys Tab && type_keys --delay 20 5
+press_keys Tab && type_keys --delay 20 40
+press_keys Tab space Tab space Tab Tab space
+press_keys Tab && type_keys --delay 20 12345
+press_keys Tab && type_keys --delay 20 987654321
 rm "$run1/koteilist.txt"
 press_refused fixed_button_id "初期seedは16桁までです。"
 replace_seed "0123 4567"
@@ -295,7 +296,7 @@ if poll find_box; then
   expect_box_text "blocked domelist.txt" "「domelist.txt」を書き込めませんでした。" "${access_denied[$language]}" \
     "「domelist.txt」は作成されていません。" "原因を取り除いてから、もう一度" "「ドームリスト」を押してください。"
   screenshot windows-message "$box"
-  xdotool key Return
+  press_keys Return
   poll box_gone || fail "Return did not close the message box"
 else
   fail "blocked domelist.txt: no message box appeared"
@@ -321,7 +322,7 @@ click dome_button_id
 if poll find_box; then
   expect_box_text "domelist.txt held open" "「domelist.txt」を書き込めませんでした。" "${sharing_violation[$language]}" \
     "「domelist.txt」は前の内容のままです。" "原因を取り除いてから、もう一度" "「ドームリスト」を押してください。"
-  xdotool key Return
+  press_keys Return
   poll box_gone || fail "Return did not close the message box"
 else
   fail "domelist.txt held open: no message box appeared"
@@ -342,11 +343,11 @@ run3=$work/run3
 mkdir -p "$run3"
 start_app "$run3"
 click offset_edit_id
-xdotool type --delay 20 123456789
-xdotool key Home
-xdotool type --delay 20 9
+type_keys --delay 20 123456789
+press_keys Home
+type_keys --delay 20 9
 click seed_edit_id
-xdotool type --delay 20 0x0123456789ABCDEF
+type_keys --delay 20 0x0123456789ABCDEF
 press_list fixed_button_id && expect_same_list "$run3" koteilist.txt fixed --offset=12345678 --seed=0x0123456789ABCDEF
 
 # No program for .txt: ShellExecute answers 31, the window says so, the list stays.
@@ -357,7 +358,7 @@ click dome_button_id
 if poll find_box; then
   expect_box_text "no viewer for .txt" "「domelist.txt」は保存しましたが、" "開けませんでした。" "${no_association[$language]}" \
     "テキストエディタなどで開いてください。"
-  xdotool key Return
+  press_keys Return
   poll box_gone || fail "Return did not close the message box"
 else
   fail "no viewer for .txt: no message box appeared"
