@@ -856,15 +856,5 @@ TEST(SearchWindowPlace, NoPlaceCoversLessOfTheForm) {
             }
 }
 
-// What stays in sight: each of the form's controls and 検索…, as the form lays them out.
-TEST(SearchWindowPlace, KeepsEveryControlOfTheFormInSight) {
-    const auto areas = form_control_areas();
-    for (std::size_t i = 0; i < std::size(form_controls); ++i)
-        EXPECT_EQ(areas[i].left, form_controls[i].x) << form_controls[i].id;
-    EXPECT_EQ(areas.back().right, open_search_button.x + open_search_button.width);
-    const ScreenRect buttons = form_buttons_area();
-    EXPECT_EQ(std::tie(buttons.left, buttons.top, buttons.right, buttons.bottom), std::make_tuple(200, 310, 520, 420));
-}
-
 }  // namespace
 }  // namespace quillmarsh

@@ -320,30 +320,12 @@ ScreenRect place_search_window(ScreenRect main, std::span<const ScreenRect> kept
     return best;
 }
 
-ScreenRect place_search_window(ScreenRect main, ScreenRect buttons, int width, int height, ScreenRect work) {
-    const ScreenRect areas[] = {buttons};
-    return place_search_window(main, areas, width, height, work);
-}
-
 std::array<ScreenRect, std::size(form_controls) + 1> form_control_areas() {
     std::array<ScreenRect, std::size(form_controls) + 1> areas{};
     const auto area_of = [](const ControlDescription& c) { return ScreenRect{c.x, c.y, c.x + c.width, c.y + c.height}; };
     std::transform(std::begin(form_controls), std::end(form_controls), areas.begin(), area_of);
     areas.back() = area_of(open_search_button);
     return areas;
-}
-
-ScreenRect form_buttons_area() {
-    ScreenRect area{open_search_button.x, open_search_button.y, open_search_button.x + open_search_button.width,
-                    open_search_button.y + open_search_button.height};
-    for (const ControlDescription& c : form_controls)
-        if (c.kind == ControlKind::push_button) {
-            area.left = std::min(area.left, c.x);
-            area.top = std::min(area.top, c.y);
-            area.right = std::max(area.right, c.x + c.width);
-            area.bottom = std::max(area.bottom, c.y + c.height);
-        }
-    return area;
 }
 
 std::string_view search_button_label(int id) {

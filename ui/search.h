@@ -110,15 +110,10 @@ struct ScreenRect {
 // inside the work area as far as it fits.
 ScreenRect place_search_window(ScreenRect main, std::span<const ScreenRect> kept_in_sight, int width, int height,
                                ScreenRect work);
-// The same, for a window that knows only its buttons' area.
-ScreenRect place_search_window(ScreenRect main, ScreenRect buttons, int width, int height, ScreenRect work);
 
 // What a search window should not hide of the main window, in its client area: every
 // field a search reads (the edits and the boxes), the list buttons and 検索….
 std::array<ScreenRect, std::size(form_controls) + 1> form_control_areas();
-
-// The list buttons and 検索… of the main window, in its client area.
-ScreenRect form_buttons_area();
 
 // The text of a button of the search window, as a sentence names it; empty for any other id.
 std::string_view search_button_label(int id);

@@ -20,6 +20,7 @@
 #                           override_windows: no window of its own on the desktop, the screen
 #                           above it as it was in SHOT (a screenshot taken before it opened)
 #   message_box_icon WINDOW error, warning or none: the icon the box shows, by its colours
+#   check_search_place WHAT SCREEN SCALE MAIN CLIENT SEARCH   where the search window opened
 #   read_description TEXT   takes the description's lines (UTF-8) for the two below
 #   described WORDS...      the rest of the description's line that starts with these words
 #   centre NAME             the client coordinates of a control's middle, by its id's name
@@ -89,12 +90,15 @@ start_xvfb() {  # screen WIDTHxHEIGHTxDEPTH, log file
     give_keys_to_typed_characters
 }
 
-# The characters the tests type beyond ASCII (full-width digits, Ａ to Ｆ and ｘ, お and ま),
+# The characters the tests type beyond ASCII (full-width digits, Ａ to Ｆ and ｘ; お and ま),
 # each given a key of its own (of those the server gives to a media key) once: xdotool
-# would lend each a key for a moment, and a window manager busy with every loan lets the
-# click or key after them overtake them.
+# would lend each a key for a moment, and a busy window manager or machine lets the click
+# or key after them overtake them. Wine takes no kana from a key of its own: a script for
+# it sets kana_keep_loans before it starts the server.
+kana_keep_loans=
 give_keys_to_typed_characters() {
-    local codes=(FF10 FF11 FF12 FF13 FF14 FF15 FF16 FF17 FF18 FF19 FF21 FF22 FF23 FF24 FF25 FF26 FF58 304A 307E)
+    local codes=(FF10 FF11 FF12 FF13 FF14 FF15 FF16 FF17 FF18 FF19 FF21 FF22 FF23 FF24 FF25 FF26 FF58)
+    [[ -n $kana_keep_loans ]] || codes+=(304A 307E)
     local keys=() mapping=() i
     mapfile -t keys < <(xmodmap -pke 2>/dev/null | awk '$2 >= 140 && (NF == 3 || $4 ~ /^XF86/) { print $2 }')
     ((${#keys[@]} >= ${#codes[@]})) || return 0
@@ -186,16 +190,19 @@ popup_opened() { [[ -n $(comm -13 <(sort <<<"$1") <(override_windows | sort)) ]]
 override_windows() {
     local child
     for child in $(xwininfo -root -children 2>/dev/null | awk '/^ +0x/ { print $1 }'); do
-        xwininfo -id "$child" 2>/dev/null | grep -q 'Override Redirect State: yes' || continue
-        xwininfo -id "$child" 2>/dev/null | grep -q 'Map State: IsViewable' && echo "$child"
+        xwininfo -id "$child" 2>/dev/null | awk '/Override Redirect State: yes/ { o = 1 } /Map State: IsViewable/ { v = 1 }
+            END { exit !(o && v) }' && echo "$child"
     done
+    return 0
 }
 
 # The popup that opened lies on the screen as the program placed it, with no frame: it is
-# override-redirect, the window manager frames nothing new, and the 20 rows above it, where
-# a title bar would be, are as they were before it opened.
+# a window of the screen's own, override-redirect, the window manager frames nothing new,
+# and the 20 rows above it, where a title bar would be, show none that was not there
+# before: none of the title bars' colours came with it (the control it drops from may look
+# pressed meanwhile).
 popup_is_unframed() {  # what, the override windows before it opened, a screenshot taken then
-    local popup x y w top
+    local popup x y w top client left frame_top colours=() colour before now
     popup=$(comm -13 <(sort <<<"$2") <(override_windows | sort) | head -n 1)
     if [[ -z $popup ]]; then
         fail "$1: no popup opened, or one the window manager frames"
@@ -205,12 +212,26 @@ popup_is_unframed() {  # what, the override windows before it opened, a screensh
     read -r x y w < <(xwininfo -id "$popup" | awk '
         /Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 } /Width:/ { w = $2 } END { print x, y, w }')
     top=$((y >= 20 ? y - 20 : 0))
-    if ((y == 0)) || cmp -s <(convert "$3" -crop "${w}x$((y - top))+$x+$top" -depth 8 txt:- 2>/dev/null) \
-        <(import -window root -crop "${w}x$((y - top))+$x+$top" -depth 8 txt:- 2>/dev/null); then
+    if [[ -z $window_manager ]] || ((y == top)); then
         echo "ok: $1 opens a popup without a frame at $x,$y"
-    else
-        fail "$1: the screen above the popup at $x,$y changed as it opened, as a title bar would change it"
+        return
     fi
+    # The colours of the title bars the window manager drew, active and not.
+    for client in $(xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -o '0x[0-9a-f]*'); do
+        read -r left frame_top _ _ <<<"$(frame_of "$client")"
+        colours+=("$(import -window root -crop "1x1+$((left + 40))+$((frame_top + 4))" -depth 8 txt:- 2>/dev/null |
+            grep -oiE '#[0-9a-f]{6}' | head -n 1)")
+    done
+    before=$(convert "$3" -crop "${w}x$((y - top))+$x+$top" -depth 8 txt:- 2>/dev/null | grep -oiE '#[0-9a-f]{6}' | sort -u)
+    now=$(import -window root -crop "${w}x$((y - top))+$x+$top" -depth 8 txt:- 2>/dev/null | grep -oiE '#[0-9a-f]{6}' | sort -u)
+    for colour in "${colours[@]}"; do
+        [[ -n $colour ]] || continue
+        if grep -qix -- "$colour" <<<"$now" && ! grep -qix -- "$colour" <<<"$before"; then
+            fail "$1: a title bar ($colour) came above the popup at $x,$y"
+            return
+        fi
+    done
+    echo "ok: $1 opens a popup without a frame at $x,$y"
 }
 
 # What a message box says with its icon, read from the screen: an error's is red, a
@@ -221,6 +242,53 @@ message_box_icon() {  # window
                    if (r > 170 && g < 90 && b < 90) red++
                    else if (r > 200 && g > 160 && b < 100) yellow++ }
         END { print (red > 40 ? "error" : yellow > 40 ? "warning" : "none") }'
+}
+
+# Where the search window opened, from the windows' frames (LEFT TOP RIGHT BOTTOM each, on a
+# screen WIDTHxHEIGHT): on the screen; beside the main window, covering none of it, where
+# the screen has room on a side; else covering of the main window's controls (the
+# description's in_sight areas at the window's scale, from its client area's corner) no more
+# than the least that any place on the screen covers, tried one by one: none of them where
+# some place leaves them all in sight.
+check_search_place() {  # what, screen, scale, main frame, client area's left and top, search frame
+    local what=$1 screen=$2 scale=$3 said
+    said=$(awk -v W="${screen%x*}" -v H="${screen#*x}" -v s="$scale" -v main="$4" -v client="$5" -v search="$6" \
+        -v areas="$(grep '^in_sight ' <<<"$description" | cut -d' ' -f2-)" '
+        function overlap(a, b, c, d) { return (b < d ? b : d) - (a > c ? a : c) > 0 ? (b < d ? b : d) - (a > c ? a : c) : 0 }
+        function scaled(v) { return int(v * s + 0.5) }
+        BEGIN {
+            split(main, m, " "); split(client, c, " "); split(search, f, " ")
+            n = split(areas, lines, "\n")
+            for (i = 1; i <= n; i++) {
+                split(lines[i], a, " ")
+                L[i] = c[1] + scaled(a[1]); T[i] = c[2] + scaled(a[2]); R[i] = c[1] + scaled(a[3]); B[i] = c[2] + scaled(a[4])
+            }
+            w = f[3] - f[1]; h = f[4] - f[2]
+            if (f[1] < 0 || f[2] < 0 || f[3] > W || f[4] > H) { print "off the screen"; exit }
+            if (m[3] + 4 + w <= W || m[1] - 4 - w >= 0 || m[4] + 4 + h <= H) {
+                if (overlap(f[1], f[3], m[1], m[3]) * overlap(f[2], f[4], m[2], m[4]) > 0) print "over the main window, with room beside it"
+                else print "ok: beside the main window"
+                exit
+            }
+            for (x = 0; x + w <= W; x++) for (i = 1; i <= n; i++) across[x, i] = overlap(x, x + w, L[i], R[i])
+            for (y = 0; y + h <= H; y++) for (i = 1; i <= n; i++) down[y, i] = overlap(y, y + h, T[i], B[i])
+            least = -1
+            for (x = 0; x + w <= W; x++) for (y = 0; y + h <= H; y++) {
+                area = 0
+                for (i = 1; i <= n && (least < 0 || area < least); i++) area += across[x, i] * down[y, i]
+                if (least < 0 || area < least) least = area
+            }
+            covered = 0
+            for (i = 1; i <= n; i++) covered += overlap(f[1], f[3], L[i], R[i]) * overlap(f[2], f[4], T[i], B[i])
+            if (covered > least) print "covering " covered " square pixels of the form, where a place covers only " least
+            else if (covered == 0) print "ok: clear of every field and button of the form"
+            else print "ok: covering " covered " square pixels of the form, the least any place covers"
+        }')
+    if [[ $said == ok:* ]]; then
+        echo "ok: $what: the search window at $6, ${said#ok: }"
+    else
+        fail "$what: the search window at $6 (the main window at $4), $said"
+    fi
 }
 
 # The description is CP932, converted as a whole by the caller (bash reads a line of other

@@ -6,8 +6,8 @@
 //   text ID TEXT          each control's initial text (CP932 bytes), by its id
 //   added_control NAME X Y, added_text ID TEXT   the same of the button added after them
 //   note_line ID X Y      the line under the buttons that says what a press could not take
-//   buttons LEFT TOP RIGHT BOTTOM                the list buttons and 検索… together, in
-//                                                the client area: what the search window keeps clear of
+//   in_sight LEFT TOP RIGHT BOTTOM               each control of the main window, in its client
+//                                                area: what the search window keeps in sight
 //   search_title TEXT, search_class TEXT         the search window's
 //   search_control NAME X Y, search_text ID TEXT the same of each search window control
 //                                                that has an id, in creation order
@@ -109,8 +109,8 @@ int main() {
     const NoteLine& note = form_note_line;
     std::printf("note_line %d %d %d\n", note.id, note.x + note.width / 2, note.y + note.height / 2);
 
-    const ScreenRect buttons = form_buttons_area();
-    std::printf("buttons %d %d %d %d\n", buttons.left, buttons.top, buttons.right, buttons.bottom);
+    for (const ScreenRect& area : form_control_areas())
+        std::printf("in_sight %d %d %d %d\n", area.left, area.top, area.right, area.bottom);
     std::printf("search_title %s\n", search_window_title);
     std::printf("search_class %s\n", search_window_class_name);
     for (const SearchControl& c : search_controls) {

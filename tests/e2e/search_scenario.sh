@@ -119,6 +119,8 @@ keys Return
 expect_opened yaseilist_kensaku.txt
 expect_same_list yaseilist_kensaku.txt find wild --sync --nature=15,20 --slot=11,12 --from=-40 --to=300000 --limit=5000
 lists_kept
+# シンクロ cleared while it takes input: the egg list shows it greyed, as it is, unticked.
+click_search search_sync_box_id
 
 # The list buttons write their lists while filters are set, and only their lists.
 cp "$run/koteilist_kensaku.txt" "$work/search-before"
@@ -352,8 +354,7 @@ open_search
 choose 4 0
 replace_text search_to_edit_id 30000
 replace_text search_limit_edit_id 5000
-click_search search_star_box_id  # ticked, and シンクロ, which the 野生 search ticked, cleared
-click_search search_sync_box_id
+click_search search_star_box_id
 click_search search_start_button_id
 expect_opened koteilist_kensaku.txt
 (cd "$work" && "${cli_command[@]}" find fixed --star --to=30000 --seed=0123456789ABCDEF --offset=3 "${cli_encoding[@]}" \
@@ -365,7 +366,6 @@ else
     fail "a ★ search with both IDs 0: under the status the window says '$(search_texts | sed -n 's/^text 411 //p')'"
 fi
 click_search search_star_box_id
-click_search search_sync_box_id
 click omote_id_edit_id && typed 12345
 click ura_id_edit_id && typed 54321
 click_search search_status_id

@@ -23,6 +23,7 @@ trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
 app=$(realpath "$1") read_texts=$(realpath "$2") describe=$(realpath "$3") send_dpi=$(realpath "$4")
 make_prefix=$(realpath "$5") work=$6
 source "$(dirname "$0")/../e2e.sh"
+kana_keep_loans=yes
 source "$(dirname "$0")/layout_check.sh"
 rm -rf "$work"
 mkdir -p "$work/run"
@@ -54,10 +55,9 @@ title=$(described title)
 class=$(described class)
 search_title=$(described search_title)
 search_class=$(described search_class)
-read -r buttons_left buttons_top buttons_right buttons_bottom <<<"$(described buttons)"
 read -r open_x open_y <<<"$(described "added_control open_search_button_id")"
 read -r _ note_y <<<"$(described "search_control search_note_id")"
-[[ -n $buttons_bottom && -n $open_y && -n $note_y ]] || die "no buttons, 検索… or last line in the description"
+[[ -n $open_y && -n $note_y ]] && described in_sight >/dev/null || die "no 検索…, last line or controls in sight in the description"
 
 window=
 search=
@@ -99,6 +99,7 @@ start_at() {  # screen, dpi
   wineserver -w 2>/dev/null || true
   stop_xvfb
   start_xvfb "$1x24" "$work/xvfb.log" || die "no X server of $1"
+  start_window_manager "$work"
   wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$2" /f >/dev/null 2>&1 ||
     die "LogPixels could not be set"
   (cd "$work/run" && exec wine "$app") >"$work/app.log" 2>&1 &
@@ -122,23 +123,16 @@ stop_app() {
   app_pid=
 }
 
-for case in "1024x768 96" "1920x1080 96" "1920x1080 144" "2560x1600 192"; do
+# The client area's top left corner on the screen: Wine's X window is the client area.
+client_corner() { xwininfo -id "$1" | awk '/Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { print x, $4 }'; }
+
+for case in "1024x768 96" "1280x1024 96" "1920x1080 96" "1920x1080 144" "2560x1600 192"; do
   read -r screen dpi <<<"$case"
-  width=${screen%x*} height=${screen#*x}
   start_at "$screen" "$dpi"
   read -r main_left main_top main_right main_bottom <<<"$(field window "$main_texts")"
   read -r client_left client_top _ _ <<<"$(field client "$main_texts")"
-  read -r left top right bottom <<<"$(field window "$search_texts")"
-  b_left=$((client_left + buttons_left * dpi / 96)) b_top=$((client_top + buttons_top * dpi / 96))
-  b_right=$((client_left + buttons_right * dpi / 96)) b_bottom=$((client_top + buttons_bottom * dpi / 96))
-  what="$screen at $dpi DPI: the main window at $main_left,$main_top to $main_right,$main_bottom (its buttons $b_left,$b_top to $b_right,$b_bottom), the search window at $left,$top to $right,$bottom"
-  if ((left < 0 || top < 0 || right > width || bottom > height)); then
-    fail "$what: off the screen"
-  elif ((left < b_right && b_left < right && top < b_bottom && b_top < bottom)); then
-    fail "$what: over the buttons"
-  else
-    echo "ok: $what"
-  fi
+  check_search_place "$screen at $dpi DPI" "$screen" "$(awk -v d="$dpi" 'BEGIN { print d / 96 }')" "$(frame_of "$window")" \
+    "$(client_corner "$window")" "$(frame_of "$search")"
   check_layout "$main_texts" "the main window at $dpi DPI" 10
   # The check boxes stand on the window's white: a pixel inside メタモン's box (100 x 30 at
   # 96 DPI), right of its text, read from the screen.

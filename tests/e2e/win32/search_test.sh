@@ -18,6 +18,7 @@ export WINEPREFIX=$prefix LANG=$locale WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree=d;mshtml=d;winemenubuilder.exe=d"
 shots=${QUILLMARSH_E2E_SCREENSHOTS:-}
 source "$(dirname "$0")/../e2e.sh"
+kana_keep_loans=yes
 source "$(dirname "$0")/layout_check.sh"
 
 # ---- The windows, as their description gives them ----
@@ -79,6 +80,8 @@ box=
 find_box() { box=$(xdotool search --onlyvisible --name "$(exact_name "$box_title")" 2>/dev/null | head -1); [[ -n $box ]]; }
 box_gone() { ! find_box; }
 close_box() {
+    framed_windows_are_the_programs "a message box"
+    xdotool mousemove --window "$box" 10 10
     keys Return
     poll box_gone || die "Return did not close the message box"
 }
@@ -189,6 +192,15 @@ expect_same_list() {  # file, cli words...
 on_first_search_window() {
     check_layout "$1" "the search window"
     check_layout "$(main_texts)" "the main window"
+    # F4 drops the list choice's list: a popup with no frame, which Escape closes.
+    local before
+    before=$(override_windows)
+    import -window root "$work/before-popup.png"
+    keys F4
+    poll popup_opened "$before" || fail "F4 dropped no list of the list choice"
+    popup_is_unframed "the list choice's list" "$before" "$work/before-popup.png"
+    keys Escape
+    poll takes_keys || die "the search window did not take the keys after its list closed"
     # The screen has no room beside the main window: the search window stays on it all the same.
     local left top right bottom
     read -r left top right bottom < <(sed -n 's/^window //p' <<<"$1")

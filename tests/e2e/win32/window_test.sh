@@ -26,6 +26,7 @@ export WINEPREFIX=$prefix LANG=$locale WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree=d;mshtml=d;winemenubuilder.exe=d"
 shots=${QUILLMARSH_E2E_SCREENSHOTS:-}
 source "$(dirname "$0")/../e2e.sh"
+kana_keep_loans=yes
 
 
 # ---- The form, as its description gives it ----
@@ -111,17 +112,22 @@ find_box() {
 box_gone() { ! find_box; }
 
 # Windows' words for the errors the tests bring about, as Wine has them, as the message
-# box gives them: Japanese words after 理由：, English ones on a line of their own under
-# Windows' code (5, 1155, 32).
-declare -A access_denied=([ja]="理由：アクセスが拒否されました。" [en]='理由：エラー番号5\nAccess denied.')
-declare -A no_association=([ja]="理由：関連づけられたアプリケーションがありま\nせん。"
-  [en]='理由：エラー番号1155\nNo associated application.')
-declare -A sharing_violation=([ja]="理由：共有違反です。" [en]='理由：エラー番号32\nSharing violation.')
+# box gives them: Japanese words after 理由：; where Windows' words are English, the
+# program's own for a common reason, else Windows' code in a Japanese sentence and the
+# English on a line of its own.
+declare -A no_association=([ja]="理由：関連づけられた\nアプリケーションがありません。"
+  [en]='エラーが起きました（エラー番号1155）。\nNo associated application.')
+declare -A sharing_violation=([ja]="理由：共有違反です。" [en]='ほかのプログラムがファイルを使っています。')
 language=${locale:0:2}
 # The message box must read these lines, in the locale's language where they are the system's,
-# broken where the program breaks them.
-expect_box_text() {  # what it was about, the lines
-  local shown wanted lines=("${@:2}")
+# broken where the program breaks them; its icon says what happened, and under a window
+# manager it is a transient of the window it speaks of.
+expect_box_text() {  # what it was about, the icon (error or warning), the lines
+  local icon
+  icon=$(message_box_icon "$box")
+  [[ $icon == "$2" ]] || fail "$1: the message box shows the icon of $icon, not of $2"
+  framed_windows_are_the_programs "$1"
+  local shown wanted lines=("${@:3}")
   wanted=$(IFS=$'\n'; echo "${lines[*]}")
   wanted=${wanted//$'\n'/\\n}
   shown=$(wine "$read_texts" '#32770' "$box_title" 2>/dev/null | tr -d '\r' | sed -n 's/^text 65535 //p')
@@ -266,6 +272,14 @@ while read -r -u 3 _ list file button _; do  # Wine's programs may read standard
   press_list "$button" && expect_same_list "$run1" "$file" "$list" "${form[@]}"
 done 3<<<"$described_lists"
 note_is "" || fail "a press that went as typed left the note '$(main_text "$note_id")'"
+# As a player fills it for the picture: a seed of 16 digits, identifiers of 5.
+replace_seed 1A2B3C4D5E6F7081
+click ura_id_edit_id
+press_keys End shift+Home BackSpace
+type_keys --delay 20 54321
+form=(--seed=1A2B3C4D5E6F7081 --offset=3 --first=5 --last=40 --omote-id=12345 --ura-id=54321
+  --metamon --kawarazu --id-correction)
+press_list egg_button_id && expect_same_list "$run1" egglist.txt egg "${form[@]}"
 screenshot windows-window "$window"
 if [[ -n $shots ]]; then  # the egg list as a player reads it, in Notepad
   (cd "$run1" && exec wine notepad egglist.txt) >/dev/null 2>&1 &
@@ -293,9 +307,10 @@ mkdir "$run1/domelist.txt"
 opened_before=$(opened_count)
 click dome_button_id
 if poll find_box; then
-  expect_box_text "blocked domelist.txt" "「domelist.txt」を書き込めませんでした。" "${access_denied[$language]}" \
-    "「domelist.txt」は作成されていません。" "原因を取り除いてから、もう一度" "「ドームリスト」を押してください。"
+  expect_box_text "blocked domelist.txt" error "「domelist.txt」を書き込めませんでした。" "「domelist.txt」という名前の" \
+    "フォルダがあるため、リストを保存できません。" "原因を取り除いてから、もう一度" "「ドームリスト」を押してください。"
   screenshot windows-message "$box"
+  xdotool mousemove --window "$box" 10 10
   press_keys Return
   poll box_gone || fail "Return did not close the message box"
 else
@@ -320,8 +335,9 @@ poll test -e "$work/held-ready" || die "the stand-in spreadsheet did not open do
 opened_before=$(opened_count)
 click dome_button_id
 if poll find_box; then
-  expect_box_text "domelist.txt held open" "「domelist.txt」を書き込めませんでした。" "${sharing_violation[$language]}" \
+  expect_box_text "domelist.txt held open" error "「domelist.txt」を書き込めませんでした。" "${sharing_violation[$language]}" \
     "「domelist.txt」は前の内容のままです。" "原因を取り除いてから、もう一度" "「ドームリスト」を押してください。"
+  xdotool mousemove --window "$box" 10 10
   press_keys Return
   poll box_gone || fail "Return did not close the message box"
 else
@@ -356,8 +372,9 @@ wine reg delete 'HKCR\txtfile' /f >/dev/null 2>&1 || true
 opened_before=$(opened_count)
 click dome_button_id
 if poll find_box; then
-  expect_box_text "no viewer for .txt" "「domelist.txt」は保存しましたが、" "開けませんでした。" "${no_association[$language]}" \
+  expect_box_text "no viewer for .txt" warning "「domelist.txt」は保存しましたが、" "開けませんでした。" "${no_association[$language]}" \
     "テキストエディタなどで開いてください。"
+  xdotool mousemove --window "$box" 10 10
   press_keys Return
   poll box_gone || fail "Return did not close the message box"
 else
