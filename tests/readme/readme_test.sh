@@ -198,11 +198,12 @@ done
 described() { build/tests/form_description | grep -a "^$1 $2 " | cut -d' ' -f3- | iconv -f CP932 -t UTF-8; }
 first=$(described text 103) last=$(described text 104)
 from=$(described search_text 401) to=$(described search_text 402) limit=$(described search_text 403)
+min_stat=$(described search_text 480) max_stat=$(described search_text 490)
 limit_most=$(build/tests/form_description | sed -n 's/^limit_most //p')
 (cd "$work/stated" && "$cli" find dome --output=- | tr -d '\r' | tail -n +2 | cut -d, -f1) >"$work/find-counts"
 find_from=$(head -n 1 "$work/find-counts") find_to=$(tail -n 1 "$work/find-counts")
 max_last=$(cd "$work/stated" && "$cli" dome --first=9000 --last=99999 --output=- | tr -d '\r' | tail -n 1 | cut -d, -f1)
-for value in first last from to limit limit_most find_from find_to max_last; do
+for value in first last from to limit limit_most min_stat max_stat find_from find_to max_last; do
   check "the program's $value is a number (${!value})" bash -c "[[ '${!value}' =~ ^-?[0-9]+\$ ]]"
 done
 
@@ -280,6 +281,7 @@ filled() {  # the program's numbers in place of @first@ and the like
   local text=$1
   text=${text//@first@/$first} text=${text//@last@/$last}
   text=${text//@from@/$from} text=${text//@to@/$to} text=${text//@limit@/$limit}
+  text=${text//@min_stat@/$min_stat} text=${text//@max_stat@/$max_stat}
   text=${text//@limit_most@/$limit_most} text=${text//@ja_limit_most@/$(ja "$limit_most")}
   text=${text//@find_from@/$find_from} text=${text//@find_to@/$find_to} text=${text//@max_last@/$max_last}
   text=${text//@ja_last@/$(ja "$last")} text=${text//@ja_to@/$(ja "$to")} text=${text//@ja_limit@/$(ja "$limit")}
@@ -312,6 +314,9 @@ README.md^| `--lineup=T[,T…]` |^by number 0 to 51
 README.md^`--limit=N` (N of^`--limit=N` (N of 1 or more)
 README.md^Every TEXT is read as the form reads^at most 16 digits
 README.md^Make the range longer^(the search window starts at @from@ to @to@)
+README.md^| 個体値 以上, 以下 |^| @min_stat@ and @max_stat@ |
+README.md^The window's range starts at^starts at @from@ to @to@; `quillmarsh-cli find` without `--from` and `--to` searches @find_from@ to @find_to@.
+README.md^the last is cut to^a larger one lists up to @max_last@
 README.ja.md^| 「消費数:」 | リストにする^最後は@ja_max_last@までで
 README.ja.md^| 「消費数」 | @first@～^| 「消費数」 | @first@～@ja_last@ |
 README.ja.md^行が足りないとき^消費数は@first@～@ja_last@
@@ -329,9 +334,14 @@ README.ja.md^| `--lineup=T[,T…]` |^番号0～51
 README.ja.md^| `--limit=N` |^（1以上）
 README.ja.md^| `--seed=TEXT` |^16桁までで、17桁以上はエラー
 README.ja.md^範囲が狭すぎないか^初期値は@ja_to@です
+README.ja.md^| 「個体値」の「以上」「以下」 |^| 「以上」は@min_stat@、「以下」は@max_stat@ |
+README.ja.md^探す範囲の初期値は^検索ウィンドウでは@from@～@ja_to@です。コマンドラインの `quillmarsh-cli find` では、`--from` と `--to` を省略すると@find_from@～@ja_find_to@になります。
+README.ja.md^| 「消費数:」 | リストにする^それより大きい数を入れても@ja_max_last@までのリストになります
 packaging/README.txt^・「消費数:」^初期値は@first@～@ja_last@。最後は@ja_max_last@まで
 packaging/README.txt^消費数の範囲（初期値は^（初期値は@from@～@ja_to@）
 packaging/README.txt^「最大件数」（初期値は^「最大件数」（初期値は@ja_limit@）
+packaging/README.txt^探す範囲は --from と --to で^（省略すると@find_from@～@ja_find_to@）
+packaging/README-en.txt^quillmarsh-cli find does the same over^(at start @find_from@ to @find_to@)
 packaging/README-en.txt^The window's 検索… button^(at start @from@ to @to@), 最大件数 (the most rows to keep, at start @limit@;
 packaging/README-en.txt^最大件数^1 to @limit_most@
 packaging/README.txt^「最大件数」^1～@ja_limit_most@

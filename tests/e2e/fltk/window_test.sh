@@ -142,10 +142,11 @@ press_list() {  # button id name, file name
 }
 
 # Compares a list the window wrote with the one the cli writes for the same form.
+# The command line runs in $root/cli, or in $cli_folder when it is set (its own yasei.txt).
 expect_same_list() {  # folder, file, cli list name, cli options...
     local folder=$1 file=$2 list=$3
     shift 3
-    (cd "$root/cli" && LC_ALL=C "$cli" "$list" "$@" --output="$root/expected/$file" >/dev/null) ||
+    (cd "${cli_folder:-$root/cli}" && LC_ALL=C "$cli" "$list" "$@" --output="$root/expected/$file" >/dev/null) ||
         die "quillmarsh-cli $list $* failed"
     if cmp -s "$folder/$file" "$root/expected/$file"; then
         echo "ok: $file as quillmarsh-cli $list $*"
@@ -274,6 +275,11 @@ expect_same_list "$root/typed" yaseilist.txt wild "${tabbed[@]}" --metamon --fin
 click kawarazu_box_id
 click final_only_box_id
 press_list egg_button_id egglist.txt
+expect_same_list "$root/typed" egglist.txt egg "${tabbed[@]}" --metamon --kawarazu --id-correction
+# As a player fills it for the picture: a seed of 16 digits, identifiers of 5.
+fill_edit seed_edit_id 1A2B3C4D5E6F7081
+press_list egg_button_id egglist.txt
+tabbed[0]=--seed=1A2B3C4D5E6F7081
 expect_same_list "$root/typed" egglist.txt egg "${tabbed[@]}" --metamon --kawarazu --id-correction
 screenshot linux-window "$window"
 
@@ -443,13 +449,22 @@ fi
 # ---- The desktop opens a list in a real viewer ----
 
 # xdg-open as the desktop has it, set up to open text in l3afpad, which shows the wild list
-# of a yasei.txt saved in UTF-8 as Japanese.
+# of the yasei.txt the packages hold as Japanese, in a font that has Japanese and the
+# digits alike (of the fonts the guide installs), so that every digit has one size.
 if command -v l3afpad >/dev/null; then
     folder=$root/desktop
-    mkdir -p "$folder" "$root/xdg-config"
+    mkdir -p "$folder" "$root/xdg-config/fontconfig" "$root/desktop-cli"
     printf '[Default Applications]\ntext/plain=l3afpad.desktop\n' >"$root/xdg-config/mimeapps.list"
+    cat >"$root/xdg-config/fontconfig/fonts.conf" <<'FONTS'
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig>
+  <alias binding="strong"><family>monospace</family><prefer><family>IPAGothic</family></prefer></alias>
+</fontconfig>
+FONTS
     printf '0123456789ABCDEF\n0\n' >"$folder/config.txt"
-    save_slot_names utf-8 "$folder/yasei.txt"
+    cp "$here/../../../packaging/yasei.txt" "$folder/yasei.txt"
+    cp "$folder/yasei.txt" "$root/desktop-cli/yasei.txt"
     XDG_CONFIG_HOME=$root/xdg-config start_app "$folder" "$PATH" ja_JP.UTF-8
     fill_edit last_edit_id 40
     click wild_button_id
@@ -472,7 +487,8 @@ if command -v l3afpad >/dev/null; then
     else
         fail "no viewer showed yaseilist.txt"
     fi
-    expect_same_list "$folder" yaseilist.txt wild --seed=0123456789ABCDEF --offset=0 --last=40 --encoding=utf-8
+    cli_folder=$root/desktop-cli expect_same_list "$folder" yaseilist.txt wild --seed=0123456789ABCDEF --offset=0 --last=40 \
+        --encoding=utf-8
     close_and_expect_exit_zero
     if [[ -n ${viewer_pid:-} ]]; then kill "$viewer_pid" 2>/dev/null || true; fi
 else
