@@ -136,15 +136,17 @@ texts_of() {
 search_texts() { texts_of "$search_class"; }
 main_texts() { texts_of "$(described class)"; }
 
+# The opens expected so far, counted from the start: a click may be answered before its
+# expectation is read.
 opened_count() { wc -l <"$opened_log"; }
 expected_opened=0
 has_opened() { (($(opened_count) >= expected_opened)); }
 expect_opened() {
-    expected_opened=$(($(opened_count) + 1))
+    expected_opened=$((expected_opened + 1))
     poll has_opened || die "nothing was opened for $1"
-    local last
-    last=$(tail -n 1 "$opened_log")
-    [[ $last == "$1" ]] || fail "opened '$last', not $1"
+    local opened
+    opened=$(sed -n "${expected_opened}p" "$opened_log")
+    [[ $opened == "$1" ]] || fail "opened '$opened', not $1"
 }
 
 expect_same_list() {  # file, cli words...

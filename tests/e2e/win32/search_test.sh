@@ -161,15 +161,17 @@ choose() {
     for ((; count > 0; count--)); do keys "$step"; done
 }
 
+# The opens expected so far, counted from the start: a click may be answered before its
+# expectation is read.
 opened_count() { wc -l <"$open_log"; }
 expected_opened=0
 has_opened() { (($(opened_count) >= expected_opened)); }
 expect_opened() {
-    expected_opened=$(($(opened_count) + 1))
+    expected_opened=$((expected_opened + 1))
     poll has_opened || die "nothing was opened for $1"
-    local last
-    last=$(tail -n 1 "$open_log" | tr -d '\r' | sed -e 's/^[Zz]://' -e 's|\\|/|g')
-    [[ $last == "$run/$1" ]] || fail "opened '$last', not $run/$1"
+    local opened
+    opened=$(sed -n "${expected_opened}p" "$open_log" | tr -d '\r' | sed -e 's/^[Zz]://' -e 's|\\|/|g')
+    [[ $opened == "$run/$1" ]] || fail "opened '$opened', not $run/$1"
 }
 
 expect_same_list() {  # file, cli words...
