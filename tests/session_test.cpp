@@ -33,22 +33,8 @@
 namespace quillmarsh {
 namespace {
 
-int list_item(std::string_view list_name) {
-    for (std::size_t i = 0; i < list_kind_count; ++i)
-        if (list_name == list_kinds[i].name) return static_cast<int>(i);
-    return -1;
-}
-
-FormReading form_request(bool final_only = false) {
-    FormReading form;
-    ListRequest& request = form.request;
-    request = testing::example_request(0x0123456789ABCDEF, 3, 0, 1000);
-    request.omote_id = 12345;
-    request.ura_id = 54321;
-    request.final_only = final_only;
-    form.typed_last = request.last;
-    return form;
-}
+using testing::form_request;
+using testing::list_item;
 
 TEST(SearchFileName, IsTheListsNameWithKensakuBeforeItsExtension) {
     EXPECT_EQ(search_file_name("domelist.txt"), "domelist_kensaku.txt");
