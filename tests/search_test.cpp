@@ -692,6 +692,8 @@ TEST(SearchStatus, BreaksLinesAsJapaneseBreaks) {
         {"あいう、えおかき", "あいう、\nえおかき"},     // after 、 rather than within a word
         {"a、いうえおかき", "a、いうえ\nおかき"},       // unless that leaves the line less than a third full
         {"あいうえおかきくけこさしす", "あいうえお\nかきくけこ\nさしす"},
+        {"あ「koteilist.txt」", "あ\n「koteilist.txt」"},          // no line ends with 「
+        {"あいう、えkoteilist.txt」", "あいう、\nえ\nkoteilist.txt」"},  // nor inside a two-byte character
     };
     for (const auto& c : cases)
         EXPECT_EQ(wrapped_text(c.text, width), c.lines) << cp932_to_utf8(c.text) << " as " << cp932_to_utf8(wrapped_text(c.text, width));
