@@ -135,7 +135,7 @@ Message refused_text(const FieldRefusal& refusal, bool from_option) {
     const std::string subject =
         from_option ? std::string(option.name) : "config.txt line " + line + " (" + std::string(option.english) + ")";
     const std::string character = japanese_text(number.character);
-    const std::string most = std::to_string(rule.most_digits), digits = std::to_string(number.digits);
+    const std::string most = std::to_string(rule.most), length = std::to_string(number.length);
     const std::string_view japanese_digits = words_of(hexadecimal ? Words::hexadecimal_digits : Words::decimal_digits);
     std::string english;
     switch (number.problem) {
@@ -145,19 +145,22 @@ Message refused_text(const FieldRefusal& refusal, bool from_option) {
             break;
         case NumberProblem::space_inside: english = subject + " has a space inside its number: type its digits together"; break;
         case NumberProblem::misplaced_mark: english = subject + ": '" + character + "' goes once, before the digits"; break;
-        case NumberProblem::too_many_digits:
-            english = subject + " takes at most " + most + (hexadecimal ? " hexadecimal" : "") + " digits, not " + digits;
+        case NumberProblem::too_many_digits: {
+            const char* what = rule.sign_counts ? " characters, a sign included" : hexadecimal ? " hexadecimal digits" : " digits";
+            english = subject + " takes at most " + most + what + ", not " + length;
             break;
+        }
     }
     if (!from_option)  // the window's words, where config.txt put the text
         return {english, japanese_text(say(Words::cli_config_line, {{"line", line}}) +
                                        unreadable_number_words(field_words(refusal.field), number, rule))};
     const std::string what_to_type = japanese_text(japanese_digits);
     const Gaps gaps = {{"option", option.name}, {"character", character}, {"digits", what_to_type},
-                       {"most", most}, {"count", digits}};
+                       {"most", most}, {"count", length}};
     const Words words = number.problem == NumberProblem::foreign_character ? Words::cli_typed_character_unusable
                         : number.problem == NumberProblem::space_inside   ? Words::cli_typed_space_inside
                         : number.problem == NumberProblem::misplaced_mark ? Words::cli_typed_mark_misplaced
+                        : rule.sign_counts                                ? Words::cli_typed_too_many_characters
                                                                           : Words::cli_typed_too_many_digits;
     return {english, japanese(words, gaps)};
 }

@@ -312,7 +312,7 @@ TEST(PressNote, FitsTheLineUnderTheButtons) {
     const auto note_of = [](FormTexts texts) { return press_note(make_list_request(texts, FormTicks{})); };
     const std::string notes[] = {
         note_of({"１２３Ｇ", "", "", "", "", ""}),   note_of({"", "", "１ｘ", "", "", ""}),  note_of({"", "", "", "", "", "1 2"}),
-        note_of({"０ｘ０ｘ１", "", "", "", "", ""}), note_of({"", "", "", "123456789", "", ""}),
+        note_of({"０ｘ０ｘ１", "", "", "", "", ""}), note_of({"", "", "", "－１２３４５６７８", "", ""}),
         note_of({"", "", "2000", "", "", ""}),      note_of({"", "", "", "20000", "", ""}),
     };
     for (const std::string& note : notes) {
@@ -340,7 +340,10 @@ TEST_F(ListCommand_, APressSaysWhatItCouldNotTakeAsTyped) {
         {seed_edit_id, "1A2B3C4D5E6F708192", "初期seedは16桁までです。", false},
         {seed_edit_id, "0123 4567", "初期seedの数字の間に空白があります。空白を消してください。", false},
         {seed_edit_id, "0x0x123", "初期seedの「0x」は、数字の前に1つだけ付けられます。", false},
-        {offset_edit_id, "123456789", "オフセットは8桁までです。", false},
+        {offset_edit_id, "123456789", "オフセットは符号も含めて8文字までです。「9」から後を消してください。", false},
+        {offset_edit_id, "-12345678", "オフセットは符号も含めて8文字までです。「8」から後を消してください。", false},
+        {ura_id_edit_id, "  ＋１２３４５６７８ ", "裏IDは符号も含めて8文字までです。「８」から後を消してください。", false},
+        {offset_edit_id, " -1234567 ", "", true},
         {first_edit_id, "1,000", "消費数の最初に使えない文字「,」があります。0～9だけを入れてください。", false},
         {omote_id_edit_id, "７７７ｘ", "表IDに使えない文字「ｘ」があります。0～9だけを入れてください。", false},
         {last_edit_id, "20000", "リストは消費数9,990までです。その先は「検索…」で探せます。", true},

@@ -423,7 +423,8 @@ TEST(SearchPlan, ATextOfTheMainWindowThatCannotBeReadIsItsProblem) {
     EXPECT_EQ(plan_for({"123G", "", "", "", "", ""}).problem,
               "初期seedに使えない文字「G」があります。0～9とA～Fだけを入れてください。");
     EXPECT_EQ(plan_for({"", "", "", "", "1 2", ""}).problem, "表IDの数字の間に空白があります。空白を消してください。");
-    EXPECT_EQ(plan_for({"", "123456789", "", "", "", ""}).problem, "オフセットは8桁までです。");
+    EXPECT_EQ(plan_for({"", "-12345678", "", "", "", ""}).problem,
+              "オフセットは符号も含めて8文字までです。「8」から後を消してください。");
     const SearchPlan beside_range = plan_for({"０ｘ１２３", "", "abc", "123456789", "７７７", ""});
     EXPECT_EQ(beside_range.problem, "");
     EXPECT_EQ(beside_range.request.initial_seed, 0x123u);

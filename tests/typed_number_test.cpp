@@ -20,7 +20,7 @@ struct TypedCase {
     std::uint64_t number;  // wrapped to 64 bits, when read
     NumberProblem problem;
     const char* character;  // of the refusal, as typed
-    std::size_t digits = 0;  // of a refusal for too many
+    std::size_t length = 0;  // of a refusal for too many: what the rule counts
 };
 
 constexpr NumberRule seed = seed_rule, count = form_count_rule, whole = whole_number_rule;
@@ -50,7 +50,8 @@ const TypedCase typed_cases[] = {
     {" 12", count, 12, read, ""},
     {"-5", count, minus(5), read, ""},
     {"99999999", count, 99999999, read, ""},
-    {"-99999999", count, minus(99999999), read, ""},
+    {"-9999999", count, minus(9999999), read, ""},
+    {"+9999999", count, 9999999, read, ""},
     {"00000012", count, 12, read, ""},
     // Blanks after the number, and before it however many.
     {"0123456789ABCDEF  ", seed, 0x0123456789ABCDEF, read, ""},
@@ -64,7 +65,7 @@ const TypedCase typed_cases[] = {
     {"－１", seed, minus(1), read, ""},
     {"＋ｆ", seed, 0xF, read, ""},
     {"７７７", count, 777, read, ""},
-    {"－１２３４５６７８", count, minus(12345678), read, ""},
+    {"－１２３４５６７", count, minus(1234567), read, ""},
     {"1２3", count, 123, read, ""},
     // Anything else is named, never passed over.
     {"12g4", seed, 0, foreign, "g"},
@@ -80,11 +81,11 @@ const TypedCase typed_cases[] = {
     {"1あ", count, 0, foreign, "あ"},
     {"12ー", count, 0, foreign, "ー"},
     {"1\x82", count, 0, foreign, "\x82"},  // a lead byte that ends the text
-    {"0123 4567 89AB CDEF", seed, 0, space, ""},
-    {"0x 12", seed, 0, space, ""},
-    {"- 5", count, 0, space, ""},
-    {"1 2", count, 0, space, ""},
-    {"１　２", count, 0, space, ""},
+    {"0123 4567 89AB CDEF", seed, 0, space, "4"},
+    {"0x 12", seed, 0, space, "1"},
+    {"- 5", count, 0, space, "5"},
+    {"1 2", count, 0, space, "2"},
+    {"１　２", count, 0, space, "２"},
     {"0x0x123", seed, 0, mark, "0x"},
     {"00x1", seed, 0, mark, "0x"},
     {"０ｘ０ｘ１", seed, 0, mark, "０ｘ"},
@@ -92,16 +93,22 @@ const TypedCase typed_cases[] = {
     {"--3", count, 0, mark, "-"},
     {"5-", count, 0, mark, "-"},
     {"5 +", count, 0, mark, "+"},
-    {"1A2B3C4D5E6F708192", seed, 0, too_many, "", 18},
-    {"0123456789ABCDEF0", seed, 0, too_many, "", 17},
-    {"0x0123456789ABCDEF0123", seed, 0, too_many, "", 20},
-    {"123456789", count, 0, too_many, "", 9},
-    {"543210000", count, 0, too_many, "", 9},
-    {"-000000001", count, 0, too_many, "", 9},
-    {"１２３４５６７８９", count, 0, too_many, "", 9},
+    // Too many: the seed's digits behind a sign and 0x; the other edits' characters, a sign
+    // one of them. The refusal names the first character past the limit.
+    {"1A2B3C4D5E6F708192", seed, 0, too_many, "9", 18},
+    {"0123456789ABCDEF0", seed, 0, too_many, "0", 17},
+    {"-0x0123456789ABCDEF0123", seed, 0, too_many, "0", 20},
+    {"123456789", count, 0, too_many, "9", 9},
+    {"543210000", count, 0, too_many, "0", 9},
+    {"-12345678", count, 0, too_many, "8", 9},
+    {"+12345678", count, 0, too_many, "8", 9},
+    {"-000000001", count, 0, too_many, "0", 10},
+    {"１２３４５６７８９", count, 0, too_many, "９", 9},
+    {"－１２３４５６７８", count, 0, too_many, "８", 9},
     // As many as 64 bits hold, for a number whose range is its limit.
     {"9223372036854775807", whole, 9223372036854775807u, read, ""},
-    {"12345678901234567890", whole, 0, too_many, "", 20},
+    {"12345678901234567890", whole, 0, too_many, "0", 20},
+    {"-9223372036854775808", whole, minus(9223372036854775808u), read, ""},
 };
 
 TEST(ReadTypedNumber, EachTextGivesItsNumberOrNamesWhatIsWrong) {
@@ -111,11 +118,11 @@ TEST(ReadTypedNumber, EachTextGivesItsNumberOrNamesWhatIsWrong) {
         EXPECT_EQ(number.problem, c.problem) << '"' << shown << '"';
         if (c.problem == read) {
             EXPECT_EQ(number.wrapped(), c.number) << '"' << shown << '"';
-        } else if (c.problem == foreign || c.problem == mark) {
+        } else {
             EXPECT_EQ(number.character, c.character) << '"' << shown << "\" " << cp932_to_utf8(number.character);
         }
         if (c.problem == too_many) {
-            EXPECT_EQ(number.digits, c.digits) << '"' << shown << '"';
+            EXPECT_EQ(number.length, c.length) << '"' << shown << '"';
         }
     }
 }

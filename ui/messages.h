@@ -43,6 +43,7 @@ enum class Words {
     typed_space_inside,
     typed_mark_misplaced,
     typed_too_many_digits,
+    typed_too_many_characters,
     field_seed,
     field_offset,
     field_first,
@@ -90,6 +91,7 @@ enum class Words {
     cli_typed_space_inside,
     cli_typed_mark_misplaced,
     cli_typed_too_many_digits,
+    cli_typed_too_many_characters,
     cli_config_line,
     cli_encoding_unknown,
     cli_count_out_of_range,
@@ -192,6 +194,8 @@ inline constexpr WordsText words_table[] = {
     {Words::typed_space_inside, WordsKind::sentence, "{field}の数字の間に空白があります。空白を消してください。"},
     {Words::typed_mark_misplaced, WordsKind::sentence, "{field}の「{character}」は、数字の前に1つだけ付けられます。"},
     {Words::typed_too_many_digits, WordsKind::sentence, "{field}は{most}桁までです。"},
+    {Words::typed_too_many_characters, WordsKind::sentence,
+     "{field}は符号も含めて{most}文字までです。「{character}」から後を消してください。"},
     {Words::field_seed, WordsKind::piece, "初期seed"},
     {Words::field_offset, WordsKind::piece, "オフセット"},
     {Words::field_first, WordsKind::piece, "消費数の最初"},
@@ -244,12 +248,12 @@ inline constexpr WordsText words_table[] = {
      "画面の入力欄（値は = のあとに書いても、次の引数にしてもかまいません）:\n"
      "  --seed=値         「初期seed」。16進数で16桁まで。0x を付けてもかまいません\n"
      "                    （既定は空で、0）\n"
-     "  --offset=値       「オフセット」。10進数で8桁まで（既定は空で、0）\n"
-     "  --first=値        「消費数」の最初。10進数で8桁まで（既定は0）\n"
-     "  --last=値         「消費数」の最後。10進数で8桁まで。リストは9,990まで\n"
-     "                    （既定は1,000）\n"
-     "  --omote-id=値     「表ID」。10進数で8桁まで（既定は空で、0）\n"
-     "  --ura-id=値       「裏ID」。10進数で8桁まで（既定は空で、0）\n"
+     "  --offset=値       「オフセット」（既定は空で、0）\n"
+     "  --first=値        「消費数」の最初（既定は0）\n"
+     "  --last=値         「消費数」の最後。リストは9,990まで（既定は1,000）\n"
+     "  --omote-id=値     「表ID」（既定は空で、0）\n"
+     "  --ura-id=値       「裏ID」（既定は空で、0）\n"
+     "  この5つは10進数で、符号も含めて8文字まで（-9,999,999～99,999,999）です。\n"
      "数は全角の数字で書いても、前後に空白があってもかまいません。数として読めない\n"
      "値は、どの文字がいけないかを示して、使い方の誤りになります。\n"
      "画面のボックス（--metamon でチェックが入り、--no-metamon で外れます）:\n"
@@ -310,6 +314,8 @@ inline constexpr WordsText words_table[] = {
     {Words::cli_typed_mark_misplaced, WordsKind::sentence,
      "{option} の「{character}」は、数字の前に1つだけ付けられます。"},
     {Words::cli_typed_too_many_digits, WordsKind::sentence, "{option} に書ける数字は{most}桁までです。{count}桁あります。"},
+    {Words::cli_typed_too_many_characters, WordsKind::sentence,
+     "{option} に書けるのは符号も含めて{most}文字までです。{count}文字あります。"},
     {Words::cli_config_line, WordsKind::piece, "config.txt の{line}行目："},
     {Words::cli_encoding_unknown, WordsKind::sentence,
      "--encoding には cp932 か utf-8 を指定してください。「{value}」は使えません。"},
