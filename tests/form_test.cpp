@@ -18,8 +18,8 @@ namespace {
 // The id the table of lists gives a list's button.
 int button_of(std::string_view list) { return find_list_kind(list)->button_id; }
 
-// The design's places; the list buttons are 120 pixels wide rather than its 100, so that
-// their texts of up to 96 pixels have room from the border.
+// The form's places as they have always been; the list buttons are 120 pixels wide rather
+// than 100, so that their texts of up to 96 pixels have room from the border.
 TEST(Form, ControlsInCreationOrderWithTheirIdsAndPlaces) {
     struct Expected {
         int id;
@@ -327,7 +327,7 @@ TEST(PressNote, FitsTheLineUnderTheButtons) {
 
 // A press says under the buttons what it could not take as typed: a text that cannot be
 // read writes and opens nothing; a range the list does not take as typed still writes the
-// list the design writes, and says how it was taken.
+// list it always wrote (up to 9990, or the header alone), and says how it was taken.
 TEST_F(ListCommand_, APressSaysWhatItCouldNotTakeAsTyped) {
     struct Case {
         int edit;

@@ -138,7 +138,7 @@ TEST(SearchForm, EveryChoiceHasItemsAndEveryOtherControlNone) {
         EXPECT_EQ(inherit_items[i].substr(0, 1), std::string_view(StatLabelTable[(i - 1) / 3], 1)) << i;
 }
 
-// The design's form keeps its fifteen controls; the added button takes a free place.
+// The form keeps its fifteen controls; the added button takes a free place.
 TEST(SearchForm, TheOpeningButtonFitsBesideTheFormsControls) {
     const ControlDescription& b = open_search_button;
     EXPECT_EQ(b.id, 205);

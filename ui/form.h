@@ -71,7 +71,7 @@ struct ControlDescription {
 
 // The list buttons are as wide as their widest text, 「タマゴリスト」 and 「配達員リスト」 (a
 // CP932 byte is 8 pixels at the form's 16-pixel font), with room on either side; the
-// rest of the form is where the design has it.
+// rest of the form keeps the places it has always had.
 inline constexpr int list_button_width = [] {
     std::size_t widest = 0;
     for (const ListKind& kind : list_kinds) widest = std::max(widest, std::string_view(kind.button_label).size());
