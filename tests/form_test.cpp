@@ -18,8 +18,8 @@ namespace {
 // The id the table of lists gives a list's button.
 int button_of(std::string_view list) { return find_list_kind(list)->button_id; }
 
-// The design's places; the list buttons are 120 pixels wide rather than its 100, so that
-// their texts of up to 96 pixels have room from the border.
+// The form's places as they have always been; the list buttons are 120 pixels wide rather
+// than 100, so that their texts of up to 96 pixels have room from the border.
 TEST(Form, ControlsInCreationOrderWithTheirIdsAndPlaces) {
     struct Expected {
         int id;
@@ -262,7 +262,7 @@ TEST(PressNote, FitsTheLineUnderTheButtons) {
     const auto note_of = [](FormTexts texts) { return press_note(make_list_request(texts, FormTicks{})); };
     const std::string notes[] = {
         note_of({"１２３Ｇ", "", "", "", "", ""}),   note_of({"", "", "１ｘ", "", "", ""}),  note_of({"", "", "", "", "", "1 2"}),
-        note_of({"０ｘ０ｘ１", "", "", "", "", ""}), note_of({"", "", "", "123456789", "", ""}),
+        note_of({"０ｘ０ｘ１", "", "", "", "", ""}), note_of({"", "", "", "－１２３４５６７８", "", ""}),
         note_of({"", "", "2000", "", "", ""}),      note_of({"", "", "", "20000", "", ""}),
     };
     for (const std::string& note : notes) {
