@@ -226,17 +226,26 @@ bool take_stats(std::string_view name, std::string_view value, std::array<int, s
     return good;
 }
 
+// A name typed that is none of `names`: the nearest of them, or, when none is near (or a
+// number was typed), what may be typed instead.
+Message unknown_name(std::string_view value, const std::vector<std::string_view>& names, std::string_view what,
+                     std::string_view what_to_type, Words unknown, Words nearest_words) {
+    const std::string typed = japanese_text(value);
+    const std::vector<std::string_view> nearest =
+        whole_number(value, 0, 0).whole ? std::vector<std::string_view>{} : nearest_names(value, names);
+    if (nearest.empty())
+        return {"unknown " + std::string(what) + " '" + typed + "': " + std::string(what_to_type),
+                japanese(unknown, {{"value", typed}})};
+    const Message choices = named_choices(nearest);
+    return {"there is no " + std::string(what) + " '" + typed + "': did you mean " + choices.english + "?",
+            japanese(nearest_words, {{"value", typed}, {"names", choices.japanese}})};
+}
+
 bool take_nature(std::string_view name, RowFilter& filter, Message& problem) {
     const int bit = nature_bit(name);
     if (bit < 0) {
-        const std::string typed = japanese_text(name);
-        const std::vector<std::string_view> nearest =
-            whole_number(name, 0, 0).whole ? std::vector<std::string_view>{} : nearest_names(name, nature_names());
-        const Message choices = named_choices(nearest);
-        problem = nearest.empty() ? Message{"unknown nature '" + typed + "': a name as the list writes it, or 0 to 24",
-                                            japanese(Words::cli_nature_unknown, {{"value", typed}})}
-                                  : Message{"there is no nature '" + typed + "': did you mean " + choices.english + "?",
-                                            japanese(Words::cli_nature_nearest, {{"value", typed}, {"names", choices.japanese}})};
+        problem = unknown_name(name, nature_names(), "nature", "a name as the list writes it, or 0 to 24",
+                               Words::cli_nature_unknown, Words::cli_nature_nearest);
         return false;
     }
     filter.natures |= std::uint32_t{1} << bit;
@@ -322,16 +331,9 @@ bool take_trainer(std::string_view value, RowFilter& filter, Message& problem) {
     for (int i = 0; i < trainer_count && trainer < 0 && !number.whole; ++i)
         if (names(value, TrainerTable[i])) trainer = i;
     if (trainer < 0) {
-        const std::string typed = japanese_text(value);
-        const std::vector<std::string_view> nearest =
-            number.whole ? std::vector<std::string_view>{}
-                         : nearest_names(value, std::vector<std::string_view>(std::begin(TrainerTable), std::end(TrainerTable)));
-        const Message choices = named_choices(nearest);
-        problem = nearest.empty()
-                      ? Message{"unknown trainer '" + typed + "': a name as the dome list writes it, or 0 to 51",
-                                japanese(Words::cli_trainer_unknown, {{"value", typed}})}
-                      : Message{"there is no trainer '" + typed + "': did you mean " + choices.english + "?",
-                                japanese(Words::cli_trainer_nearest, {{"value", typed}, {"names", choices.japanese}})};
+        problem = unknown_name(value, std::vector<std::string_view>(std::begin(TrainerTable), std::end(TrainerTable)),
+                               "trainer", "a name as the dome list writes it, or 0 to 51", Words::cli_trainer_unknown,
+                               Words::cli_trainer_nearest);
         return false;
     }
     if (filter.lineup_length == static_cast<int>(filter.lineup.size())) {
