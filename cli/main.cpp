@@ -507,15 +507,18 @@ std::optional<Message> written_note(const FormReading& reading, const FindOption
     return std::nullopt;
 }
 
-// "koteilist.txt: 12 rows", and where the limit ended the search: "koteilist.txt: 1 row (the
-// limit, at count 5123)"; a list to standard output is named so.
+// "koteilist_kensaku.txt: 12 rows", and where the limit ended the search and the next rows
+// begin: "koteilist_kensaku.txt: 1 row (the limit, at count 5123; the next rows from
+// --from=5124)"; a list to standard output is named so.
 std::string kept_text(const Voice& voice, const ListResult& result, bool to_standard_output) {
     const ListOutcome& list = result.list;
     const std::string rows = number_text(voice, list.rows);
     if (!voice.japanese) {
         std::string text = (to_standard_output ? std::string("standard output") : result.file_name) + ": " + rows +
                            (list.rows == 1 ? " row" : " rows");
-        if (list.limit_reached) text += " (the limit, at count " + std::to_string(list.limit_count) + ")";
+        if (list.limit_reached)
+            text += " (the limit, at count " + std::to_string(list.limit_count) + "; the next rows from --from=" +
+                    std::to_string(list.limit_count + 1) + ")";
         return text;
     }
     if (list.rows == 0)
@@ -524,7 +527,8 @@ std::string kept_text(const Voice& voice, const ListResult& result, bool to_stan
     std::string text = to_standard_output ? japanese(Words::cli_written_to_standard_output, {{"rows", rows}})
                                           : japanese(Words::cli_written, {{"rows", rows}, {"file", result.file_name}});
     if (list.limit_reached)
-        text += japanese(Words::cli_limit_reached, {{"at", japanese_number(list.limit_count)}});
+        text += japanese(Words::cli_limit_reached, {{"at", japanese_number(list.limit_count)},
+                                                    {"next", std::to_string(list.limit_count + 1)}});
     return text;
 }
 
@@ -746,7 +750,9 @@ int main(int argc, char** argv) {
                                    japanese(Words::cli_option_of_find, {{"option", find.given.front()}, {"command", command}})});
     }
 
-    const char* path = output ? output->c_str() : kind->file_name;
+    // A search never replaces the list it searches: its rows go to a file of their own.
+    const std::string own_file = find.find ? search_file_name(kind->file_name) : kind->file_name;
+    const char* path = output ? output->c_str() : own_file.c_str();
     SearchProgress progress;
     catch_interrupts(progress);
     const auto write = [&] {

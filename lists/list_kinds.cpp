@@ -2,6 +2,12 @@
 
 namespace quillmarsh {
 
+std::string search_file_name(std::string_view list_file_name) {
+    constexpr std::string_view extension = ".txt";
+    if (list_file_name.ends_with(extension)) list_file_name.remove_suffix(extension.size());
+    return std::string(list_file_name) + "_kensaku.txt";
+}
+
 ListResult write_list_command(const ListKind& kind, const ListRequest& request, SlotNameTable& slot_names,
                               const char* path, const RowFilter* filter, ListEncoding encoding,
                               SearchProgress* progress) {

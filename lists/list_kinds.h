@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -91,6 +92,10 @@ constexpr FieldSet shown_fields(const ListKind& kind, bool final_only) {
 constexpr bool list_shows(const ListKind& kind, bool final_only, FilterField field) {
     return holds_field(shown_fields(kind, final_only), field);
 }
+
+// Where a search of a list writes its rows, beside the list and sorted next to it in a
+// folder: the list's file name with _kensaku before its .txt (domelist_kensaku.txt).
+std::string search_file_name(std::string_view list_file_name);
 
 // One command: the list of `request` into `path`, only the rows that pass `filter` when
 // one is given. A list that names slots first loads yasei.txt into `slot_names`, the

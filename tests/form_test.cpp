@@ -133,56 +133,6 @@ TEST(Form, EachBoxReachesTheRequestAloneAndChangesItsList) {
     }
 }
 
-class ListCommand_ : public testing::InScratchFolder {};
-
-TEST_F(ListCommand_, EachListButtonWritesItsFileAndOpensIt) {
-    MemoryForm form;
-    SlotNameTable slot_names;
-    form.set_control_text(seed_edit_id, "0123456789ABCDEF");
-    form.set_control_text(last_edit_id, "3");
-    std::size_t opened = 0;
-    for (const ListKind& kind : list_kinds) {
-        const auto press = run_list_command(form, kind.button_id, slot_names);
-        ASSERT_TRUE(press.has_value() && press->result.has_value()) << kind.name;
-        EXPECT_TRUE(press->result->ok()) << kind.name;
-        EXPECT_EQ(press->note, "") << kind.name;
-        EXPECT_TRUE(std::filesystem::exists(kind.file_name)) << kind.name;
-        ASSERT_EQ(form.opened_files().size(), ++opened);
-        EXPECT_EQ(form.opened_files().back(), kind.file_name);
-    }
-    EXPECT_SAME_LIST(testing::read_file("haitatulist.txt"),
-                     testing::crlf_lines({"消費数,性格,H,A,B,C,D,S", "0,しんちょう,0,3,22,25,25,22", "1,のうてんき,3,22,25,25,22,22",
-                                          "2,おとなしい,22,25,25,22,22,2", "3,のうてんき,25,25,22,22,2,0"}));
-}
-
-TEST_F(ListCommand_, OtherIdsDoNothing) {
-    MemoryForm form;
-    SlotNameTable slot_names;
-    for (int id : {0, 1, 2, 100, 102, 199, 205, 300, 303}) EXPECT_FALSE(run_list_command(form, id, slot_names).has_value()) << id;
-    EXPECT_TRUE(form.opened_files().empty());
-    EXPECT_TRUE(std::filesystem::is_empty("."));
-}
-
-TEST_F(ListCommand_, AFileThatCannotBeWrittenIsNeverOpened) {
-    std::filesystem::create_directory("koteilist.txt");
-    MemoryForm form;
-    SlotNameTable slot_names;
-    const auto press = run_list_command(form, button_of("fixed"), slot_names);
-    ASSERT_TRUE(press.has_value() && press->result.has_value());
-    const auto& result = press->result;
-    EXPECT_FALSE(result->ok());
-    EXPECT_TRUE(form.opened_files().empty());
-    EXPECT_FALSE(result->file.previous_kept);
-    // Windows' own code, when the list has one, is the reason the window gives, with its number.
-    const auto reason = [](int error, std::uint32_t windows_error) {
-        if (windows_error == 32) return SystemWords{32, "別のプロセスが使用中です。"};
-        return SystemWords{error, error == EPERM ? "Operation not permitted" : "理由"};
-    };
-    EXPECT_EQ(failure_message(*result, reason, button_label(button_of("fixed"))),
-              "「koteilist.txt」を書き込めませんでした。\n理由：理由\n「koteilist.txt」は作成されていません。\n"
-              "原因を取り除いてから、もう一度「固定リスト」を押してください。");
-}
-
 // What the box says of the list's file, of its new file and of the system's reason.
 TEST(FailureMessage, SaysWhatBecameOfTheListAndWhichButtonToPress) {
     const auto reason = [](int error, std::uint32_t windows_error) {
@@ -276,7 +226,7 @@ TEST(ButtonLabel, NamesTheMainWindowsButtonsOnly) {
     EXPECT_EQ(button_label(seed_edit_id), "");
 }
 
-TEST_F(ListCommand_, TheFormIsReadAsTheWindowHoldsIt) {
+TEST(ReadListRequest, TheFormIsReadAsTheWindowHoldsIt) {
     MemoryForm form;
     form.set_control_text(seed_edit_id, "0x0123456789ABCDEF");  // 16 digits after the prefix
     form.set_control_text(offset_edit_id, "１２３４５６７８");
@@ -323,42 +273,6 @@ TEST(PressNote, FitsTheLineUnderTheButtons) {
     for (const ControlDescription& c : form_controls) EXPECT_LE(c.y + c.height, form_note_line.y) << c.id;
     EXPECT_LE(form_note_line.x + form_note_line.width, 634);
     EXPECT_LE(form_note_line.y + form_note_line.height, 455);
-}
-
-// A press says under the buttons what it could not take as typed: a text that cannot be
-// read writes and opens nothing; a range the list does not take as typed still writes the
-// list the design writes, and says how it was taken.
-TEST_F(ListCommand_, APressSaysWhatItCouldNotTakeAsTyped) {
-    struct Case {
-        int edit;
-        const char* text;
-        const char* note;
-        bool written;
-    };
-    const Case cases[] = {
-        {seed_edit_id, "123G", "初期seedに使えない文字「G」があります。0～9とA～Fだけを入れてください。", false},
-        {seed_edit_id, "1A2B3C4D5E6F708192", "初期seedは16桁までです。", false},
-        {seed_edit_id, "0123 4567", "初期seedの数字の間に空白があります。空白を消してください。", false},
-        {seed_edit_id, "0x0x123", "初期seedの「0x」は、数字の前に1つだけ付けられます。", false},
-        {offset_edit_id, "123456789", "オフセットは8桁までです。", false},
-        {first_edit_id, "1,000", "消費数の最初に使えない文字「,」があります。0～9だけを入れてください。", false},
-        {omote_id_edit_id, "７７７ｘ", "表IDに使えない文字「ｘ」があります。0～9だけを入れてください。", false},
-        {last_edit_id, "20000", "リストは消費数9,990までです。その先は「検索…」で探せます。", true},
-        {first_edit_id, "2000", "「消費数」の範囲が逆になっています。左の数を右の数以下にしてください。", true},
-        {seed_edit_id, "０ｘ１２３", "", true},
-    };
-    for (const Case& c : cases) {
-        std::filesystem::remove("domelist.txt");
-        MemoryForm form;
-        SlotNameTable slot_names;
-        form.set_control_text(c.edit, c.text);
-        const auto press = run_list_command(form, button_of("dome"), slot_names);
-        ASSERT_TRUE(press.has_value());
-        EXPECT_EQ(press->note, c.note) << cp932_to_utf8(c.text) << ": " << cp932_to_utf8(press->note);
-        EXPECT_EQ(press->result.has_value(), c.written) << cp932_to_utf8(c.text);
-        EXPECT_EQ(std::filesystem::exists("domelist.txt"), c.written) << cp932_to_utf8(c.text);
-        EXPECT_EQ(form.opened_files().size(), c.written ? 1u : 0u) << cp932_to_utf8(c.text);
-    }
 }
 
 }  // namespace

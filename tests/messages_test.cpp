@@ -127,7 +127,8 @@ bool holds(const std::vector<std::string_view>& words, std::string_view word) {
 bool is_allowed_name(std::string_view word) {
     if (word.substr(0, 1) == "-" || word == "xdg-open" || word == "yasei.txt" || word == "config.txt") return true;
     for (const ListKind& kind : list_kinds)
-        if (word == kind.file_name || word == kind.name) return true;
+        if (word == kind.file_name || word == kind.name || word == search_file_name(kind.file_name)) return true;
+    if (word == "kensaku") return true;  // the help names the mark of a search file: _kensaku
     return std::find(std::begin(command_line_names), std::end(command_line_names), word) != std::end(command_line_names) ||
            is_in_a_label(word);
 }

@@ -99,7 +99,8 @@ TEST(SearchForm, TheNotesFitTheirLines) {
             ++checked;
         }
         if (c.id == search_note_id) {
-            EXPECT_GE(c.width, search_layout::label_width(search_busy_note));
+            for (Words note : {Words::busy_while_searching, Words::busy_while_writing, Words::next_rows_a_click_away})
+                EXPECT_GE(c.width, search_layout::label_width(words_of(note))) << static_cast<int>(note);
             ++checked;
         }
     }
@@ -191,7 +192,8 @@ TEST(SearchForm, EachListEnablesTheFiltersItShowsAndTheFormAllows) {
         for (const SearchControl& control : search_controls) {
             if (control.field && control.id != 0 && search_control_enabled(control, state)) enabled.insert(control.id);
             if (!control.field) {
-                EXPECT_EQ(search_control_enabled(control, state), control.id != search_stop_button_id) << control.id;
+                const bool idle_only = control.id != search_stop_button_id && control.id != search_continue_button_id;
+                EXPECT_EQ(search_control_enabled(control, state), idle_only) << control.id;
             }
         }
         EXPECT_EQ(enabled, c.enabled_filters) << c.list << " " << c.final_only << " " << c.kawarazu;
@@ -201,14 +203,24 @@ TEST(SearchForm, EachListEnablesTheFiltersItShowsAndTheFormAllows) {
 }
 
 // While a search runs the form shows what it searches: nothing takes input but 中止.
+// 続きを検索 takes input only after a search that stopped at 最大件数, while nothing runs.
 TEST(SearchForm, DuringASearchOnlyTheStopButtonTakesInput) {
     for (const ListKind& list : list_kinds)
         for (bool final_only : {false, true}) {
             const SearchWindowState idle{list.name, final_only, true, false};
             SearchWindowState running = idle;
             running.running = true;
+            SearchWindowState stopped_at_limit = idle;
+            stopped_at_limit.can_continue = true;
+            SearchWindowState running_page = stopped_at_limit;
+            running_page.running = true;
             for (const SearchControl& c : search_controls) {
                 const bool takes_input = c.kind != SearchControlKind::label && c.kind != SearchControlKind::progress;
+                if (c.id == search_continue_button_id) {
+                    EXPECT_FALSE(search_control_enabled(c, idle));
+                    EXPECT_TRUE(search_control_enabled(c, stopped_at_limit));
+                    EXPECT_FALSE(search_control_enabled(c, running_page));
+                }
                 if (c.id == search_stop_button_id) {
                     EXPECT_TRUE(search_control_enabled(c, running));
                     EXPECT_FALSE(search_control_enabled(c, idle));
@@ -345,14 +357,14 @@ TEST(SearchPlan, TheRangeAndLimitReplaceTheFormsCounts) {
     SearchSettings settings = initial_search_settings();
     settings.from = " -2147483648";
     settings.to = "+2147483647 ";
-    settings.limit = "123456789012";
+    settings.limit = "1000000";
     const FormReading reading = form_request(true);
     const ListRequest& form = reading.request;
     const SearchPlan plan = plan_search(settings, reading);
     ASSERT_EQ(plan.problem, "");
     EXPECT_EQ(plan.request.first, -2147483647 - 1);
     EXPECT_EQ(plan.request.last, 2147483647);
-    EXPECT_EQ(plan.filter.limit, 123456789012);
+    EXPECT_EQ(plan.filter.limit, 1000000);
     EXPECT_EQ(plan.request.initial_seed, form.initial_seed);
     EXPECT_EQ(plan.request.offset, form.offset);
     EXPECT_EQ(plan.request.omote_id, form.omote_id);
@@ -395,6 +407,10 @@ TEST(SearchPlan, SettingsThatCannotBeSearchedSaySo) {
         {"fixed", [](SearchSettings& s) { s.from = "10"s; s.to = "9"s; }, reversed},
         {"fixed", [](SearchSettings& s) { s.from = "9"s; s.to = "9"s; }, ""},
         {"fixed", [](SearchSettings& s) { s.limit = "0"s; }, limit},
+        {"fixed", [](SearchSettings& s) { s.limit = "1000001"s; }, limit},
+        {"fixed", [](SearchSettings& s) { s.limit = "2147483648"s; }, limit},
+        {"fixed", [](SearchSettings& s) { s.limit = " 1000000"s; }, ""},
+        {"fixed", [](SearchSettings& s) { s.limit = "1"s; }, ""},
         {"fixed", [](SearchSettings& s) { s.limit = ""s; }, limit},
         {"delivery", [](SearchSettings& s) { s.min_stats[5] = "32"s; }, stats},
         {"delivery", [](SearchSettings& s) { s.max_stats[0] = "-1"s; }, stats},
@@ -603,8 +619,8 @@ TEST(SearchStatus, SaysWhatWasKeptOverWhichCounts) {
     const Case cases[] = {
         {result("koteilist.txt", 0, 12), "12件を「koteilist.txt」に書き込みました（消費数-5～10,000,000）。",
          SearchEnding::open, 1.0},
-        {result("egglist.txt", 0, 1000, 5123), "「最大件数」の1,000件を「egglist.txt」に書き込みました（消費数-5～5,123）。",
-         SearchEnding::open, 1.0},
+        {result("egglist_kensaku.txt", 0, 1000, 5123),
+         "「最大件数」の1,000件に達したので、消費数-5から探して5,123で止めました。", SearchEnding::open, 1.0},
         {result("domelist.txt", 0, 0), "条件に合う行はありませんでした。「domelist.txt」は見出しだけです。",
          SearchEnding::status_only, 1.0},
         {result("yaseilist.txt", ECANCELED, 40, 0, true), "検索を中止しました。「yaseilist.txt」は前の内容のままです。",
@@ -628,9 +644,9 @@ TEST(SearchStatus, SaysWhatWasKeptOverWhichCounts) {
     EXPECT_EQ(running_status(1.0, 1234567), "検索中…100%（1,234,567件）");
 }
 
-// What the status says fits its lines, with the longest list name, a wide range and
-// 最大件数, and so do the notes under it and beside 変わらず, at the width the layout gives
-// a text.
+// What the status says fits its lines, with the longest search file's name, a wide range
+// and the most 最大件数 takes, and so do the notes under it and beside 変わらず, at the
+// width the layout gives a text.
 TEST(SearchStatus, EverySentenceFitsItsLine) {
     const auto width_of = [](int id) {
         for (const SearchControl& c : search_controls)
@@ -640,13 +656,13 @@ TEST(SearchStatus, EverySentenceFitsItsLine) {
     SearchPlan plan;
     plan.request.first = -1000;
     plan.request.last = 10000000;
-    ListResult ended{"haitatulist.txt", 0, {0, 1000, true, 9999999}};
-    ListResult failed{"haitatulist.txt", EACCES};
+    ListResult ended{"haitatulist_kensaku.txt", 0, {0, 1000000, true, 9999999}};
+    ListResult failed{"haitatulist_kensaku.txt", EACCES};
     failed.file.written_through = true;
-    ListResult stopped{"haitatulist.txt", ECANCELED};
+    ListResult stopped{"haitatulist_kensaku.txt", ECANCELED};
     stopped.file.written_through = true;
-    ListResult empty{"haitatulist.txt"};
-    ListResult found{"haitatulist.txt", 0, {0, 1000}};
+    ListResult empty{"haitatulist_kensaku.txt"};
+    ListResult found{"haitatulist_kensaku.txt", 0, {0, 1000000}};
     SearchPlan star_plan = plan;
     star_plan.filter.star = true;
     const std::string lines[] = {
@@ -655,6 +671,7 @@ TEST(SearchStatus, EverySentenceFitsItsLine) {
         std::string(words_of(Words::stat_not_in_range)),            std::string(words_of(Words::lineup_with_gap)),
         std::string(words_of(Words::count_not_whole)),              std::string(words_of(Words::counts_reversed)),
         std::string(words_of(Words::limit_not_whole)),              std::string(search_busy_note),
+        say(Words::list_stopped, {{"button", "配達員リスト"}, {"list", what_became_of(failed)}}),
         plan_search(initial_search_settings(), make_list_request({"ＧＨ", "", "", "", "", ""}, {})).problem,
         plan_search(initial_search_settings(), make_list_request({"０ｘ０ｘ１", "", "", "", "", ""}, {})).problem,
         plan_search(initial_search_settings(), make_list_request({"", "", "", "", "", "1 2"}, {})).problem,
@@ -692,6 +709,8 @@ TEST(SearchStatus, BreaksLinesAsJapaneseBreaks) {
         {"あいう、えおかき", "あいう、\nえおかき"},     // after 、 rather than within a word
         {"a、いうえおかき", "a、いうえ\nおかき"},       // unless that leaves the line less than a third full
         {"あいうえおかきくけこさしす", "あいうえお\nかきくけこ\nさしす"},
+        {"あ「koteilist.txt」", "あ\n「koteilist.txt」"},             // a line never ends with 「
+        {"あいう、えkoteilist.txt」", "あいう、\nえ\nkoteilist.txt」"},  // nor breaks inside a character
     };
     for (const auto& c : cases)
         EXPECT_EQ(wrapped_text(c.text, width), c.lines) << cp932_to_utf8(c.text) << " as " << cp932_to_utf8(wrapped_text(c.text, width));
@@ -769,212 +788,6 @@ TEST(SearchWindowPlace, BesideTheMainWindowWhereThereIsRoomElseOffItsButtons) {
     // The buttons: the five list buttons and 検索….
     const ScreenRect area = form_buttons_area();
     EXPECT_EQ(std::tie(area.left, area.top, area.right, area.bottom), std::make_tuple(200, 310, 520, 420));
-}
-
-// ---- The job ----
-
-class SearchJobTest : public testing::InScratchFolder {
-protected:
-    void SetUp() override {
-        InScratchFolder::SetUp();
-        guard_.emplace(folder_);
-    }
-    void TearDown() override {
-        guard_.reset();
-        InScratchFolder::TearDown();
-    }
-
-private:
-    std::optional<testing::FolderSizeGuard> guard_;
-};
-
-// Every row of the dome list over every count: hundreds of gigabytes, which no machine
-// writes soon, however fast the search. The tests stop it within moments of its start.
-SearchPlan long_search() {
-    SearchSettings settings = initial_search_settings();
-    settings.list = list_item("dome");
-    settings.from = "0";
-    settings.to = "2147483647";
-    settings.limit = "999999999999";
-    SearchPlan plan = plan_search(settings, form_request());
-    EXPECT_EQ(plan.problem, "");
-    return plan;
-}
-
-ListResult wait_for(SearchJob& job) {
-    if (!testing::wait_until([&] { return job.finished(); }, "end of the search")) job.stop();
-    return job.collect();
-}
-
-// The job writes the list's own file: the bytes of the list command with the same filter,
-// the wild list's names read from yasei.txt.
-TEST_F(SearchJobTest, WritesTheListsOwnFileAsTheListCommandDoes) {
-    testing::write_file("yasei.txt", "\x83\x7B\x83\x62\x83\x7B\r\nB\r\nC\r\nD\r\nE\r\nF\r\nG\r\nH\r\nI\r\nJ\r\nK\r\nL\r\n");
-    for (const ListKind& list : list_kinds) {
-        SearchSettings settings = initial_search_settings();
-        settings.list = list_item(list.name);
-        settings.to = "300000";
-        settings.limit = "40";
-        settings.natures = 1u << 3 | 1u << 7;
-        settings.lineup = {9, 0, 0, 0, 0, 0};
-        const SearchPlan plan = plan_search(settings, form_request());
-        ASSERT_EQ(plan.problem, "");
-        SearchJob job;
-        SlotNameTable run_names;  // the run's, before the job reads yasei.txt
-        job.start(plan, run_names);
-        EXPECT_TRUE(job.running());
-        const ListResult result = wait_for(job);
-        EXPECT_FALSE(job.running());
-        ASSERT_TRUE(result.ok()) << list.name << ": " << std::strerror(result.error);
-        EXPECT_STREQ(result.file_name, plan.kind->file_name);
-        EXPECT_EQ(result.list.rows, 40) << list.name;
-
-        SlotNameTable names;
-        const ListResult expected = write_list_command(*plan.kind, plan.request, names, "expected.txt", &plan.filter);
-        ASSERT_TRUE(expected.ok());
-        EXPECT_EQ(result.list.limit_count, expected.list.limit_count) << list.name;
-        const std::string bytes = testing::read_file(plan.kind->file_name);
-        EXPECT_SAME_LIST(bytes, testing::read_file("expected.txt"));
-        if (list.name == std::string_view("wild")) {
-            EXPECT_NE(bytes.find("\x83\x7B\x83\x62\x83\x7B"), std::string::npos);
-        }
-    }
-}
-
-// The progress bar is full at the end of every search: it counts positions, and a range
-// that starts below position 0 has fewer of them than counts. The form's offset is 3.
-TEST_F(SearchJobTest, AFinishedSearchHasSearchedItsWholeRange) {
-    struct Case {
-        const char* from;
-        const char* to;
-        std::int64_t positions;
-    };
-    const Case cases[] = {
-        {"0", "200000", 200001},
-        {"-100000", "200000", 200004},
-        {"-2147483648", "10", 14},
-        {"-3", "-3", 1},
-        {"-500", "-4", 0},
-    };
-    for (const Case& c : cases) {
-        SearchSettings settings = initial_search_settings();
-        settings.from = c.from;
-        settings.to = c.to;
-        settings.star = true;
-        SearchJob job;
-        job.start(plan_search(settings, form_request()), SlotNameTable{});
-        const ListResult result = wait_for(job);
-        ASSERT_TRUE(result.ok()) << c.from << " to " << c.to;
-        EXPECT_FALSE(result.list.limit_reached) << c.from << " to " << c.to;
-        EXPECT_EQ(job.progress().done.load(), c.positions) << c.from << " to " << c.to;
-        EXPECT_EQ(job.fraction(), 1.0) << c.from << " to " << c.to;
-        EXPECT_EQ(running_status(job.fraction(), job.rows()), "検索中…100%（" + japanese_number(result.list.rows) + "件）")
-            << c.from << " to " << c.to;
-    }
-}
-
-// As 中止 does: a second thread stops the search while the first polls it, as a window's
-// timer does. The list fails as stopped and leaves the previous one as it was.
-TEST_F(SearchJobTest, StoppedFromAnotherThreadItEndsAndLeavesThePreviousList) {
-    testing::write_file("domelist.txt", testing::older_list);
-    SearchJob job;
-    job.start(long_search(), SlotNameTable{});
-    std::thread cancel([&] {
-        testing::wait_until([&] { return job.progress().done.load(std::memory_order_relaxed) > 0; },
-                            "position searched");
-        job.stop();
-    });
-    double last_fraction = 0;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!job.finished()) {
-        ASSERT_LT(std::chrono::steady_clock::now(), until) << "the stopped search did not end";
-        const double fraction = job.fraction();
-        EXPECT_GE(fraction, last_fraction);
-        last_fraction = fraction;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    cancel.join();
-    const ListResult result = job.collect();
-    EXPECT_EQ(result.error, ECANCELED);
-    EXPECT_GT(job.fraction(), 0.0);
-    EXPECT_LT(job.fraction(), 1.0);
-    EXPECT_SAME_LIST(testing::read_file("domelist.txt"), testing::older_list);
-    EXPECT_EQ(testing::folder_names(), std::set<std::string>{"domelist.txt"});
-    EXPECT_EQ(ended_status(job.plan(), result),
-              "検索を中止しました。「domelist.txt」は前の内容のままです。");
-
-    // The job is free again: the next search starts afresh.
-    SearchSettings settings = initial_search_settings();
-    settings.to = "1000";
-    job.start(plan_search(settings, form_request()), SlotNameTable{});
-    EXPECT_TRUE(wait_for(job).ok());
-    EXPECT_TRUE(std::filesystem::exists("koteilist.txt"));
-}
-
-// A window that closes during a search stops it on the way out, its new file removed.
-TEST_F(SearchJobTest, ADestroyedJobStopsItsSearchAndRemovesItsNewFile) {
-    for (bool previous : {false, true}) {
-        if (previous) testing::write_file("domelist.txt", testing::older_list);
-        {
-            SearchJob job;
-            job.start(long_search(), SlotNameTable{});
-            ASSERT_TRUE(testing::has_bytes_soon(".domelist.txt.new")) << "the search never began its list";
-        }
-        EXPECT_EQ(testing::folder_names(), previous ? std::set<std::string>{"domelist.txt"} : std::set<std::string>{});
-        if (previous) {
-            EXPECT_SAME_LIST(testing::read_file("domelist.txt"), testing::older_list);
-        }
-    }
-}
-
-// Every list looks at the stop: one set before its first block writes nothing, and the
-// list there before stays as it was.
-TEST_F(SearchJobTest, EveryListStopsWhenAsked) {
-    for (const ListKind& kind : list_kinds) {
-        testing::write_file(kind.file_name, testing::older_list);
-        for (bool final_only : {false, true}) {
-            SearchProgress progress;
-            progress.stop = true;
-            ListRequest request = form_request(final_only).request;
-            request.last = 2000000;
-            RowFilter filter;
-            SlotNameTable names;
-            const ListResult result = write_list_command(kind, request, names, kind.file_name, &filter, ListEncoding::cp932, &progress);
-            EXPECT_EQ(result.error, ECANCELED) << kind.name << " " << final_only;
-            EXPECT_TRUE(result.file.previous_kept) << kind.name;
-            EXPECT_SAME_LIST(testing::read_file(kind.file_name), testing::older_list) << kind.name;
-        }
-    }
-    EXPECT_EQ(testing::folder_names().size(), std::size(list_kinds)) << "a new file is left";
-}
-
-// The rows found so far, as the status line shows them, grow with the list and end at
-// its count; a job started again counts from nothing.
-TEST_F(SearchJobTest, CountsTheRowsWrittenSoFar) {
-    SearchSettings settings = initial_search_settings();
-    settings.to = "2000000";
-    settings.limit = "999999";
-    SearchJob job;
-    job.start(plan_search(settings, form_request()), SlotNameTable{});
-    std::int64_t last = 0;
-    while (!job.finished()) {
-        const std::int64_t rows = job.rows();
-        EXPECT_GE(rows, last);
-        last = rows;
-        std::this_thread::yield();
-    }
-    const ListResult result = job.collect();
-    ASSERT_TRUE(result.ok());
-    EXPECT_GT(result.list.rows, 0);
-    EXPECT_EQ(job.rows(), result.list.rows);
-
-    settings.to = "5";
-    settings.star = true;
-    job.start(plan_search(settings, form_request()), SlotNameTable{});
-    const ListResult none = wait_for(job);
-    ASSERT_TRUE(none.ok());
-    EXPECT_EQ(none.list.rows, 0);
-    EXPECT_EQ(job.rows(), 0);
 }
 
 }  // namespace

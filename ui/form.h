@@ -1,6 +1,6 @@
 // The window front end. This header is the platform-neutral description of the form
-// that the Win32 and the FLTK builds both read; the logic beside it (list command,
-// start-up settings) touches a window only through MainWindow's five operations.
+// that the Win32 and the FLTK builds both read; the logic beside it touches a window only
+// through MainWindow's five operations and the SessionView of ui/session.h.
 #pragma once
 
 #include <algorithm>
@@ -22,6 +22,10 @@ inline constexpr const char* version = QUILLMARSH_VERSION;
 inline constexpr const char* window_title = "quillmarsh ver" QUILLMARSH_VERSION;
 inline constexpr int window_outer_width = 640;
 inline constexpr int window_outer_height = 480;
+// The client area of that outer window with a caption and a fixed frame, which the
+// controls are laid out in: 634 x 455, as the Win32 build measures it under Wine.
+inline constexpr int form_client_width = 634;
+inline constexpr int form_client_height = 455;
 
 enum ControlId : int {
     seed_edit_id = 100,

@@ -1,10 +1,9 @@
 #include "ui/main_window.h"
 
+#include <optional>
 #include <utility>
 
-#include "lists/list_kinds.h"
 #include "ui/form.h"
-#include "ui/form_notes.h"
 #include "ui/messages.h"
 
 namespace quillmarsh {
@@ -23,18 +22,6 @@ FormReading read_list_request(const MainWindow& window) {
     ticks.id_correction = window.is_ticked(id_correction_box_id);
     ticks.final_only = window.is_ticked(final_only_box_id);
     return make_list_request(texts, ticks);
-}
-
-std::optional<ListPress> run_list_command(MainWindow& window, int id, SlotNameTable& slot_names,
-                                          SearchProgress* progress, ListEncoding encoding) {
-    const ListKind* kind = list_kind_of_button(id);
-    if (kind == nullptr) return std::nullopt;
-    const FormReading reading = read_list_request(window);
-    ListPress press{press_note(reading), std::nullopt};
-    if (!reading.refusals.empty()) return press;
-    press.result = write_list_command(*kind, reading.request, slot_names, kind->file_name, nullptr, encoding, progress);
-    if (press.result->ok()) window.open_in_shell(press.result->file_name);
-    return press;
 }
 
 std::string_view button_label(int id) {

@@ -1,8 +1,8 @@
-// The list command as the window runs it, written against MainWindow's five operations.
+// The main window as the logic reads it, written against MainWindow's five operations, and
+// what its message boxes say. ui/session.h runs its list buttons.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,9 +13,9 @@
 
 namespace quillmarsh {
 
-// The main form as the logic reads and fills it, in Win32, FLTK or memory (the search
-// window meets its logic through ui/search.h). Texts are CP932 bytes, at most
-// form_text_bytes of them.
+// The main form as the logic reads and fills it, in Win32, FLTK or memory (a window shows
+// a running list or search through ui/session.h's SessionView). Texts are CP932 bytes, at
+// most form_text_bytes of them.
 class MainWindow {
 public:
     virtual ~MainWindow() = default;
@@ -29,21 +29,6 @@ public:
 
 FormReading read_list_request(const MainWindow& window);
 
-// A press of a list button: what the main window says under its buttons (empty: nothing),
-// and the list's result, when one was written.
-struct ListPress {
-    std::string note;
-    std::optional<ListResult> result;  // none when a text of the form cannot be read
-};
-
-// Writes the list of a button and hands the file to the shell; a file that could not be
-// written is never handed on, so a stale list is never shown as the new one, and a form
-// with a text that cannot be read writes nothing. The slot names are the program's, kept
-// for its whole run; `progress`, when given, can stop the list. Ids that are not list
-// buttons do nothing and give no press.
-std::optional<ListPress> run_list_command(MainWindow& window, int id, SlotNameTable& slot_names,
-                                          SearchProgress* progress = nullptr,
-                                          ListEncoding encoding = ListEncoding::cp932);
 
 // The text of a button of the main window, as a sentence names it; empty for any other id.
 std::string_view button_label(int id);

@@ -33,8 +33,11 @@ enum class Words {
     search_stopped_at_limit,
     search_stopped,
     search_failed,
+    list_stopped,
     // Under and beside the search window's controls.
     busy_while_searching,
+    busy_while_writing,
+    next_rows_a_click_away,
     kawarazu_needs_its_box,
     star_judged_for_ids_zero,
     // A number typed that cannot be read, under the main window's buttons and in the search
@@ -165,7 +168,7 @@ inline constexpr WordsText words_table[] = {
      "「消費数」には-2,147,483,648～2,147,483,647の整数を入れてください。"},
     {Words::counts_reversed, WordsKind::sentence,
      "「消費数」の範囲が逆になっています。左の数を右の数以下にしてください。"},
-    {Words::limit_not_whole, WordsKind::sentence, "「最大件数」には1以上の整数を入れてください。"},
+    {Words::limit_not_whole, WordsKind::sentence, "「最大件数」には1～1,000,000の整数を入れてください。"},
     {Words::stats_never_match, WordsKind::sentence,
      "「個体値」の{stat}を{least}以上、{most}以下にはできません。「以上」には「以下」以下の数を入れてください。"},
     {Words::inherited_never_match, WordsKind::sentence,
@@ -179,11 +182,14 @@ inline constexpr WordsText words_table[] = {
     {Words::search_found_nothing, WordsKind::sentence,
      "条件に合う行はありませんでした。「{file}」は見出しだけです。"},
     {Words::search_stopped_at_limit, WordsKind::sentence,
-     "「最大件数」の{rows}件を「{file}」に書き込みました（消費数{from}～{at}）。"},
+     "「最大件数」の{rows}件に達したので、消費数{from}から探して{at}で止めました。"},
     {Words::search_stopped, WordsKind::sentence, "検索を中止しました。{list}"},
     {Words::search_failed, WordsKind::sentence, "「{file}」を書き込めませんでした。{list}"},
+    {Words::list_stopped, WordsKind::sentence, "「{button}」を中止しました。{list}"},
     {Words::busy_while_searching, WordsKind::sentence,
      "検索中はリストを作れません。「中止」で止められます。"},
+    {Words::busy_while_writing, WordsKind::sentence, "リストを書き込んでいます。「中止」で止められます。"},
+    {Words::next_rows_a_click_away, WordsKind::sentence, "続きは「続きを検索」で探せます。"},
     {Words::kawarazu_needs_its_box, WordsKind::sentence, "メイン画面で「変わらず」にチェックすると選べます。"},
     {Words::star_judged_for_ids_zero, WordsKind::sentence,
      "★は表ID・裏IDが0の判定です。IDを入れてください。"},
@@ -237,8 +243,10 @@ inline constexpr WordsText words_table[] = {
      "                            [オプション]\n"
      "画面でリストのボタンを押したときと同じリストを1つ作り、ファイル名を表示します。\n"
      "find は、指定した条件のすべてに合う行だけを残して、同じリストを作ります。\n"
-     "探す範囲は消費数で自由に決められます。終わると、ファイル名と残った行数を\n"
-     "表示します。\n"
+     "探す範囲は消費数で自由に決められます。書き込むのはリストのファイルではなく、\n"
+     "その名前に _kensaku を付けた検索のファイル（koteilist.txt なら\n"
+     "koteilist_kensaku.txt）で、リストはそのまま残ります。終わると、ファイル名と\n"
+     "残った行数を表示します。\n"
      "リスト（画面のボタンと、作るファイル）:\n"
      "{lists}"
      "画面の入力欄（値は = のあとに書いても、次の引数にしてもかまいません）:\n"
@@ -283,14 +291,15 @@ inline constexpr WordsText words_table[] = {
      "                    遺伝する個体値にどれも入っている。H、A、B、C、D、S の\n"
      "                    どれかで、リストと同じく親を付けても書けます（H-先、S-後）。\n"
      "                    {inherit} で --final-only のときに使えます\n"
-     "  --limit=件数      条件に合う行をこの件数だけ残し、そこで止めます\n"
+     "  --limit=件数      条件に合う行をこの件数だけ残し、そこで止めます。続きを探す\n"
+     "                    --from= も表示します\n"
      "いくつも並べる値は「,」「、」「，」のどれで区切ってもかまいません。ない性格や\n"
      "トレーナーの名前には、近い名前を示します。どの行も合わない条件は、使い方の誤りに\n"
      "なります。同じオプションを2回指定すると、後のほうが使われます（--x と --no-x も\n"
      "同じです）。\n"
      "出力:\n"
-     "  --output=パス     決まったファイルではなく、このパスに書き込みます。- なら\n"
-     "                    標準出力です\n"
+     "  --output=パス     決まったファイル（find では検索のファイル）ではなく、この\n"
+     "                    パスに書き込みます。- なら標準出力です\n"
      "  --encoding=cp932|utf-8\n"
      "                    リストの文字コードです。既定は cp932 で、画面がコードページ\n"
      "                    932か、UTF-8ではないロケールで書くものと同じです\n"
@@ -373,7 +382,8 @@ inline constexpr WordsText words_table[] = {
     {Words::cli_found_nothing, WordsKind::sentence, "条件に合う行はありませんでした。{file} は見出しだけです。"},
     {Words::cli_found_nothing_on_standard_output, WordsKind::sentence,
      "条件に合う行はありませんでした。標準出力には見出しだけを書き込みました。"},
-    {Words::cli_limit_reached, WordsKind::sentence, "--limit の件数に達したので、消費数{at}で検索を止めました。"},
+    {Words::cli_limit_reached, WordsKind::sentence,
+     "--limit の件数に達したので、消費数{at}で検索を止めました。続きは --from={next} で探せます。"},
     {Words::cli_star_judged_for_ids_zero, WordsKind::sentence,
      "--omote-id と --ura-id が0のまま色違いを判定しました。自分のIDを指定してください。"},
     {Words::cli_list_ends_at_last_count, WordsKind::sentence, "リストは消費数{most}までです。その先は find で探せます。"},

@@ -15,7 +15,6 @@
 #include "lists/wild_list.h"
 #include "ui/form.h"
 #include "ui/form_notes.h"
-#include "ui/interrupts.h"
 #include "ui/main_window.h"
 #include "ui/messages.h"
 
@@ -176,7 +175,7 @@ SearchPlan plan_search(const SearchSettings& settings, const FormReading& form) 
         plan.problem = say(Words::counts_reversed);
         return plan;
     }
-    const auto limit = search_number(settings.limit, 1, std::numeric_limits<std::int64_t>::max(), Words::field_limit,
+    const auto limit = search_number(settings.limit, 1, search_limit_most, Words::field_limit,
                                      Words::limit_not_whole, plan.problem);
     if (!limit) return plan;
     plan.request.first = static_cast<std::int32_t>(*from);
@@ -198,6 +197,7 @@ bool search_field_usable(FilterField field, const SearchWindowState& state) {
 // While a search runs only 中止 takes input, and the labels stay as they were.
 bool search_control_enabled(const SearchControl& control, const SearchWindowState& state) {
     if (control.id == search_stop_button_id) return state.running;
+    if (control.id == search_continue_button_id) return !state.running && state.can_continue;
     if (state.running && control.kind != SearchControlKind::label && control.kind != SearchControlKind::progress)
         return false;
     return !control.field || search_field_usable(*control.field, state);
@@ -288,42 +288,6 @@ ScreenRect form_buttons_area() {
             area.bottom = std::max(area.bottom, c.y + c.height);
         }
     return area;
-}
-
-SearchJob::~SearchJob() {
-    if (!running()) return;
-    stop();
-    thread_.join();
-}
-
-void SearchJob::start(const SearchPlan& plan, const SlotNameTable& slot_names, ListEncoding encoding) {
-    plan_ = plan;
-    slot_names_ = slot_names;
-    encoding_ = encoding;
-    positions_ = position_count(row_positions(plan.request));
-    progress_.done.store(0, std::memory_order_relaxed);
-    progress_.rows.store(0, std::memory_order_relaxed);
-    progress_.stop.store(false, std::memory_order_relaxed);
-    finished_.store(false, std::memory_order_relaxed);
-    thread_ = std::thread([this] {
-        interrupts_reach_this_thread();  // a write blocked here returns at a signal
-        result_ = write_list_command(*plan_.kind, plan_.request, slot_names_, plan_.kind->file_name, &plan_.filter,
-                                     encoding_, &progress_);
-        finished_.store(true, std::memory_order_release);
-    });
-}
-
-// The caller started the job and writes the window's lists: a signal reaches it again.
-ListResult SearchJob::collect() {
-    thread_.join();
-    interrupts_reach_this_thread();
-    return result_;
-}
-
-double SearchJob::fraction() const {
-    if (positions_ == 0) return 1.0;
-    const std::int64_t done = progress_.done.load(std::memory_order_relaxed);
-    return std::min(1.0, static_cast<double>(done) / static_cast<double>(positions_));
 }
 
 std::string_view search_button_label(int id) {
@@ -421,7 +385,7 @@ std::string ended_status(const SearchPlan& plan, const ListResult& result) {
     if (!result.ok()) return say(Words::search_failed, {{"file", file}, {"list", what_became_of(result)}});
     if (result.list.limit_reached)
         return say(Words::search_stopped_at_limit,
-                   {{"rows", rows}, {"file", file}, {"from", from}, {"at", japanese_number(result.list.limit_count)}});
+                   {{"rows", rows}, {"from", from}, {"at", japanese_number(result.list.limit_count)}});
     const Words words = result.list.rows == 0 ? Words::search_found_nothing : Words::search_finished;
     return say(words, {{"rows", rows}, {"file", file}, {"from", from}, {"to", japanese_number(plan.request.last)}});
 }

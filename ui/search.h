@@ -1,16 +1,12 @@
 // The search window's logic without any window: the settings its controls hold, the
-// search they ask for, the job that writes it off the window's thread, and what the
-// window says about it. A window only starts the job, polls it from its own timer and
-// shows the end; the job only writes the list.
+// search they ask for, and what the window says about it. ui/session.h runs the search.
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
-#include <thread>
 
 #include "lists/list_kinds.h"
 #include "lists/row_filter.h"
@@ -43,6 +39,23 @@ void take_search_choice(SearchSettings& settings, int id, int item);
 // The settings of the window as it is created.
 SearchSettings initial_search_settings();
 
+// The settings a window's controls hold, each read by the window: `widgets` gives, by the
+// control's place in search_controls, an edit's text (CP932), a box's tick, a choice's item.
+template <class Widgets>
+SearchSettings read_search_settings(const Widgets& widgets) {
+    SearchSettings settings;
+    for (std::size_t i = 0; i < search_controls.size(); ++i) {
+        const int id = search_controls[i].id;
+        switch (search_controls[i].kind) {
+            case SearchControlKind::edit: take_search_text(settings, id, widgets.text(i)); break;
+            case SearchControlKind::check_box: take_search_tick(settings, id, widgets.ticked(i)); break;
+            case SearchControlKind::choice: take_search_choice(settings, id, widgets.item(i)); break;
+            default: break;
+        }
+    }
+    return settings;
+}
+
 // A search as the job runs it: the list, the main window's request over the search's
 // range, and a filter of only what the chosen list shows and the form allows.
 struct SearchPlan {
@@ -54,6 +67,8 @@ struct SearchPlan {
 
 // `form` is read from the main window as a list button reads it; a text of it that cannot
 // be read is the plan's problem, except the range, which the search takes from its own edits.
+// 最大件数 keeps a search's file to a size a viewer opens: at most search_limit_most rows.
+inline constexpr std::int64_t search_limit_most = 1000000;
 SearchPlan plan_search(const SearchSettings& settings, const FormReading& form);
 
 // What decides which controls of the search window take input.
@@ -61,7 +76,8 @@ struct SearchWindowState {
     std::string_view list;  // the list choice's, by its name in the table of lists
     bool final_only = false;  // the main window's boxes
     bool kawarazu = false;
-    bool running = false;  // a search is under way: the form shows what it searches
+    bool running = false;  // a list or a search is being written: the form shows what it searches
+    bool can_continue = false;  // the last search stopped at 最大件数: 続きを検索 goes on from there
 };
 
 // A filter the chosen list shows and the main window's boxes can make true: the egg list
@@ -73,37 +89,6 @@ std::string_view kawarazu_note(const SearchWindowState& state);
 
 // A slot box's text: its number and the name yasei.txt gives it, or its share of encounters.
 std::string slot_label(const SlotNameTable& names, int slot);
-
-// One search at a time, written on a thread of its own. The window keeps the job (and so
-// its SearchProgress, which a signal may stop) for the whole run.
-class SearchJob {
-public:
-    SearchJob() = default;
-    SearchJob(const SearchJob&) = delete;
-    SearchJob& operator=(const SearchJob&) = delete;
-    ~SearchJob();  // stops a running search and waits for it, so its new file is removed
-
-    // The slot names are the run's, copied: the window's thread may load them meanwhile.
-    void start(const SearchPlan& plan, const SlotNameTable& slot_names, ListEncoding encoding = ListEncoding::cp932);
-    bool running() const { return thread_.joinable(); }  // started, and not yet collected
-    bool finished() const { return finished_.load(std::memory_order_acquire); }
-    ListResult collect();  // once finished: the result, and the job is free again
-    void stop() { progress_.stop.store(true, std::memory_order_relaxed); }
-    double fraction() const;  // of the range's positions searched so far
-    std::int64_t rows() const { return progress_.rows.load(std::memory_order_relaxed); }  // written so far
-    const SearchPlan& plan() const { return plan_; }
-    SearchProgress& progress() { return progress_; }
-
-private:
-    SearchPlan plan_;
-    SlotNameTable slot_names_;
-    ListEncoding encoding_ = ListEncoding::cp932;
-    SearchProgress progress_;
-    std::int64_t positions_ = 0;
-    ListResult result_;
-    std::atomic<bool> finished_{false};
-    std::thread thread_;
-};
 
 // Type-ahead in a choice: the item that the characters typed so far (CP932) begin,
 // hiragana and katakana alike, letters in either case; searched from the one after
@@ -129,7 +114,8 @@ ScreenRect form_buttons_area();
 std::string_view search_button_label(int id);
 
 // What the status line says while a search runs, and once it ended: finished with its
-// rows, stopped at 最大件数, stopped by 中止, or failed, and then what became of the list.
+// rows, stopped at 最大件数 (where, and from where), stopped by 中止, or failed, and then
+// what became of the search's file.
 // A failure's reason is its message box's: the line has no room for the system's words.
 std::string running_status(double fraction, std::int64_t rows);
 std::string ended_status(const SearchPlan& plan, const ListResult& result);

@@ -34,8 +34,9 @@ enum SearchControlId : int {
     search_stop_button_id = 408,
     search_progress_id = 409,
     search_status_id = 410,
-    search_note_id = 411,           // under the status: why the list buttons are greyed; a search's note
+    search_note_id = 411,           // under the status: why the list buttons are greyed; where the next rows are; a search's note
     search_kawarazu_note_id = 412,  // beside 変わらず: why it cannot be ticked
+    search_continue_button_id = 413,  // 続きを検索: after a search that stopped at 最大件数
     search_ability_box_first = 420,     // 特性1, 特性2, 夢特性
     search_nature_box_first = 430,      // the 25 natures by number, then 変わらず
     search_slot_box_first = 460,        // slots 1 to 12
@@ -158,7 +159,7 @@ constexpr void lay_out(Add&& add) {
     x = 10;
     next(K::label, 0, "最大件数", label_width("最大件数"), 72);
     x = indent;
-    next(K::edit, search_limit_edit_id, "1000", text_width("999999999999") + 12, 72);
+    next(K::edit, search_limit_edit_id, "1000", text_width("1000000") + 12, 72);
 
     x = 10;
     next(K::check_box, search_star_box_id, "★ 色違い", box_width("★ 色違い"), 104, F::star);
@@ -219,12 +220,16 @@ constexpr void lay_out(Add&& add) {
     }
 
     panel = {};
-    put(K::push_button, search_start_button_id, "検索", 10, button_top, button_width("検索"), 30);
-    put(K::push_button, search_stop_button_id, "中止", 10 + button_width("検索") + 10, button_top,
-        button_width("中止"), 30);
+    x = 10;
+    const auto button = [&](int id, std::string_view text) {
+        put(K::push_button, id, text, x, button_top, button_width(text), 30);
+        x += button_width(text) + gap;
+    };
+    button(search_start_button_id, "検索");
+    button(search_continue_button_id, "続きを検索");
+    button(search_stop_button_id, "中止");
     // The bar and the status lines reach as far right as the widest control: set below.
-    constexpr int progress_left = 10 + button_width("検索") + button_width("中止") + 30;
-    put(K::progress, search_progress_id, "", progress_left, button_top + 3, 0, 24);
+    put(K::progress, search_progress_id, "", x + 2, button_top + 3, 0, 24);
     put(K::label, search_status_id, "", 10, status_top, 0, 20 * status_lines);
     put(K::label, search_note_id, "", 10, status_top + 20 * status_lines + 2, 0, 20);
 }
@@ -282,11 +287,11 @@ constexpr std::span<const std::string_view> choice_items(int id) {
     return {};
 }
 
-// What an edit takes: a count of the int32 range with its sign, a limit of any size a
-// player types, a stat of two digits.
+// What an edit takes: a count of the int32 range with its sign, a limit of up to seven
+// digits (a larger one is refused with its range), a stat of two digits.
 constexpr int search_edit_limit(int id) {
     if (id == search_from_edit_id || id == search_to_edit_id) return 11;
-    if (id == search_limit_edit_id) return 12;
+    if (id == search_limit_edit_id) return 7;
     return 2;
 }
 

@@ -139,15 +139,20 @@ check "the last of --x and --no-x wins" cmp -s <(list fixed --id-correction --no
 check "the last of --no-x and --x wins" cmp -s <(list egg --no-final-only --final-only --last=5) <(list egg --final-only --last=5)
 check "a cleared box differs from a ticked one" bash -c "! cmp -s <('$cli' egg --final-only --output=-) <('$cli' egg --output=-)"
 
-# find: the list's own file and rows, only those kept; the name and the count printed.
+# find: the list's rows, only those kept, in the list's search file beside it, the list
+# itself as it was; the name and the count printed.
 check "find without a filter is the plain list" cmp -s <(list find dome --seed=5 --from=-3 --to=9990) \
   <(list dome --seed=5 --first=-3 --last=9990)
 check "find reaches past 9990" test "$("$cli" find dome --from=9990 --to=10005 --output=- 2>/dev/null | wc -l)" -eq 17
+printf 'a list of the player\r\n' >koteilist.txt
 check "find prints the file and the rows kept" test "$("$cli" find fixed --star --seed=0123456789ABCDEF \
-  --omote-id=12345 --ura-id=54321)" = "koteilist.txt: 2 rows"
-check "find writes the list's own file" bash -c "iconv -f CP932 -t UTF-8 koteilist.txt | sed -n 2p | grep -qx $'228,てれや　　,○,EC10081B,★\\r'"
+  --omote-id=12345 --ura-id=54321)" = "koteilist_kensaku.txt: 2 rows"
+check "find writes the list's search file" bash -c "iconv -f CP932 -t UTF-8 koteilist_kensaku.txt | sed -n 2p | grep -qx $'228,てれや　　,○,EC10081B,★\\r'"
+check "find leaves the list as it was" test "$(cat koteilist.txt)" = $'a list of the player\r'
+check "--output= still names any file" bash -c "'$cli' find fixed --star --output=chosen.txt >/dev/null && test -s chosen.txt"
+rm -f koteilist.txt chosen.txt
 check "one row is a row" test "$("$cli" find fixed --star --seed=0123456789ABCDEF --omote-id=12345 --ura-id=54321 --to=9000)" \
-  = "koteilist.txt: 1 row"
+  = "koteilist_kensaku.txt: 1 row"
 nature_utf8=$(printf 'いじっぱり')
 nature_cp932=$(printf 'いじっぱり' | iconv -f UTF-8 -t CP932)
 check "a nature named in UTF-8" cmp -s <(list find wild "--nature=$nature_utf8" --sync) <(list find wild --nature=3 --sync)
@@ -366,11 +371,26 @@ done <<'CASES'
 CASES
 check "--from equal to --to is one position" test "$("$cli" find delivery --from=77 --to=77 --output=- | wc -l)" -eq 2
 check "the limit keeps the head" cmp -s <(list find fixed --star --to=3000000 --limit=5) <(list find fixed --star --to=3000000 | head -n 6)
-check "the limit says where it ended" bash -c "'$cli' find fixed --star --to=3000000 --limit=2 | grep -Eqx 'koteilist.txt: 2 rows \(the limit, at count [0-9]+\)'"
+check "the limit says where it ended and where the next rows begin" bash -c "'$cli' find fixed --star --to=3000000 --limit=2 |
+  grep -Eqx 'koteilist_kensaku.txt: 2 rows \(the limit, at count [0-9]+; the next rows from --from=[0-9]+\)'"
 check "a limit below count 0 says where it ended" test \
-  "$("$cli" find dome --offset=5000000 --from=-60000 --to=20000 --limit=3)" = "domelist.txt: 3 rows (the limit, at count -59998)"
-check "a limit the range does not reach" test "$("$cli" find dome --to=9 --limit=100)" = "domelist.txt: 10 rows"
-check "a limit met by the range's last row" test "$("$cli" find dome --to=9 --limit=10)" = "domelist.txt: 10 rows"
+  "$("$cli" find dome --offset=5000000 --from=-60000 --to=20000 --limit=3)" = \
+  "domelist_kensaku.txt: 3 rows (the limit, at count -59998; the next rows from --from=-59997)"
+check "a limit the range does not reach" test "$("$cli" find dome --to=9 --limit=100)" = "domelist_kensaku.txt: 10 rows"
+check "a limit met by the range's last row" test "$("$cli" find dome --to=9 --limit=10)" = "domelist_kensaku.txt: 10 rows"
+# The --from= it names goes on with the next rows: the pages are the whole search in pieces.
+next_page() {  # the rows of a search from $1, limited to 40, and the --from= it names next
+    "$cli" find fixed --star --from="$1" --to=2000000 --limit=40 --output=page.txt | sed -n 's/.*--from=\([-0-9]*\)).*/\1/p'
+}
+: >pages.txt
+from=0
+for page in 1 2 3; do
+    from=$(next_page "$from")
+    tail -n +2 page.txt >>pages.txt
+done
+"$cli" find fixed --star --to=2000000 --limit=120 --output=whole.txt >/dev/null
+check "three pages by the --from= each names are the first rows of the whole search" cmp -s pages.txt <(tail -n +2 whole.txt)
+rm -f page.txt pages.txt whole.txt
 
 # A long search shows its progress to a person at a terminal, and to nothing else. The
 # search is long by construction: every row of every count, into a pipe whose reader holds
@@ -421,7 +441,7 @@ rm -f quiet.fifo shown.fifo japanese.fifo
 # Position 0 of the wild list shows no synchronisation mark, so --sync never keeps it, even
 # where its value has bit 31 set (the fixed list, which marks position 0, keeps it there).
 check "position 0 of this seed is marked in the fixed list" \
-  test "$("$cli" find fixed --sync --seed=FEDCBA9876543210 --from=0 --to=0)" = "koteilist.txt: 1 row"
+  test "$("$cli" find fixed --sync --seed=FEDCBA9876543210 --from=0 --to=0)" = "koteilist_kensaku.txt: 1 row"
 check "find wild --sync keeps the marked rows after position 0 only" cmp -s \
   <(list find wild --sync --seed=FEDCBA9876543210 --from=0 --to=300 | iconv -f CP932 -t UTF-8) \
   <(list wild --seed=FEDCBA9876543210 --first=0 --last=300 | iconv -f CP932 -t UTF-8 | awk -F, 'NR == 1 || $4 == "○"')

@@ -40,6 +40,7 @@ run_all() {  # folder, environment assignments...
       "$cli" delivery --seed=-0xFFFF
       "$cli" dome --first=100 --last=300
       "$cli" find fixed --star --to=300000 --output=found.txt
+      "$cli" find dome --from=-2 --to=9990 --limit=3 --output=limited.txt
       "$cli" find fixed --to=99999999999 2>&1
       "$cli" fixed --seed 2>&1
       "$cli" fixed --output=missing/list.txt 2>&1
@@ -56,7 +57,7 @@ japanese_settings=(LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8)
 for setting in "${english_settings[@]}" "${japanese_settings[@]}"; do
   folder=$work/$setting
   run_all "$folder" "$setting"
-  files=(koteilist.txt egglist.txt egg-utf8.txt yaseilist.txt haitatulist.txt domelist.txt found.txt)
+  files=(koteilist.txt egglist.txt egg-utf8.txt yaseilist.txt haitatulist.txt domelist.txt found.txt limited.txt)
   [[ " ${english_settings[*]} " == *" $setting "* ]] && files+=(printed.txt help.txt)
   for file in "${files[@]}"; do
     check "$file under $setting is as under C" bash -c "[[ -s '$work/C/$file' ]] && cmp '$work/C/$file' '$folder/$file'"
@@ -64,9 +65,12 @@ for setting in "${english_settings[@]}" "${japanese_settings[@]}"; do
 done
 
 # What the Japanese says, line by line: the names a script reads as they are, the count of the
-# search as the English one has it, the range and the system's reason in Japanese.
+# search as the English one has it, where a limit stopped it and the --from= that goes on,
+# the range and the system's reason in Japanese.
 rows=$(sed -n -E 's/^found\.txt: ([0-9]+) rows?$/\1/p' "$work/C/printed.txt")
 check "the English search says how many rows it kept" test -n "$rows"
+check "the English search says where the limit stopped it and where the next rows begin" \
+  grep -qx 'limited.txt: 3 rows (the limit, at count 0; the next rows from --from=1)' "$work/C/printed.txt"
 reason=$(LC_ALL=ja_JP.UTF-8 perl -CO -MPOSIX -e 'setlocale(LC_ALL, ""); print strerror(2)')
 check "the system has Japanese reasons ($reason)" bash -c "printf '%s' '$reason' | LC_ALL=C grep -q \$'[\x80-\xff]'"
 japanese_number() { sed -E ':a; s/([0-9])([0-9]{3})($|,)/\1,\2\3/; ta' <<<"$1"; }
@@ -78,6 +82,7 @@ yaseilist.txt
 haitatulist.txt
 domelist.txt
 $(japanese_number "$rows")件を found.txt に書き込みました。
+3件を limited.txt に書き込みました。--limit の件数に達したので、消費数0で検索を止めました。続きは --from=1 で探せます。
 quillmarsh-cli: --to には-2,147,483,648～2,147,483,647の整数を指定してください。99999999999は範囲外です。
 使い方は「quillmarsh-cli --help」で確かめてください。
 quillmarsh-cli: --seed には値を指定してください。

@@ -11,14 +11,19 @@
 //   search_title TEXT, search_class TEXT         the search window's
 //   search_control NAME X Y, search_text ID TEXT the same of each search window control
 //                                                that has an id, in creation order
-//   list NAME FILE BUTTON [final]                each list of the table of lists, in its
+//   limit_most N                                 the most 最大件数 takes
+//   list NAME FILE BUTTON NEW SEARCH SEARCH_NEW [final]
+//                                                each list of the table of lists, in its
 //                                                order: its command line name, its file,
-//                                                its button's name, and whether it has a
-//                                                final view (--final-only)
+//                                                its button's name, the new file it is first
+//                                                written into, its search file and that one's
+//                                                new file, and whether it has a final view
+//                                                (--final-only)
 #include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "lists/file_sink.h"
 #include "lists/list_kinds.h"
 #include "ui/form.h"
 #include "ui/main_window.h"
@@ -46,7 +51,7 @@ constexpr NamedId search_names[] = {
     NAMED(search_limit_edit_id),  NAMED(search_star_box_id),     NAMED(search_sync_box_id),
     NAMED(search_gender_choice_id), NAMED(search_start_button_id), NAMED(search_stop_button_id),
     NAMED(search_progress_id),    NAMED(search_status_id),       NAMED(search_note_id),
-    NAMED(search_kawarazu_note_id),
+    NAMED(search_kawarazu_note_id), NAMED(search_continue_button_id),
 };
 #undef NAMED
 
@@ -115,8 +120,12 @@ int main() {
         std::printf("search_control %s %d %d\n", name.c_str(), c.x + c.width / 2, c.y + c.height / 2);
         std::printf("search_text %d %.*s\n", c.id, static_cast<int>(c.text.size()), c.text.data());
     }
-    for (const ListKind& kind : list_kinds)
-        std::printf("list %s %s %s%s\n", kind.name, kind.file_name, name_of(kind.button_id).c_str(),
+    std::printf("limit_most %lld\n", static_cast<long long>(search_limit_most));
+    for (const ListKind& kind : list_kinds) {
+        const std::string search = search_file_name(kind.file_name);
+        std::printf("list %s %s %s %s %s %s%s\n", kind.name, kind.file_name, name_of(kind.button_id).c_str(),
+                    new_file_name(kind.file_name).c_str(), search.c_str(), new_file_name(search).c_str(),
                     has_final_view(kind) ? " final" : "");
+    }
     return 0;
 }

@@ -98,7 +98,8 @@ blocked_on_pipe() { cat /proc/"$1"/task/*/wchan 2>/dev/null | grep -qE 'pipe_wri
 # Every row of every count: hundreds of gigabytes, which no machine writes soon. Stopped
 # within a millisecond of its first byte, it leaves a few megabytes; the file size limit
 # keeps a program that goes on after a signal from filling the disk (it then fails, exit 1).
-long_search=(find egg --final-only --from=0 --to=2147483647)
+# It goes into the list's own name, as a list does.
+long_search=(find egg --final-only --from=0 --to=2147483647 --output=egglist.txt)
 ulimit -f $((4 * 1024 * 1024))  # KiB
 start_long_search() { start "$@" "$cli" "${long_search[@]}"; }
 # The list goes into its new file until it is whole.
@@ -199,9 +200,9 @@ check "the pipe stays" test -p "$folder/domelist.txt"
 check "a write stopped on a pipe says nothing" said ""
 
 # The same where the list is written by a thread of its own: a search whose progress line
-# has a terminal to show on.
+# has a terminal to show on, into the pipe of the list's name.
 rm -f "$work/pid" "$work/how"
-(cd "$folder" && exec script -qec "exec perl '$work/note_end.pl' '$work' '$cli' find dome --to=100000" /dev/null) \
+(cd "$folder" && exec script -qec "exec perl '$work/note_end.pl' '$work' '$cli' find dome --to=100000 --output=domelist.txt" /dev/null) \
     </dev/null >"$work/out" 2>&1 &
 started+=($!)
 await "pid of the search under a terminal" test -s "$work/pid"

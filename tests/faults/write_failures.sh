@@ -286,9 +286,10 @@ check "the next list is whole" cmp -s "$folder/$file" "$work/whole-list"
 
 # Two programs writing the same list at once: the second finds the first's new file locked,
 # says the list is busy, and leaves both alone. The first is a search of every row of every
-# count (hundreds of gigabytes), stopped as soon as it has written a byte.
+# count (hundreds of gigabytes) into the list's own name, stopped as soon as it has written a byte.
 cp "$work/older" "$folder/$file"
-(ulimit -f $((1024 * 1024)) && cd "$folder" && exec "${own_group[@]}" "$cli" find dome --from=0 --to=2147483647) \
+(ulimit -f $((1024 * 1024)) && cd "$folder" && exec "${own_group[@]}" "$cli" find dome --from=0 --to=2147483647 \
+    --output="$file") \
     >"$work/first-out" 2>"$work/first-err" &
 first=$!
 if stop_once_written "$folder/.$file.new" "$first"; then

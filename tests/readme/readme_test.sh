@@ -13,7 +13,7 @@
 set -uo pipefail
 send_close=$(realpath "$1")
 repo=$(cd "$(dirname "$0")/../.." && pwd)
-source "$repo/tests/e2e/xvfb.sh"
+source "$repo/tests/e2e/e2e.sh"
 cd "$repo"
 failures=0
 passes=0
@@ -125,7 +125,7 @@ rows_of() {  # the example's list as UTF-8 rows, header lines off
 }
 stated=$(cat <<CASES
 --star --seed=0x0123456789ABCDEF --omote-id=12345 --ura-id=54321 --from=5000 --to=10000000|\$10 == "★" && \$1 >= 5000||colour-variant egg after count 5000|5,000以降の色違いのタマゴ
---star --limit=1 --seed|\$10 == "★" && \$1 == 10714|1|egglist.txt: 1 row (the limit, at count 10714)|1件を egglist.txt に書き込みました。--limit の件数に達したので、消費数10,714で検索を止めました。
+--star --limit=1 --seed|\$10 == "★" && \$1 == 10714|1|egglist_kensaku.txt: 1 row (the limit, at count 10714; the next rows from --from=10715)|1件を egglist_kensaku.txt に書き込みました。--limit の件数に達したので、消費数10,714で検索を止めました。続きは --from=10715 で探せます。
 --sync --nature=ひかえめ,おだやか|\$4 == "○" && (index(\$3, "ひかえめ") == 1) + (index(\$3, "おだやか") == 1) == 1||synchronisation and a calm nature|シンクロが効いて、ひかえめかおだやか
 --slot=12 --nature=15|\$2 == "$slot12" && \$3 ~ /^ひかえめ/||the rare 1 % slot with a modest nature|1%の出現枠（12番目）で、性格がひかえめ
 --min=31,31,31,31,31,0 --seed|\$3 == 31 && \$4 == 31 && \$5 == 31 && \$6 == 31 && \$7 == 31||first five stats are all 31|H・A・B・C・Dの個体値が31
@@ -156,13 +156,33 @@ for guide in "${guides[@]}"; do
   # The line the limit example prints, as the guide quotes it: in English, and in Japanese
   # as the command line speaks it under a Japanese locale.
   limit_example=$(printf '%s\n' "${finds[@]}" | grep -e '--star --limit=1' | head -n 1)
-  quote='egglist.txt: 1 row (the limit, at count [0-9]*)' locale=C.UTF-8
+  quote='egglist_kensaku.txt: 1 row (the limit, at count [0-9]*; the next rows from --from=[0-9]*)' locale=C.UTF-8
   [[ $guide == README.ja.md ]] &&
-    quote='1件を egglist.txt に書き込みました。--limit の件数に達したので、消費数[0-9,]*で検索を止めました。' locale=ja_JP.UTF-8
+    quote='1件を egglist_kensaku.txt に書き込みました。--limit の件数に達したので、消費数[0-9,]*で検索を止めました。続きは --from=[0-9]* で探せます。' locale=ja_JP.UTF-8
   quoted=$(grep -o "$quote" "$guide" | head -n 1)
   check "$guide quotes a line of its limit example" test -n "$quoted"
   check "$guide quotes what its limit example prints under $locale ($quoted)" \
     test "$(cd "$work/stated" && LC_ALL=$locale bash -c "${limit_example/quillmarsh-cli/$cli}" 2>&1)" = "$quoted"
+done
+
+# ---- Where a search writes: the search file the program names, never the list ----
+
+# The file find writes for the dome list, as the program names it, and the list beside it
+# as it was; each guide, each packaged README and --help name search files, each of them one
+# the program writes.
+printf 'a list of the player\r\n' >"$work/stated/domelist.txt"
+search_file=$(cd "$work/stated" && "$cli" find dome --to=5 | sed -n 's/: .*//p')
+search_files=$(build/tests/form_description | sed -n -E 's/^list [a-z]+ [^ ]+ [^ ]+ [^ ]+ ([^ ]+) .*/\1/p')
+check "find writes the dome list's search file ($search_file), as the description has it" \
+  bash -c "[[ -s '$work/stated/$search_file' ]] && grep -qx '$search_file' <<<'$search_files'"
+check "find left domelist.txt as it was" test "$(cat "$work/stated/domelist.txt")" = $'a list of the player\r'
+"$cli" --help >"$work/help.txt"
+for file in README.md README.ja.md packaging/README.txt packaging/README-en.txt "$work/help.txt"; do
+  named=$(grep -oE '[a-z]+_kensaku\.txt' "$file" | sort -u)
+  check "$file names a search file" test -n "$named"
+  for name in $named; do
+    check "$file's $name is a search file of a list" grep -qx "$name" <<<"$search_files"
+  done
 done
 
 # ---- Every default and range the guides state is the program's ----
@@ -172,10 +192,11 @@ done
 described() { build/tests/form_description | grep -a "^$1 $2 " | cut -d' ' -f3- | iconv -f CP932 -t UTF-8; }
 first=$(described text 103) last=$(described text 104)
 from=$(described search_text 401) to=$(described search_text 402) limit=$(described search_text 403)
+limit_most=$(build/tests/form_description | sed -n 's/^limit_most //p')
 (cd "$work/stated" && "$cli" find dome --output=- | tr -d '\r' | tail -n +2 | cut -d, -f1) >"$work/find-counts"
 find_from=$(head -n 1 "$work/find-counts") find_to=$(tail -n 1 "$work/find-counts")
 max_last=$(cd "$work/stated" && "$cli" dome --first=9000 --last=99999 --output=- | tr -d '\r' | tail -n 1 | cut -d, -f1)
-for value in first last from to limit find_from find_to max_last; do
+for value in first last from to limit limit_most find_from find_to max_last; do
   check "the program's $value is a number (${!value})" bash -c "[[ '${!value}' =~ ^-?[0-9]+\$ ]]"
 done
 
@@ -253,6 +274,7 @@ filled() {  # the program's numbers in place of @first@ and the like
   local text=$1
   text=${text//@first@/$first} text=${text//@last@/$last}
   text=${text//@from@/$from} text=${text//@to@/$to} text=${text//@limit@/$limit}
+  text=${text//@limit_most@/$limit_most} text=${text//@ja_limit_most@/$(ja "$limit_most")}
   text=${text//@find_from@/$find_from} text=${text//@find_to@/$find_to} text=${text//@max_last@/$max_last}
   text=${text//@ja_last@/$(ja "$last")} text=${text//@ja_to@/$(ja "$to")} text=${text//@ja_limit@/$(ja "$limit")}
   text=${text//@ja_find_to@/$(ja "$find_to")} text=${text//@ja_max_last@/$(ja "$max_last")}
@@ -272,6 +294,9 @@ README.md^| 消費数 | @first@ to^| 消費数 | @first@ to @last@ |
 README.md^A missing line (or file)^counts @first@ to @last@
 README.md^| 消費数 | the first and last count^whole numbers from @low@ to @high@ | @from@ to @to@ |
 README.md^| 最大件数 |^| @limit@ |
+README.md^| 最大件数 |^1 to @limit_most@ (a larger number is refused with its range)
+README.md^`--limit=N` (N of^the next rows from --from=
+README.md^After a search that stopped at 最大件数, 続きを検索^replaces the search file with the next rows
 README.md^`--from` and `--to` replace^whole numbers from @low@ to @high@ (default @find_from@ and @find_to@;
 README.md^| `--nature=N[,N…]` |^by number 0 to 24
 README.md^| `--slot=N[,N…]` |^numbered 1 to 12
@@ -286,6 +311,8 @@ README.ja.md^| 「消費数」 | @first@～^| 「消費数」 | @first@～@ja_la
 README.ja.md^行が足りないとき^消費数は@first@～@ja_last@
 README.ja.md^| 「消費数」 | 探す範囲^@ja_low@～@ja_high@の整数を入れます | @from@～@ja_to@ |
 README.ja.md^| 「最大件数」 |^| @ja_limit@ |
+README.ja.md^| 「最大件数」 |^1～@ja_limit_most@の整数
+README.ja.md^「最大件数」で止まったあとは、「続きを検索」^検索のファイルは続きの行で置き換わり
 README.ja.md^`--from` と `--to` で探す範囲^@ja_low@～@ja_high@の整数で、省略すると@find_from@と@ja_find_to@です
 README.ja.md^消費数の範囲は9,990に縛られず^@ja_low@～@ja_high@の間で
 README.ja.md^| `--nature=N[,N…]` |^番号0～24
@@ -299,8 +326,13 @@ README.ja.md^範囲が狭すぎないか^初期値は@ja_to@です
 packaging/README.txt^・「消費数:」^初期値は@first@～@ja_last@。最後は@ja_max_last@まで
 packaging/README.txt^消費数の範囲（初期値は^（初期値は@from@～@ja_to@）
 packaging/README.txt^「最大件数」（初期値は^「最大件数」（初期値は@ja_limit@）
-packaging/README-en.txt^The window's 検索… button^(at start @from@ to @to@), 最大件数 (the most rows to keep, at start @limit@)
+packaging/README-en.txt^The window's 検索… button^(at start @from@ to @to@), 最大件数 (the most rows to keep, at start @limit@;
+packaging/README-en.txt^最大件数^1 to @limit_most@
+packaging/README.txt^「最大件数」^1～@ja_limit_most@
+packaging/README-en.txt^続きを検索^next rows
+packaging/README.txt^「続きを検索」^続き
 --help^--from=COUNT --to=COUNT^whole numbers from @low@ to @high@ (default @find_from@ and @find_to@)
+--help^--limit=N^the next rows
 --help^--last=TEXT^at most @max_last@ (default @last@)
 --help^--seed=TEXT^at most 16 digits
 --help^--nature=N^number 0 to 24

@@ -23,7 +23,7 @@ cp older.txt egglist.txt
 # a process group of its own: stopped in the test runner's group, it would be sent SIGHUP by
 # the kernel when another process's end left that group orphaned.
 env --default-signal=INT perl -e 'setpgrp(0, 0) or die "setpgrp: $!\n"; exec { $ARGV[0] } @ARGV or die "cannot run $ARGV[0]: $!\n"' \
-    wine "$windows" find egg --final-only --from=0 --to=2147483647 </dev/null >out.txt 2>err.txt &
+    wine "$windows" find egg --final-only --from=0 --to=2147483647 --output=egglist.txt </dev/null >out.txt 2>err.txt &
 pid=$!
 trap 'kill -KILL "$pid" 2>/dev/null' EXIT
 if ! perl -MTime::HiRes=sleep,time -e '

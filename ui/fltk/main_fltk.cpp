@@ -56,6 +56,7 @@
 #include "ui/main_window.h"
 #include "ui/messages.h"
 #include "ui/search.h"
+#include "ui/session.h"
 #include "ui/search_form.h"
 #include "ui/startup_settings.h"
 #include "ui/window_arguments.h"
@@ -65,13 +66,6 @@ extern char** environ;
 namespace {
 
 using namespace quillmarsh;
-
-// The client area of the 640 x 480 outer window with a caption and a fixed frame that the
-// controls were laid out in: 634 x 455, as the other platform's build measures under Wine.
-constexpr int frame_width = 3;
-constexpr int caption_height = 19;
-constexpr int client_width = window_outer_width - 2 * frame_width;
-constexpr int client_height = window_outer_height - 2 * frame_width - caption_height;
 
 constexpr const char* form_font = fltk_form_font;
 constexpr int form_font_size = fltk_form_font_size;
@@ -424,34 +418,14 @@ public:
         return 0;
     }
 
-    SearchSettings settings() const {
-        SearchSettings settings;
-        for (std::size_t i = 0; i < search_controls.size(); ++i) {
-            const int id = search_controls[i].id;
-            switch (search_controls[i].kind) {
-                case SearchControlKind::edit:
-                    take_search_text(settings, id, form_text(static_cast<Fl_Input*>(widgets_[i])->value()));
-                    break;
-                case SearchControlKind::check_box:
-                    take_search_tick(settings, id, static_cast<Fl_Check_Button*>(widgets_[i])->value() != 0);
-                    break;
-                case SearchControlKind::choice:
-                    take_search_choice(settings, id, static_cast<Fl_Choice*>(widgets_[i])->value());
-                    break;
-                default: break;
-            }
-        }
-        return settings;
-    }
-
-    std::string_view chosen_list() const {
-        const int item = static_cast<Fl_Choice*>(widget(search_list_choice_id))->value();
-        return chosen_list_kind(item).name;
-    }
+    SearchSettings settings() const { return read_search_settings(*this); }
+    std::string text(std::size_t i) const { return form_text(static_cast<Fl_Input*>(widgets_[i])->value()); }
+    bool ticked(std::size_t i) const { return static_cast<Fl_Check_Button*>(widgets_[i])->value() != 0; }
+    int item(std::size_t i) const { return static_cast<Fl_Choice*>(widgets_[i])->value(); }
 
     // Shows the chosen list's own filters; enables what it shows and the form allows;
     // during a search, only 中止.
-    void update(const SearchWindowState& state) {
+    void update(const SearchWindowState& state, std::string_view note) {
         for (std::size_t i = 0; i < search_controls.size(); ++i) {
             if (search_control_shown(search_controls[i], state.list))
                 widgets_[i]->show();
@@ -463,16 +437,14 @@ public:
                 widgets_[i]->deactivate();
         }
         widget(search_kawarazu_note_id)->copy_label(literal_label(kawarazu_note(state)).c_str());
-        show_note(state.running ? search_busy_note : "");
+        widget(search_note_id)->copy_label(literal_label(note).c_str());
     }
-
-    void show_note(std::string_view cp932) { widget(search_note_id)->copy_label(literal_label(cp932).c_str()); }
 
     void show_slot_names(const SlotNameTable& names) {
         for (int slot = 0; slot < appearance_slot_count; ++slot)
             widget(search_slot_box_first + slot)->copy_label(literal_label(slot_label(names, slot)).c_str());
     }
-    void show_status(const std::string& cp932) {
+    void show_status(std::string_view cp932) {
         widget(search_status_id)->copy_label(literal_label(wrapped_status(cp932)).c_str());
     }
     void show_progress(double fraction) {
@@ -537,10 +509,11 @@ private:
 
 // ---- The form ----
 
-class FltkForm : public MainWindow {
+class FltkForm : public MainWindow, public SessionView {
 public:
     explicit FltkForm(ListEncoding list_encoding)
-        : window_(scaled(client_width), scaled(client_height)), list_encoding_(list_encoding) {
+        : window_(scaled(form_client_width), scaled(form_client_height)),
+          session_(*this, *this, list_encoding, list_failure_reason) {
         window_.copy_label(display_text(window_title).c_str());
         window_.xclass(window_class_name);
         window_.color(FL_WHITE);
@@ -559,6 +532,7 @@ public:
     }
 
     void show() { window_.show(); }
+    SearchSession& session() { return session_; }
 
     std::string control_text(int id) const override {
         const Fl_Input* edit = find_edit(id);
@@ -577,16 +551,6 @@ public:
 
     void set_ticked(int id) override {
         if (Fl_Check_Button* box = find_box(id)) box->value(1);
-    }
-
-    SearchProgress& progress() { return progress_; }
-
-    // A signal ends the program: a running search is stopped and waited for first, so that
-    // its new file is gone as well.
-    void end_search() {
-        if (!search_.running()) return;
-        search_.stop();
-        search_.collect();
     }
 
     // The desktop's answer comes later: the child is watched from the event loop, so the
@@ -613,6 +577,38 @@ public:
         }
         watch_opener(child, file_name);
     }
+
+    // ---- What the session shows ----
+
+    SearchSettings search_settings() const override {
+        return search_panel_ ? search_panel_->settings() : initial_search_settings();
+    }
+
+    // The list buttons write nothing while a list or a search is written, so that no box
+    // comes between the player and 中止; the boxes that waited meanwhile come after.
+    void show_state(const SearchWindowState& state, std::string_view note) override {
+        for (std::size_t i = 0; i < std::size(form_controls); ++i)
+            if (form_controls[i].kind == ControlKind::push_button) {
+                if (state.running)
+                    controls_[i]->deactivate();
+                else
+                    controls_[i]->activate();
+            }
+        if (search_panel_) search_panel_->update(state, note);
+        if (!state.running) Fl::add_timeout(0, on_messages_due, this);
+    }
+    void show_status(std::string_view cp932) override {
+        if (search_panel_) search_panel_->show_status(cp932);
+    }
+    void show_progress(double fraction) override {
+        if (search_panel_) search_panel_->show_progress(fraction);
+    }
+    void show_slot_names(const SlotNameTable& names) override {
+        if (search_panel_) search_panel_->show_slot_names(names);
+    }
+    void show_message(const std::string& cp932, bool) override { say(cp932); }
+    void start_polling() override { Fl::add_timeout(session_poll_seconds, on_session_poll, this); }
+    void show_form_note(std::string_view cp932) override { note_line_->copy_label(literal_label(cp932).c_str()); }
 
 private:
     Fl_Widget* create_control(const ControlDescription& control) {
@@ -645,7 +641,8 @@ private:
 
     // FLTK keeps a widget's argument() and user_data() in one field, so the id is looked up.
     static void on_list_button(Fl_Widget* button, void* form) {
-        static_cast<FltkForm*>(form)->run_list(static_cast<FltkForm*>(form)->id_of(button));
+        auto& self = *static_cast<FltkForm*>(form);
+        self.session_.press_list_button(self.id_of(button));
     }
 
     int id_of(const Fl_Widget* control) const {
@@ -654,36 +651,18 @@ private:
         return 0;
     }
 
-    // A list that could not be written is said so, and nothing is handed to the shell. One
-    // that a signal stopped is not: the program ends as soon as the loop runs again. While
-    // a search runs the buttons are greyed; a click that came before is not taken.
-    void run_list(int id) {
-        if (search_.running()) return;
-        const auto press = run_list_command(*this, id, slot_names_, &progress_, list_encoding_);
-        if (!press) return;
-        note_line_->copy_label(literal_label(press->note).c_str());
-        if (!press->result || press->result->ok() || interrupting_signal() != 0) return;
-        say(failure_message(*press->result, list_failure_reason, button_label(id)));
-    }
-
-    // The list buttons write nothing while a search runs, so that no box comes between the
-    // player and 中止.
-    void enable_list_buttons(bool enabled) {
-        for (std::size_t i = 0; i < std::size(form_controls); ++i)
-            if (form_controls[i].kind == ControlKind::push_button) {
-                if (enabled)
-                    controls_[i]->activate();
-                else
-                    controls_[i]->deactivate();
-            }
+    static void on_session_poll(void* data) {
+        auto& form = *static_cast<FltkForm*>(data);
+        if (form.session_.poll()) Fl::repeat_timeout(session_poll_seconds, on_session_poll, data);
     }
 
     // FLTK calls a window's callback for Escape too; only a close request ends the program,
-    // and it stops a search on the way (the job, destroyed with the form, waits for it).
+    // and it stops a running list or search on the way (the session, destroyed with the
+    // form, waits for it).
     static void on_main_window(Fl_Widget*, void* data) {
         if (Fl::event() != FL_CLOSE) return;
         auto& form = *static_cast<FltkForm*>(data);
-        form.search_.stop();
+        form.session_.stop();
         if (form.search_panel_) form.search_panel_->hide();
         form.window_.hide();
     }
@@ -693,88 +672,43 @@ private:
     static void on_open_search(Fl_Widget*, void* data) {
         auto& form = *static_cast<FltkForm*>(data);
         if (!form.search_panel_) form.search_panel_ = std::make_unique<SearchPanel>(on_search_control, on_search_close, data);
-        load_slot_names(form.slot_names_);
-        form.search_panel_->show_slot_names(form.slot_names_);
-        form.update_search_panel();
+        form.session_.prepare_search_window();
         form.search_panel_->show_beside(form.window_);
     }
 
     // The boxes that decide what the search window offers.
-    static void on_form_box(Fl_Widget*, void* data) { static_cast<FltkForm*>(data)->update_search_panel(); }
-
-    void update_search_panel() {
-        enable_list_buttons(!search_.running());
-        if (!search_panel_) return;
-        search_panel_->update({search_panel_->chosen_list(), is_ticked(final_only_box_id), is_ticked(kawarazu_box_id),
-                               search_.running()});
-    }
+    static void on_form_box(Fl_Widget*, void* data) { static_cast<FltkForm*>(data)->session_.refresh(); }
 
     static void on_search_control(Fl_Widget* widget, void* data) {
         auto& form = *static_cast<FltkForm*>(data);
         const int id = form.search_panel_->id_of(widget);
-        if (id == search_start_button_id) form.start_search();
-        if (id == search_stop_button_id) form.search_.stop();
-        if (id == search_list_choice_id) form.update_search_panel();
+        if (id == search_start_button_id) form.session_.start_search();
+        if (id == search_continue_button_id) form.session_.continue_search();
+        if (id == search_stop_button_id) form.session_.stop();
+        if (id == search_list_choice_id) form.session_.refresh();
     }
 
-    // Escape closes the search window as a close request does; either stops its search.
+    // Escape closes the search window as a close request does; either stops its job.
     static void on_search_close(Fl_Widget*, void* data) {
         auto& form = *static_cast<FltkForm*>(data);
-        form.search_.stop();
+        form.session_.stop();
         form.search_panel_->hide();
-    }
-
-    // The seed, offset, identifiers and boxes come from the form as a list button reads them.
-    void start_search() {
-        if (search_.running()) return;
-        const SearchPlan plan = plan_search(search_panel_->settings(), read_list_request(*this));
-        if (!plan.problem.empty()) {
-            search_panel_->show_status(plan.problem);
-            return;
-        }
-        if (plan.kind->names_slots) {
-            load_slot_names(slot_names_);
-            search_panel_->show_slot_names(slot_names_);
-        }
-        search_.start(plan, slot_names_, list_encoding_);
-        search_panel_->show_status(running_status(0, 0));
-        search_panel_->show_progress(0);
-        update_search_panel();
-        Fl::add_timeout(search_poll_seconds, on_search_poll, this);
-    }
-
-    static void on_search_poll(void* data) {
-        auto& form = *static_cast<FltkForm*>(data);
-        if (!form.search_.finished()) {
-            form.search_panel_->show_status(running_status(form.search_.fraction(), form.search_.rows()));
-            form.search_panel_->show_progress(form.search_.fraction());
-            Fl::repeat_timeout(search_poll_seconds, on_search_poll, data);
-            return;
-        }
-        const ListResult result = form.search_.collect();
-        form.search_panel_->show_status(ended_status(form.search_.plan(), result));
-        form.search_panel_->show_progress(ended_fraction(result));
-        form.update_search_panel();
-        form.search_panel_->show_note(ended_note(form.search_.plan(), result));
-        const SearchEnding ending = search_ending(result);
-        if (ending == SearchEnding::open) form.open_in_shell(result.file_name);
-        if (ending == SearchEnding::failure_message)
-            form.say(failure_message(result, list_failure_reason, search_button_label(search_start_button_id)));
-        form.show_messages();
     }
 
     // FLTK's message box holds every other window until it closes and shows one box at a
     // time: a second one asked for meanwhile would be lost. So the boxes wait in turn, and
-    // while a search runs they wait for its end, leaving 中止 free.
+    // while a list or a search is written they wait for its end, leaving 中止 free.
     void say(const std::string& cp932) {
         messages_.push_back(cp932);
         show_messages();
     }
 
+    static void on_messages_due(void* data) { static_cast<FltkForm*>(data)->show_messages(); }
+
     void show_messages() {
-        if (showing_message_ || search_.running()) return;
+        if (showing_message_ || session_.busy()) return;
         showing_message_ = true;
-        while (!messages_.empty() && !search_.running()) {
+        while (!messages_.empty() && !session_.busy()) {
             const std::string message = display_text(messages_.front());
             messages_.pop_front();
             fl_message_title(display_text(failure_title).c_str());
@@ -842,20 +776,17 @@ private:
     }
 
     static constexpr double opener_poll_seconds = 0.2;
-    static constexpr double search_poll_seconds = 0.1;
 
     FormWindow window_;
-    ListEncoding list_encoding_;  // of every list, the search's too
     std::array<Fl_Widget*, std::size(form_controls)> controls_{};
     Fl_Widget* open_search_ = nullptr;
     Fl_Box* note_line_ = nullptr;  // form_note_line
-    SlotNameTable slot_names_;  // the run's, kept from one wild list to the next
-    SearchProgress progress_;   // stops the list being written when a signal comes
     std::vector<Opener> openers_;
     std::deque<std::string> messages_;  // CP932, waiting for their box
     bool showing_message_ = false;
     std::unique_ptr<SearchPanel> search_panel_;  // made when 検索… is first pressed, kept for the run
-    SearchJob search_;
+    // Last: destroyed first, it waits for a running job, which writes nothing on the widgets.
+    SearchSession session_;
 };
 
 // A window that cannot be made (no display) ends the program with exit code 0, as a window
@@ -879,7 +810,7 @@ void on_interrupt(int wake_fd, void* form) {
     while (read(wake_fd, &byte, 1) > 0) {
     }
     if (const int signal = interrupting_signal()) {
-        static_cast<FltkForm*>(form)->end_search();
+        static_cast<FltkForm*>(form)->session().end();
         end_by_signal(signal);
     }
 }
@@ -889,8 +820,7 @@ void end_at_interrupts(FltkForm& form) {
     int wake[2];
     if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) Fl::fatal("cannot make a pipe: %s", std::strerror(errno));
     Fl::add_fd(wake[0], FL_READ, on_interrupt, &form);
-    catch_interrupts(form.progress(), wake[1]);
-    interrupts_reach_this_thread();  // the window's thread writes the lists
+    catch_interrupts(form.session().progress(), wake[1]);
 }
 
 int main(int argc, char** argv) {
@@ -916,5 +846,8 @@ int main(int argc, char** argv) {
     if (const auto settings = read_startup_settings()) apply_startup_settings(form, *settings);
     form.show();
     Fl::run();
+    // The job's new file is removed before the program ends; a job the system holds in a
+    // write it gives no way to stop has none, and ends with the program.
+    if (!form.session().end()) std::_Exit(0);
     return 0;
 }

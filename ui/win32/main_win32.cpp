@@ -24,6 +24,7 @@
 #include "ui/main_window.h"
 #include "ui/messages.h"
 #include "ui/search.h"
+#include "ui/session.h"
 #include "ui/win32/windows_errors.h"
 #include "ui/search_form.h"
 #include "ui/startup_settings.h"
@@ -62,7 +63,7 @@ std::string from_wide(std::wstring_view wide) {
 // they come broken as Japanese breaks, at most 22 Japanese characters.
 constexpr std::size_t message_line_bytes = 44;
 
-void show_message(HWND owner, const std::string& cp932) {
+void message_box(HWND owner, const std::string& cp932) {
     MessageBoxW(owner, to_wide(wrapped_text(cp932, message_line_bytes)).c_str(), to_wide(failure_title).c_str(),
                 MB_OK | MB_ICONERROR);
 }
@@ -221,8 +222,12 @@ DWORD shell_failure_code(INT_PTR answer) {
     return static_cast<DWORD>(answer);
 }
 
-class Win32Window : public MainWindow {
+class Win32Window : public MainWindow, public SessionView {
 public:
+    explicit Win32Window(ListEncoding list_encoding) : session_(*this, *this, list_encoding, list_failure_reason) {}
+
+    SearchSession& session() { return session_; }
+
     void create_controls(HWND window, HINSTANCE instance) {
         handle_ = window;
         instance_ = instance;
@@ -240,7 +245,7 @@ public:
     }
 
     // What the last press of a list button could not take as typed; empty clears the line.
-    void show_form_note(const std::string& cp932) { SetWindowTextW(note_line_, to_wide(cp932).c_str()); }
+    void show_form_note(std::string_view cp932) override { SetWindowTextW(note_line_, to_wide(cp932).c_str()); }
 
     UINT dpi() const { return dpi_; }
     HFONT font() const { return font_; }
@@ -286,55 +291,44 @@ public:
             ShellExecuteW(handle_, L"open", to_wide(file_name).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
         if (answer > 32) return;
         const DWORD code = shell_failure_code(answer);
-        show_message(handle_, open_failure_message(file_name, reason_lines(code, windows_words(code))));
+        message_box(handle_, open_failure_message(file_name, reason_lines(code, windows_words(code))));
     }
-
-    SlotNameTable& slot_names() { return slot_names_; }
-    ListEncoding list_encoding() const { return list_encoding_; }
-    void set_list_encoding(ListEncoding encoding) { list_encoding_ = encoding; }
 
     // ---- The search window ----
 
     HWND search_window() const { return search_; }
-    const SearchJob& search_job() const { return job_; }
-    // The running search's: a signal may stop it.
-    SearchProgress& search_progress() { return job_.progress(); }
 
     // One per program: made when first asked for, then shown and brought to the front with
     // the list to search in focus, as a dialog opens.
     void open_search() {
         if (search_ == nullptr && !create_search_window()) return;
-        load_slot_names(slot_names_);
-        show_slot_names();
-        update_search_window();
+        session_.prepare_search_window();
         ShowWindow(search_, SW_SHOW);
         SetForegroundWindow(search_);
         SetFocus(search_control(search_list_choice_id));
     }
 
-    // Closing the search window (its close box, Alt+F4 or Escape) stops its search; the
+    // Closing the search window (its close box, Alt+F4 or Escape) stops its job; the
     // window is only hidden, so it keeps its settings for the run.
     void close_search() {
-        job_.stop();
+        session_.stop();
         ShowWindow(search_, SW_HIDE);
     }
 
-    // The main window closes: a running search is stopped and waited for, so that its new
-    // file is removed before the program ends, and the search window goes with it.
-    void end_search() {
-        if (job_.running()) {
-            job_.stop();
-            job_.collect();
-        }
+    // The main window closes: a running job is stopped (WinMain waits for it once the
+    // windows are gone), and the search window goes with it.
+    void close_search_window() {
+        session_.stop();
         if (search_ != nullptr) DestroyWindow(search_);
         search_ = nullptr;
     }
 
     void on_search_command(int id, int notification) {
-        if (id == IDOK || (id == search_start_button_id && notification == BN_CLICKED)) start_search();
-        if (id == search_stop_button_id && notification == BN_CLICKED) job_.stop();
+        if (id == IDOK || (id == search_start_button_id && notification == BN_CLICKED)) session_.start_search();
+        if (id == search_continue_button_id && notification == BN_CLICKED) session_.continue_search();
+        if (id == search_stop_button_id && notification == BN_CLICKED) session_.stop();
         if (id == IDCANCEL) close_search();
-        if (id == search_list_choice_id && notification == CBN_SELCHANGE) update_search_window();
+        if (id == search_list_choice_id && notification == CBN_SELCHANGE) session_.refresh();
     }
 
     // A window that is not a dialog keeps no focus of its own: it comes back to the
@@ -344,20 +338,34 @@ public:
             const HWND focus = GetFocus();
             if (focus != nullptr && IsChild(search_, focus)) search_focus_ = focus;
         } else {
-            const HWND fallback = search_control(job_.running() ? search_stop_button_id : search_list_choice_id);
+            const HWND fallback = search_control(session_.busy() ? search_stop_button_id : search_list_choice_id);
             SetFocus(search_focus_ != nullptr && IsWindowEnabled(search_focus_) ? search_focus_ : fallback);
         }
     }
 
-    // Enables what the chosen list shows and the form allows; during a search, only 中止,
-    // and the list buttons of the main window write nothing.
-    void update_search_window() {
+    // The session's timer runs on the main window, which lives as long as the program. It
+    // stops for each poll: a message box of the job's end runs the messages meanwhile, and
+    // a job started from it sets the timer again.
+    void poll_session() {
+        KillTimer(handle_, session_timer_id);
+        if (session_.poll()) start_polling();
+    }
+
+    // ---- What the session shows ----
+
+    SearchSettings search_settings() const override {
+        return search_ != nullptr ? read_search_settings(*this) : initial_search_settings();
+    }
+    std::string text(std::size_t i) const { return window_text(search_controls_[i]); }
+    bool ticked(std::size_t i) const { return SendMessageW(search_controls_[i], BM_GETCHECK, 0, 0) == BST_CHECKED; }
+    int item(std::size_t i) const { return static_cast<int>(SendMessageW(search_controls_[i], CB_GETCURSEL, 0, 0)); }
+
+    // Enables what the chosen list shows and the form allows; while a list or a search is
+    // written, only 中止, and the list buttons of the main window write nothing.
+    void show_state(const SearchWindowState& state, std::string_view note) override {
         for (std::size_t i = 0; i < std::size(form_controls); ++i)
-            if (form_controls[i].kind == ControlKind::push_button) EnableWindow(controls_[i], job_.running() ? FALSE : TRUE);
+            if (form_controls[i].kind == ControlKind::push_button) EnableWindow(controls_[i], state.running ? FALSE : TRUE);
         if (search_ == nullptr) return;
-        const int item = static_cast<int>(SendMessageW(search_control(search_list_choice_id), CB_GETCURSEL, 0, 0));
-        const char* list = chosen_list_kind(item).name;
-        const SearchWindowState state{list, is_ticked(final_only_box_id), is_ticked(kawarazu_box_id), job_.running()};
         // A control greyed while it has the focus leaves the keys with no control, and
         // Escape and Tab with no effect: the focus moves to 中止 for the search, and back after.
         for (std::size_t i = 0; i < search_controls.size(); ++i)
@@ -376,27 +384,37 @@ public:
             if (!search_control_enabled(search_controls[i], state)) EnableWindow(search_controls_[i], FALSE);
         // The chosen list's own filters, in the place the four lists' share.
         for (std::size_t i = 0; i < search_controls.size(); ++i)
-            ShowWindow(search_controls_[i], search_control_shown(search_controls[i], list) ? SW_SHOWNA : SW_HIDE);
+            ShowWindow(search_controls_[i], search_control_shown(search_controls[i], state.list) ? SW_SHOWNA : SW_HIDE);
         SetWindowTextW(search_control(search_kawarazu_note_id), to_wide(kawarazu_note(state)).c_str());
-        SetWindowTextW(search_control(search_note_id), state.running ? to_wide(search_busy_note).c_str() : L"");
+        SetWindowTextW(search_control(search_note_id), to_wide(note).c_str());
     }
 
-    // The timer runs while a search does: progress until it ends, then its end.
-    void poll_search() {
-        if (!job_.finished()) {
-            show_search_progress(running_status(job_.fraction(), job_.rows()), job_.fraction());
-            return;
-        }
-        KillTimer(search_, search_timer_id);
-        const ListResult result = job_.collect();
-        show_search_progress(ended_status(job_.plan(), result), ended_fraction(result));
-        update_search_window();
-        SetWindowTextW(search_control(search_note_id), to_wide(ended_note(job_.plan(), result)).c_str());
-        const SearchEnding ending = search_ending(result);
-        if (ending == SearchEnding::open) open_in_shell(result.file_name);
-        if (ending == SearchEnding::failure_message)
-            show_message(search_, failure_message(result, list_failure_reason, search_button_label(search_start_button_id)));
+    void show_status(std::string_view cp932) override {
+        if (search_ != nullptr) SetWindowTextW(search_control(search_status_id), to_wide(wrapped_status(cp932)).c_str());
     }
+
+    void show_progress(double fraction) override {
+        if (search_ != nullptr)
+            SendMessageW(search_control(search_progress_id), PBM_SETPOS, static_cast<WPARAM>(fraction * progress_steps), 0);
+    }
+
+    void show_slot_names(const SlotNameTable& names) override {
+        if (search_ == nullptr) return;
+        for (int slot = 0; slot < appearance_slot_count; ++slot)
+            SetWindowTextW(search_control(search_slot_box_first + slot), literal_button_text(slot_label(names, slot)).c_str());
+    }
+
+    // A box owned by the search window holds that window alone, so that 中止 answers while
+    // a box of the main window is open, and the other way round.
+    void show_message(const std::string& cp932, bool of_search) override {
+        message_box(of_search && search_ != nullptr ? search_ : handle_, cp932);
+    }
+
+    void start_polling() override {
+        SetTimer(handle_, session_timer_id, static_cast<UINT>(session_poll_seconds * 1000), nullptr);
+    }
+
+    static constexpr UINT_PTR session_timer_id = 1;
 
 private:
     HWND create_form_control(const ControlDescription& c) {
@@ -510,60 +528,6 @@ private:
         return control;
     }
 
-    SearchSettings search_settings() const {
-        SearchSettings settings;
-        for (std::size_t i = 0; i < search_controls.size(); ++i) {
-            const int id = search_controls[i].id;
-            const HWND control = search_controls_[i];
-            switch (search_controls[i].kind) {
-                case SearchControlKind::edit: take_search_text(settings, id, window_text(control)); break;
-                case SearchControlKind::check_box:
-                    take_search_tick(settings, id, SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED);
-                    break;
-                case SearchControlKind::choice:
-                    take_search_choice(settings, id, static_cast<int>(SendMessageW(control, CB_GETCURSEL, 0, 0)));
-                    break;
-                default: break;
-            }
-        }
-        return settings;
-    }
-
-    // The seed, offset, identifiers and boxes come from the form as a list button reads them.
-    void start_search() {
-        if (job_.running()) return;
-        const SearchPlan plan = plan_search(search_settings(), read_list_request(*this));
-        if (!plan.problem.empty()) {
-            show_search_status(plan.problem);
-            return;
-        }
-        if (plan.kind->names_slots) {
-            load_slot_names(slot_names_);
-            show_slot_names();
-        }
-        job_.start(plan, slot_names_, list_encoding_);
-        show_search_progress(running_status(0, 0), 0);
-        update_search_window();
-        SetTimer(search_, search_timer_id, search_poll_milliseconds, nullptr);
-    }
-
-    void show_slot_names() {
-        for (int slot = 0; slot < appearance_slot_count; ++slot)
-            SetWindowTextW(search_control(search_slot_box_first + slot),
-                           literal_button_text(slot_label(slot_names_, slot)).c_str());
-    }
-
-    void show_search_status(const std::string& cp932) {
-        SetWindowTextW(search_control(search_status_id), to_wide(wrapped_status(cp932)).c_str());
-    }
-
-    void show_search_progress(const std::string& status, double fraction) {
-        show_search_status(status);
-        SendMessageW(search_control(search_progress_id), PBM_SETPOS, static_cast<WPARAM>(fraction * progress_steps), 0);
-    }
-
-    static constexpr UINT_PTR search_timer_id = 1;
-    static constexpr UINT search_poll_milliseconds = 100;
     static constexpr int progress_steps = 1000;
 
     HWND handle_ = nullptr;
@@ -573,25 +537,25 @@ private:
     HWND controls_[std::size(form_controls)] = {};
     HWND open_search_ = nullptr;
     HWND note_line_ = nullptr;
-    SlotNameTable slot_names_;  // the run's, kept from one wild list to the next
-    ListEncoding list_encoding_ = ListEncoding::cp932;  // of every list, the search's too
     HWND search_ = nullptr;
     UINT search_dpi_ = layout_dpi;
     HFONT search_font_ = nullptr;
     std::array<HWND, search_controls.size()> search_controls_{};
     HWND search_focus_ = nullptr;
     HWND focus_before_search_ = nullptr;
-    SearchJob job_;
+    // Last: destroyed first, it waits for a running job, which writes nothing on the windows.
+    SearchSession session_;
 };
 
-Win32Window main_window;
+// The program's one main window, made in WinMain before its window exists.
+Win32Window* main_window = nullptr;
 HINSTANCE program_instance = nullptr;
 
 void paint_form(HWND window) {
     PAINTSTRUCT paint;
     const HDC dc = BeginPaint(window, &paint);
-    const UINT dpi = main_window.dpi();
-    const HGDIOBJ old_font = main_window.font() != nullptr ? SelectObject(dc, main_window.font()) : nullptr;
+    const UINT dpi = main_window->dpi();
+    const HGDIOBJ old_font = main_window->font() != nullptr ? SelectObject(dc, main_window->font()) : nullptr;
     for (const PaintedItem& item : painted_items) {
         if (item.text != nullptr) {
             const std::wstring text = to_wide(item.text);
@@ -616,34 +580,19 @@ constexpr UINT dpi_changed_message = 0x02E0;
 UINT changed_dpi(WPARAM wparam) { return LOWORD(wparam); }
 const RECT& suggested_frame(LPARAM lparam) { return *reinterpret_cast<const RECT*>(lparam); }
 
-// A list that could not be written is said so at once: opening nothing alone would leave
-// the user looking at an older list of the same name. While a search runs the list
-// buttons are greyed; a click that came before is not taken.
-void run_command(HWND window, int id) {
-    if (main_window.search_job().running()) return;
-    const auto press = run_list_command(main_window, id, main_window.slot_names(), nullptr, main_window.list_encoding());
-    if (!press) return;
-    main_window.show_form_note(press->note);
-    if (press->result && !press->result->ok())
-        show_message(window, failure_message(*press->result, list_failure_reason, button_label(id)));
-}
-
 LRESULT CALLBACK search_window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
         case WM_COMMAND:
-            main_window.on_search_command(LOWORD(wparam), HIWORD(wparam));
-            return 0;
-        case WM_TIMER:
-            main_window.poll_search();
+            main_window->on_search_command(LOWORD(wparam), HIWORD(wparam));
             return 0;
         case WM_ACTIVATE:
-            main_window.on_search_activation(LOWORD(wparam) != WA_INACTIVE);
+            main_window->on_search_activation(LOWORD(wparam) != WA_INACTIVE);
             return 0;
         case WM_CLOSE:
-            main_window.close_search();
+            main_window->close_search();
             return 0;
         case dpi_changed_message:
-            main_window.on_search_dpi_changed(changed_dpi(wparam), suggested_frame(lparam));
+            main_window->on_search_dpi_changed(changed_dpi(wparam), suggested_frame(lparam));
             return 0;
     }
     return DefWindowProcW(window, message, wparam, lparam);
@@ -652,29 +601,32 @@ LRESULT CALLBACK search_window_procedure(HWND window, UINT message, WPARAM wpara
 LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
         case WM_CREATE:
-            main_window.create_controls(window, program_instance);
-            if (const auto settings = read_startup_settings()) apply_startup_settings(main_window, *settings);
+            main_window->create_controls(window, program_instance);
+            if (const auto settings = read_startup_settings()) apply_startup_settings(*main_window, *settings);
             return 0;
         case WM_PAINT:
             paint_form(window);
             return 0;
         case WM_COMMAND:
             if (LOWORD(wparam) == open_search_button_id)
-                main_window.open_search();
+                main_window->open_search();
             else if (LOWORD(wparam) == final_only_box_id || LOWORD(wparam) == kawarazu_box_id)
-                main_window.update_search_window();
+                main_window->session().refresh();
             else
-                run_command(window, LOWORD(wparam));
+                main_window->session().press_list_button(LOWORD(wparam));
+            return 0;
+        case WM_TIMER:
+            main_window->poll_session();
             return 0;
         case WM_CLOSE:
-            main_window.end_search();
+            main_window->close_search_window();
             DestroyWindow(window);
             return 0;
         case WM_DESTROY:
             PostQuitMessage(0);
             return 0;
         case dpi_changed_message:
-            main_window.on_form_dpi_changed(changed_dpi(wparam), suggested_frame(lparam));
+            main_window->on_form_dpi_changed(changed_dpi(wparam), suggested_frame(lparam));
             return 0;
         case WM_CTLCOLORSTATIC:
             // The check boxes stand on the window's white, not on a dialog's grey.
@@ -739,7 +691,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show_command) {
         say_to_the_starter(window_usage, false);
         return 0;
     }
-    main_window.set_list_encoding(arguments.encoding.value_or(GetACP() == 932 ? ListEncoding::cp932 : ListEncoding::utf8));
+    Win32Window form(arguments.encoding.value_or(GetACP() == 932 ? ListEncoding::cp932 : ListEncoding::utf8));
+    main_window = &form;
     program_instance = instance;
     const INITCOMMONCONTROLSEX common_controls = {sizeof common_controls, ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&common_controls);
@@ -754,7 +707,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show_command) {
                                         nullptr, instance, nullptr);
     if (window == nullptr) return 0;
     // Made at 96 DPI's size; its own DPI is known once it exists.
-    if (const SIZE size = main_window.form_outer_size(); size.cx != window_outer_width || size.cy != window_outer_height)
+    if (const SIZE size = main_window->form_outer_size(); size.cx != window_outer_width || size.cy != window_outer_height)
         SetWindowPos(window, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     ShowWindow(window, show_command);
     UpdateWindow(window);
@@ -764,10 +717,14 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show_command) {
     while ((got = GetMessageW(&message, nullptr, 0, 0)) != 0 && got != -1) {
         // Tab and Shift+Tab between the edits and boxes, Enter and Escape, as in a dialog.
         if (IsDialogMessageW(window, &message)) continue;
-        if (const HWND search = main_window.search_window(); search != nullptr && IsDialogMessageW(search, &message))
+        if (const HWND search = main_window->search_window(); search != nullptr && IsDialogMessageW(search, &message))
             continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
-    return got == -1 ? 0 : static_cast<int>(message.wParam);
+    const int exit_code = got == -1 ? 0 : static_cast<int>(message.wParam);
+    // The job's new file is removed before the program ends; a job the system holds in a
+    // write it gives no way to stop has none, and ends with the program.
+    if (!form.session().end()) ExitProcess(static_cast<UINT>(exit_code));
+    return exit_code;
 }

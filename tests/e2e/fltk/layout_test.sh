@@ -6,7 +6,7 @@
 set -euo pipefail
 measure=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../xvfb.sh"
+source "$here/../e2e.sh"
 # fontconfig keeps its caches until the program ends.
 export LSAN_OPTIONS="suppressions=$here/lsan.supp:${LSAN_OPTIONS:-}"
 command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit 77; }

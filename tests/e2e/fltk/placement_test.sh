@@ -12,7 +12,7 @@ trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
 
 app=$(realpath "$1") describe=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../xvfb.sh"
+source "$here/../e2e.sh"
 for tool in Xvfb xdotool iconv; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
@@ -25,17 +25,6 @@ cleanup() {
     rm -rf "$root"
 }
 trap cleanup EXIT
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-die() { echo "FAIL: $*" >&2; exit 1; }
-poll() {  # up to 60 s: other tests may be loading the machine
-    local i
-    for ((i = 0; i < 600; i++)); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
 
 shots=${QUILLMARSH_E2E_SCREENSHOTS:-}
 # A form as a player fills it, for the pictures: a seed of 16 digits, the slots' names.
@@ -44,9 +33,8 @@ printf '1A2B3C4D5E6F7081\n3\n0\n1\n1\n' >"$root/run/config.txt"
 printf 'そよかぜ\nくさはら\nこいし\nよぞら\nくものす\nあかぼし\nわかば\nはなび\nつぼみ\nほし♀\nほし♂\nみどりいし\n' |
     iconv -f UTF-8 -t CP932 >"$root/run/yasei.txt"
 
-"$describe" | iconv -f CP932 -t UTF-8 >"$root/form.txt" || die "form_description failed"
-described() { sed -n "s/^$1 //p" "$root/form.txt" | head -n 1; }
-title_pattern="^$(described title | sed 's/[].[\*^$]/\\&/g')\$"
+read_description "$("$describe" | iconv -f CP932 -t UTF-8)"
+title_pattern=$(exact_name "$(described title)")
 search_class=$(described search_class)
 read -r buttons_left buttons_top buttons_right buttons_bottom <<<"$(described buttons)"
 read -r open_x open_y <<<"$(described "added_control open_search_button_id")"

@@ -18,7 +18,7 @@ trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
 app=$1 cli=$2 send_close=$3 describe=$4 record_alert=$(realpath "$5")
 shots=${QUILLMARSH_E2E_SCREENSHOTS:-}
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../xvfb.sh"
+source "$here/../e2e.sh"
 
 for tool in Xvfb xdotool iconv; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
@@ -34,24 +34,7 @@ cleanup() {
     rm -rf "$root"
 }
 trap cleanup EXIT
-
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-die() {
-    echo "FAIL: $*" >&2
-    if [[ -s $root/app.log ]]; then sed 's/^/quillmarsh: /' "$root/app.log" >&2; fi
-    exit 1
-}
-
-# Waits up to 60 s for a command to succeed (other tests may be loading the machine).
-poll() {
-    local i
-    for ((i = 0; i < 600; i++)); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
+e2e_log=$root/app.log
 
 # ---- The X server, the stand-in shell and the folders ----
 
@@ -92,24 +75,10 @@ cp "$root/cli/yasei.txt" "$root/typed/yasei.txt"
 
 # ---- What the form looks like, from its description ----
 
-"$describe" | iconv -f CP932 -t UTF-8 >"$root/form.txt" || die "form_description failed"
-described() {  # the rest of the line that starts with these words
-    local prefix="$* "
-    while IFS= read -r line; do
-        if [[ $line == "$prefix"* ]]; then printf '%s' "${line#"$prefix"}"; return 0; fi
-    done <"$root/form.txt"
-    return 1
-}
-exact_name() {  # a --name pattern for exactly this title
-    printf '^%s$' "$(printf '%s' "$1" | sed 's/[].[\*^$]/\\&/g')"
-}
+read_description "$("$describe" | iconv -f CP932 -t UTF-8)"
 title_pattern=$(exact_name "$(described title)")
 message_pattern=$(exact_name "$(described message_title)")
 [[ $title_pattern != '^$' && $message_pattern != '^$' ]] || die "no window title or message title in the form's description"
-
-control_centre() {  # client coordinates of the middle of the control with this id name
-    described control "$1" || die "no control $1 in the form's description"
-}
 
 # ---- Driving the window ----
 
@@ -141,7 +110,7 @@ window_is_open() { xdotool search --name "$title_pattern" 2>/dev/null | grep -qx
 
 click() {  # the control with this id name
     window_is_open || die "the window is gone (before a click on $1)"
-    xdotool mousemove --window "$window" $(control_centre "$1") click 1
+    xdotool mousemove --window "$window" $(centre "$1") click 1
 }
 
 fill_edit() {  # id name, text
@@ -414,7 +383,7 @@ for locale in C C.UTF-8 ja_JP.UTF-8 en_US.UTF-8; do
     while read -r -u 3 _ list file button _; do
         press_list "$button" "$file"
         expect_same_list "$folder" "$file" "$list" "${configured[@]}" "${list_encoding[@]}"
-    done 3< <(grep '^list ' "$root/form.txt")
+    done 3< <(grep '^list ' <<<"$description")
 
     rm "$folder/koteilist.txt"
     mkdir "$folder/koteilist.txt"
@@ -586,8 +555,4 @@ cmp -s "$root/limited/domelist.txt" "$root/older" || fail "a file size limit cha
 opened_nothing_more "the list cut off by a file size limit"
 close_and_expect_exit_zero
 
-if ((failures > 0)); then
-    echo "$failures check(s) failed" >&2
-    exit 1
-fi
-echo "all window checks passed"
+checks_passed window

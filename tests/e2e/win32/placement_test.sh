@@ -22,7 +22,7 @@ trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
 (($# == 6)) || { sed -n 's/^# usage: //p' "$0" >&2; exit 2; }
 app=$(realpath "$1") read_texts=$(realpath "$2") describe=$(realpath "$3") send_dpi=$(realpath "$4")
 make_prefix=$(realpath "$5") work=$6
-source "$(dirname "$0")/../xvfb.sh"
+source "$(dirname "$0")/../e2e.sh"
 source "$(dirname "$0")/layout_check.sh"
 rm -rf "$work"
 mkdir -p "$work/run"
@@ -35,9 +35,6 @@ printf '1A2B3C4D5E6F7081\r\n3\r\n0\r\n1\r\n1\r\n' >"$work/run/config.txt"
 printf 'そよかぜ\nくさはら\nこいし\nよぞら\nくものす\nあかぼし\nわかば\nはなび\nつぼみ\nほし♀\nほし♂\nみどりいし\n' |
   iconv -f UTF-8 -t CP932 >"$work/run/yasei.txt"
 
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-die() { echo "FAIL: $*" >&2; exit 1; }
 app_pid=
 cleanup() {
   set +e
@@ -48,19 +45,11 @@ cleanup() {
   return 0
 }
 trap cleanup EXIT
-eventually() {  # polls until the command succeeds; false after about 60 seconds
-  for _ in $(seq 1 240); do
-    "$@" && return 0
-    sleep 0.25
-  done
-  return 1
-}
 
 bash "$make_prefix" "$WINEPREFIX" >"$work/prefix.log" 2>&1 || die "no Wine prefix: $(tail -n 5 "$work/prefix.log")"
 wineserver -k 2>/dev/null || true
 
-description=$(wine "$describe" 2>/dev/null | tr -d '\r' | iconv -f CP932 -t UTF-8) || die "the form's description could not be read"
-described() { sed -n "s/^$1 //p" <<<"$description" | head -n 1; }
+read_description "$(wine "$describe" 2>/dev/null | tr -d '\r' | iconv -f CP932 -t UTF-8)"
 title=$(described title)
 class=$(described class)
 search_title=$(described search_title)
@@ -70,11 +59,10 @@ read -r open_x open_y <<<"$(described "added_control open_search_button_id")"
 read -r _ note_y <<<"$(described "search_control search_note_id")"
 [[ -n $buttons_bottom && -n $open_y && -n $note_y ]] || die "no buttons, 検索… or last line in the description"
 
-exact() { printf '^%s$' "$(printf '%s' "$1" | sed 's/[].[\*^$]/\\&/g')"; }
 window=
 search=
-find_window() { window=$(xdotool search --onlyvisible --name "$(exact "$title")" 2>/dev/null | head -1); [[ -n $window ]]; }
-find_search() { search=$(xdotool search --onlyvisible --name "$(exact "$search_title")" 2>/dev/null | head -1); [[ -n $search ]]; }
+find_window() { window=$(xdotool search --onlyvisible --name "$(exact_name "$title")" 2>/dev/null | head -1); [[ -n $window ]]; }
+find_search() { search=$(xdotool search --onlyvisible --name "$(exact_name "$search_title")" 2>/dev/null | head -1); [[ -n $search ]]; }
 app_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
 texts_of() { wine "$read_texts" "$@" 2>/dev/null | tr -d '\r'; }
 field() { sed -n "s/^$1 //p" <<<"$2"; }
@@ -92,7 +80,7 @@ check_each_list() {  # what, read_texts options...
   shift
   for list in 固定 野生 タマゴ 配達員 ドーム; do
     [[ $list == 固定 ]] || keys Down
-    eventually chosen "$list" "$@" || fail "$what: the list choice did not come to $list"
+    poll chosen "$list" "$@" || fail "$what: the list choice did not come to $list"
     check_layout "$(texts_of "$@" "$search_class")" "$what, $list" 10
   done
   keys Home
@@ -115,16 +103,16 @@ start_at() {  # screen, dpi
     die "LogPixels could not be set"
   (cd "$work/run" && exec wine "$app") >"$work/app.log" 2>&1 &
   app_pid=$!
-  eventually find_window || die "$1 at $2 DPI: no window named '$title' within a minute"
+  poll find_window || die "$1 at $2 DPI: no window named '$title' within a minute"
   main_texts=$(texts_of "$class")
   [[ $(field dpi "$main_texts") == "$2" ]] || fail "$1: Wine gave $(field dpi "$main_texts") DPI, not $2"
   # Without a window manager Wine's X window is the client area.
   xdotool mousemove --window "$window" $((open_x * $2 / 96)) $((open_y * $2 / 96)) click 1
-  eventually find_search || die "$1 at $2 DPI: 検索… showed no search window"
+  poll find_search || die "$1 at $2 DPI: 検索… showed no search window"
   # The keys go to the window under the pointer: the search window's bottom left.
   xdotool windowraise "$search"
   xdotool mousemove --window "$search" 20 $(((note_y - 20) * $2 / 96))
-  eventually takes_keys || die "$1 at $2 DPI: the search window did not take the keys"
+  poll takes_keys || die "$1 at $2 DPI: the search window did not take the keys"
   search_texts=$(texts_of "$search_class")
 }
 
@@ -167,10 +155,10 @@ for case in "1024x768 96" "1920x1080 96" "1920x1080 144" "2560x1600 192"; do
     mkdir -p "$shots"
     import -window "$window" -define png:exclude-chunk=date,time "$shots/windows-window-150.png"
     keys Down
-    eventually chosen 野生 || fail "the list choice did not come to 野生 for the picture"
+    poll chosen 野生 || fail "the list choice did not come to 野生 for the picture"
     import -window "$search" -define png:exclude-chunk=date,time "$shots/windows-search-150.png"
     keys Home
-    eventually chosen 固定 || fail "the list choice did not come back to 固定"
+    poll chosen 固定 || fail "the list choice did not come back to 固定"
   fi
 
   if [[ $case == "1920x1080 96" ]]; then

@@ -25,27 +25,20 @@ describe=$(realpath "$5") prefix=$(realpath "$6") work=$7 locale=$8 hold_file=$(
 export WINEPREFIX=$prefix LANG=$locale WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree=d;mshtml=d;winemenubuilder.exe=d"
 shots=${QUILLMARSH_E2E_SCREENSHOTS:-}
-source "$(dirname "$0")/../xvfb.sh"
+source "$(dirname "$0")/../e2e.sh"
 
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-die() { echo "FAIL: $*" >&2; exit 1; }
 
 # ---- The form, as its description gives it ----
 
 said=$(mktemp)
-description=$(wine "$describe" 2>"$said" | tr -d '\r') || die "the form's description could not be read: $(tail -n 5 "$said")"
+read_description "$(wine "$describe" 2>"$said" | tr -d '\r' | iconv -f CP932 -t UTF-8)"
 rm -f "$said"
-title=$(sed -n 's/^title //p' <<<"$description")
-class_name=$(sed -n 's/^class //p' <<<"$description")
-box_title=$(sed -n 's/^message_title //p' <<<"$description")
+title=$(described title)
+class_name=$(described class)
+box_title=$(described message_title)
 [[ -n $title && -n $box_title ]] || die "no window or message box title in the form's description"
 
-declare -A centre
-while read -r _ id x y; do
-  centre[$id]="$x $y"
-done < <(grep '^control ' <<<"$description")
-((${#centre[@]} == 15)) || die "read ${#centre[@]} controls from the form's description, not 15"
+(($(grep -c '^control ' <<<"$description") == 15)) || die "the form's description has not 15 controls"
 # Every list of the table: its command line name, its file and its button.
 described_lists=$(grep '^list ' <<<"$description") || die "no list in the form's description"
 
@@ -65,14 +58,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Polls until the command succeeds; false after about 60 seconds.
-eventually() {
-  for _ in $(seq 1 240); do
-    "$@" && return 0
-    sleep 0.25
-  done
-  return 1
-}
 start_xvfb 1024x768x24 "$work/xvfb.log" || die "no X server"
 
 # The stand-in viewer: every .txt the shell opens is appended to open.log. Wine's
@@ -114,7 +99,7 @@ window_or_end() { find_window || app_ended; }
 start_app() {  # folder, the program's arguments...
   (cd "$1" && exec wine "$app" "${@:2}") >"$work/app.log" 2>&1 &
   app_pid=$!
-  eventually window_or_end || die "no window named '$title' within a minute"
+  poll window_or_end || die "no window named '$title' within a minute"
   [[ -n $window ]] || die "the program ended without a window: $(cat "$work/app.log")"
 }
 box=
@@ -147,9 +132,7 @@ expect_box_text() {  # what it was about, the lines
 }
 
 click() {  # control id name from form.h
-  local xy
-  read -r -a xy <<<"${centre[$1]}"
-  xdotool mousemove --window "$window" "${xy[0]}" "${xy[1]}" click 1
+  xdotool mousemove --window "$window" $(centre "$1") click 1
 }
 
 opened_count() { [[ -f $open_log ]] && wc -l <"$open_log" || echo 0; }
@@ -160,7 +143,7 @@ press_list() {  # button id name
   local before
   before=$(opened_count)
   click "$1"
-  eventually opened_more_than "$before" || { fail "$1: the shell was asked to open nothing"; return 1; }
+  poll opened_more_than "$before" || { fail "$1: the shell was asked to open nothing"; return 1; }
 }
 
 # The file the shell opened last, as a Linux path.
@@ -194,7 +177,7 @@ screenshot() {  # name window
 close_and_expect_exit_0() {
   click seed_edit_id
   xdotool key alt+F4
-  eventually app_ended || { fail "Alt+F4 did not end the program"; return; }
+  poll app_ended || { fail "Alt+F4 did not end the program"; return; }
   local rc=0
   wait "$app_pid" || rc=$?
   app_pid=
@@ -215,13 +198,12 @@ expected_acp=932
   fail "the code page is '$(sed -n 's/^acp //p' <<<"$texts")', not $expected_acp"
 [[ $(sed -n 's/^title //p' <<<"$texts") == "$title" ]] || fail "the title reads '$(sed -n 's/^title //p' <<<"$texts")'"
 shown=0
-# The description is CP932: converted as a whole, so that no shell reads its bytes.
 while read -r _ id want; do
   ((id >= 200)) || continue  # the buttons and boxes; the edits hold what is typed
   got=$(sed -n "s/^text $id //p" <<<"$texts")
   [[ $got == "$want" ]] || fail "control $id reads '$got', not '$want'"
   shown=$((shown + 1))
-done < <(grep -a '^text ' <<<"$description" | iconv -f CP932 -t UTF-8)
+done < <(grep '^text ' <<<"$description")
 ((shown == 9)) || fail "compared the texts of $shown buttons and boxes, not 9"
 
 # Enter and Escape go to the dialog navigation as IDOK and IDCANCEL. The list pressed after
@@ -288,7 +270,7 @@ if [[ -n $shots ]]; then  # the egg list as a player reads it, in Notepad
   (cd "$run1" && exec wine notepad egglist.txt) >/dev/null 2>&1 &
   notepad_pid=$!
   find_notepad() { notepad=$(xdotool search --onlyvisible --name 'egglist' 2>/dev/null | head -1); [[ -n $notepad ]]; }
-  if eventually find_notepad; then
+  if poll find_notepad; then
     sleep 1
     xdotool windowsize "$notepad" 760 420
     sleep 1
@@ -309,12 +291,12 @@ rm "$run1/domelist.txt"
 mkdir "$run1/domelist.txt"
 opened_before=$(opened_count)
 click dome_button_id
-if eventually find_box; then
+if poll find_box; then
   expect_box_text "blocked domelist.txt" "「domelist.txt」を書き込めませんでした。" "${access_denied[$language]}" \
     "「domelist.txt」は作成されていません。" "原因を取り除いてから、もう一度" "「ドームリスト」を押してください。"
   screenshot windows-message "$box"
   xdotool key Return
-  eventually box_gone || fail "Return did not close the message box"
+  poll box_gone || fail "Return did not close the message box"
 else
   fail "blocked domelist.txt: no message box appeared"
 fi
@@ -333,14 +315,14 @@ rm -f "$work/held-ready" "$work/held-release" "$work/held-read"
 (cd "$run1" && exec wine "$hold_file" domelist.txt read "$(winepath -w "$work/held-ready")" \
   "$(winepath -w "$work/held-release")" "$(winepath -w "$work/held-read")") >"$work/hold.log" 2>&1 &
 holder_pid=$!
-eventually test -e "$work/held-ready" || die "the stand-in spreadsheet did not open domelist.txt: $(cat "$work/hold.log")"
+poll test -e "$work/held-ready" || die "the stand-in spreadsheet did not open domelist.txt: $(cat "$work/hold.log")"
 opened_before=$(opened_count)
 click dome_button_id
-if eventually find_box; then
+if poll find_box; then
   expect_box_text "domelist.txt held open" "「domelist.txt」を書き込めませんでした。" "${sharing_violation[$language]}" \
     "「domelist.txt」は前の内容のままです。" "原因を取り除いてから、もう一度" "「ドームリスト」を押してください。"
   xdotool key Return
-  eventually box_gone || fail "Return did not close the message box"
+  poll box_gone || fail "Return did not close the message box"
 else
   fail "domelist.txt held open: no message box appeared"
 fi
@@ -372,11 +354,11 @@ wine reg delete 'HKCR\.txt' /f >/dev/null 2>&1 || true
 wine reg delete 'HKCR\txtfile' /f >/dev/null 2>&1 || true
 opened_before=$(opened_count)
 click dome_button_id
-if eventually find_box; then
+if poll find_box; then
   expect_box_text "no viewer for .txt" "「domelist.txt」は保存しましたが、" "開けませんでした。" "${no_association[$language]}" \
     "テキストエディタなどで開いてください。"
   xdotool key Return
-  eventually box_gone || fail "Return did not close the message box"
+  poll box_gone || fail "Return did not close the message box"
 else
   fail "no viewer for .txt: no message box appeared"
 fi
@@ -430,5 +412,4 @@ else
   fail "a bad --encoding: exit code $rc, said '$(cat "$work/bad-argument.err")'"
 fi
 
-((failures == 0)) || die "$failures check(s) failed"
-echo "all window checks passed"
+checks_passed window
