@@ -226,7 +226,7 @@ press_refused() {  # button id name, the note expected
   local before
   before=$(opened_count)
   click "$1"
-  if eventually note_is "$2"; then
+  if poll note_is "$2"; then
     echo "ok: $1 says $2"
   else
     fail "pressing $1 said '$(main_text "$note_id")', not '$2'"
