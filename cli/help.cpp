@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/cp932_literal.h"
 #include "lists/cp932.h"
 #include "lists/list_kinds.h"
 #include "ui/messages.h"
@@ -194,9 +195,9 @@ std::string english_help() {
 std::string japanese_help() {
     std::string lists;
     for (const ListKind* kind : list_kinds_by_button)
-        lists += "  " + padded(kind->name, 10) + padded("「" + std::string(kind->button_label) + "」", 18) +
+        lists += "  " + padded(kind->name, 10) + padded(u8"「"_cp932 + std::string(kind->button_label) + u8"」"_cp932, 18) +
                  kind->file_name + std::string(kind->names_slots ? words_of(Words::cli_help_slot_names) : "") + "\n";
-    return help(words_of(Words::cli_help), lists, "、", japanese_layout);
+    return help(words_of(Words::cli_help), lists, u8"、"_cp932, japanese_layout);
 }
 
 std::string english_list_names() {
@@ -208,7 +209,7 @@ std::string english_list_names() {
 std::string japanese_list_names() {
     std::vector<std::string_view> names;
     for (const ListKind* kind : list_kinds_by_button) names.emplace_back(kind->name);
-    return joined(names, "、");
+    return joined(names, u8"、"_cp932);
 }
 
 std::string english_lists_showing(FilterField field) {
@@ -230,7 +231,7 @@ std::string japanese_lists_showing(FilterField field) {
     std::vector<std::string> names;
     for (std::string_view name : lists_showing_in_every_view(field)) names.emplace_back(name);
     for (std::string_view name : lists_showing_in_final_view_only(field)) names.push_back(std::string(name) + " --final-only");
-    return joined(std::vector<std::string_view>(names.begin(), names.end()), "、");
+    return joined(std::vector<std::string_view>(names.begin(), names.end()), u8"、"_cp932);
 }
 
 }  // namespace quillmarsh

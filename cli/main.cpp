@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/cp932_literal.h"
 #include "core/natures.h"
 #include "lists/cp932.h"
 #include "lists/dome_list.h"
@@ -171,7 +172,7 @@ Message named_choices(const std::vector<std::string_view>& names) {
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::string name = japanese_text(names[i]);
         choices.english += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + ("'" + name + "'");
-        choices.japanese += (i == 0 ? "" : japanese_text("か")) + japanese_text("「") + name + japanese_text("」");
+        choices.japanese += (i == 0 ? "" : japanese_text(u8"か"_cp932)) + japanese_text(u8"「"_cp932) + name + japanese_text(u8"」"_cp932);
     }
     return choices;
 }
@@ -302,16 +303,16 @@ bool take_inherited(std::string_view value, RowFilter& filter, Message& problem)
     if (good) wanted.stat = static_cast<int>(stat);
     const std::string_view parent = good ? value.substr(1) : std::string_view{};
     if (good && !parent.empty()) {
-        if (parent == "-先")
+        if (parent == u8"-先"_cp932)
             wanted.parent = InheritParent::first;
-        else if (parent == "-後")
+        else if (parent == u8"-後"_cp932)
             wanted.parent = InheritParent::later;
         else
             good = false;
     }
     if (!good) {
         problem = {"unknown inherited stat '" + japanese_text(value) + "': H, A, B, C, D or S, alone or with -" +
-                       japanese_text("先") + " or -" + japanese_text("後"),
+                       japanese_text(u8"先"_cp932) + " or -" + japanese_text(u8"後"_cp932),
                    japanese(Words::cli_inherited_unknown, {{"value", japanese_text(value)}})};
         return false;
     }
@@ -365,8 +366,8 @@ constexpr std::string_view valued_filters[] = {"--nature", "--slot",    "--min",
 
 // The list's marks and the words a Japanese player has for them, in either kana.
 EggGender gender_named(std::string_view cp932) {
-    if (names(cp932, "male") || names(cp932, "♂") || names(cp932, "オス")) return EggGender::male;
-    if (names(cp932, "female") || names(cp932, "♀") || names(cp932, "メス")) return EggGender::female;
+    if (names(cp932, "male") || names(cp932, u8"♂"_cp932) || names(cp932, u8"オス"_cp932)) return EggGender::male;
+    if (names(cp932, "female") || names(cp932, u8"♀"_cp932) || names(cp932, u8"メス"_cp932)) return EggGender::female;
     return EggGender::any;
 }
 
@@ -397,7 +398,7 @@ bool take_valued_filter(std::string_view name, std::string_view value, SlotNames
     // --gender
     filter.gender = gender_named(value);
     if (filter.gender == EggGender::any)
-        problem = {"--gender is male or female (" + japanese_text("♂ or ♀, オス or メス") + "), not '" +
+        problem = {"--gender is male or female (" + japanese_text(u8"♂ or ♀, オス or メス"_cp932) + "), not '" +
                        japanese_text(value) + "'",
                    japanese(Words::cli_gender_unknown, {{"value", japanese_text(value)}})};
     return filter.gender != EggGender::any;
