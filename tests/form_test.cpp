@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/cp932_literal.h"
 #include "lists/cp932.h"
 #include "test_support.h"
 #include "ui/form.h"
@@ -18,8 +19,8 @@ namespace {
 // The id the table of lists gives a list's button.
 int button_of(std::string_view list) { return find_list_kind(list)->button_id; }
 
-// The design's places; the list buttons are 120 pixels wide rather than its 100, so that
-// their texts of up to 96 pixels have room from the border.
+// The form's places as they have always been; the list buttons are 120 pixels wide rather
+// than 100, so that their texts of up to 96 pixels have room from the border.
 TEST(Form, ControlsInCreationOrderWithTheirIdsAndPlaces) {
     struct Expected {
         int id;
@@ -136,8 +137,8 @@ TEST(Form, EachBoxReachesTheRequestAloneAndChangesItsList) {
 // What the box says of the list's file, of its new file and of the system's reason.
 TEST(FailureMessage, SaysWhatBecameOfTheListAndWhichButtonToPress) {
     const auto reason = [](int error, std::uint32_t windows_error) {
-        if (windows_error != 0) return SystemWords{windows_error, "別のプロセスが使用中です。"};
-        return SystemWords{error, error == ENOSPC ? "デバイスに空き領域がありません"
+        if (windows_error != 0) return SystemWords{windows_error, u8"別のプロセスが使用中です。"_cp932};
+        return SystemWords{error, error == ENOSPC ? u8"デバイスに空き領域がありません"_cp932
                                   : error == EPIPE ? "Broken pipe"
                                                    : "Operation not permitted"};
     };
@@ -169,42 +170,42 @@ TEST(FailureMessage, SaysWhatBecameOfTheListAndWhichButtonToPress) {
     };
     const Case cases[] = {
         {result("egglist.txt", ENOSPC, 0, true, false, nullptr), button_of("egg"),
-         "「egglist.txt」を書き込めませんでした。\n理由：デバイスに空き領域がありません\n"
-         "「egglist.txt」は前の内容のままです。\n原因を取り除いてから、もう一度「タマゴリスト」を押してください。"},
+         u8"「egglist.txt」を書き込めませんでした。\n理由：デバイスに空き領域がありません\n"_cp932
+         u8"「egglist.txt」は前の内容のままです。\n原因を取り除いてから、もう一度「タマゴリスト」を押してください。"_cp932},
         // English words, as under C.UTF-8: the number in the sentence, the words on a line of their own.
         {result("domelist.txt", EPERM, 0, false, false, nullptr), button_of("dome"),
-         "「domelist.txt」を書き込めませんでした。\n理由：エラー番号1\nOperation not permitted\n"
-         "「domelist.txt」は作成されていません。\n原因を取り除いてから、もう一度「ドームリスト」を押してください。"},
+         u8"「domelist.txt」を書き込めませんでした。\n理由：エラー番号1\nOperation not permitted\n"_cp932
+         u8"「domelist.txt」は作成されていません。\n原因を取り除いてから、もう一度「ドームリスト」を押してください。"_cp932},
         {result("haitatulist.txt", EPIPE, 0, false, true, nullptr), button_of("delivery"),
-         "「haitatulist.txt」を書き込めませんでした。\n理由：エラー番号32\nBroken pipe\n"
-         "「haitatulist.txt」は途中で切れています。\n"
-         "原因を取り除いてから、もう一度「配達員リスト」を押してください。"},
+         u8"「haitatulist.txt」を書き込めませんでした。\n理由：エラー番号32\nBroken pipe\n"_cp932
+         u8"「haitatulist.txt」は途中で切れています。\n"_cp932
+         u8"原因を取り除いてから、もう一度「配達員リスト」を押してください。"_cp932},
         {result("egglist.txt", ENOSPC, 32, true, false, ".egglist.txt.new"), button_of("egg"),
-         "「egglist.txt」を書き込めませんでした。\n理由：別のプロセスが使用中です。\n「egglist.txt」は前の内容のままです。\n"
-         "作りかけのファイル「.egglist.txt.new」を削除できませんでした。次に同じリストを作るときに上書きされます。\n"
-         "理由：エラー番号1\nOperation not permitted\n"
-         "原因を取り除いてから、もう一度「タマゴリスト」を押してください。"},
+         u8"「egglist.txt」を書き込めませんでした。\n理由：別のプロセスが使用中です。\n「egglist.txt」は前の内容のままです。\n"_cp932
+         u8"作りかけのファイル「.egglist.txt.new」を削除できませんでした。次に同じリストを作るときに上書きされます。\n"_cp932
+         u8"理由：エラー番号1\nOperation not permitted\n"_cp932
+         u8"原因を取り除いてから、もう一度「タマゴリスト」を押してください。"_cp932},
         // What stands in the way is the reason, not the system's words for it.
         {in_the_way(result("koteilist.txt", EBUSY, 0, true, false, nullptr), InTheWay::new_file_in_use,
                     ".koteilist.txt.new"),
          button_of("fixed"),
-         "「koteilist.txt」を書き込めませんでした。\n理由：ほかのプログラムが同じリストを「.koteilist.txt.new」に書き込んでいます\n"
-         "「koteilist.txt」は前の内容のままです。\n原因を取り除いてから、もう一度「固定リスト」を押してください。"},
+         u8"「koteilist.txt」を書き込めませんでした。\n理由：ほかのプログラムが同じリストを「.koteilist.txt.new」に書き込んでいます\n"_cp932
+         u8"「koteilist.txt」は前の内容のままです。\n原因を取り除いてから、もう一度「固定リスト」を押してください。"_cp932},
         {in_the_way(result("domelist.txt", EACCES, 0, false, false, nullptr), InTheWay::folder, "/srv/shared"),
          button_of("dome"),
-         "「domelist.txt」を書き込めませんでした。\n理由：フォルダ「/srv/shared」にファイルを作る権限がありません\n"
-         "「domelist.txt」は作成されていません。\n原因を取り除いてから、もう一度「ドームリスト」を押してください。"},
+         u8"「domelist.txt」を書き込めませんでした。\n理由：フォルダ「/srv/shared」にファイルを作る権限がありません\n"_cp932
+         u8"「domelist.txt」は作成されていません。\n原因を取り除いてから、もう一度「ドームリスト」を押してください。"_cp932},
         {in_the_way(result("koteilist.txt", EACCES, 0, true, false, nullptr), InTheWay::foreign_link, "koteilist.txt"),
          button_of("fixed"),
-         "「koteilist.txt」を書き込めませんでした。\n"
-         "理由：「koteilist.txt」は、共有フォルダにほかのユーザーが作ったリンクなので、リンク先には書き込みません\n"
-         "「koteilist.txt」は前の内容のままです。\n原因を取り除いてから、もう一度「固定リスト」を押してください。"},
+         u8"「koteilist.txt」を書き込めませんでした。\n"_cp932
+         u8"理由：「koteilist.txt」は、共有フォルダにほかのユーザーが作ったリンクなので、リンク先には書き込みません\n"_cp932
+         u8"「koteilist.txt」は前の内容のままです。\n原因を取り除いてから、もう一度「固定リスト」を押してください。"_cp932},
         // Written in place and not put back: the previous list is in the new file.
         {holding_previous(result("haitatulist.txt", ENOSPC, 0, false, false, ".haitatulist.txt.new")),
          button_of("delivery"),
-         "「haitatulist.txt」を書き込めませんでした。\n理由：デバイスに空き領域がありません\n"
-         "「haitatulist.txt」は途中で切れています。前の内容は「.haitatulist.txt.new」に残っています。\n"
-         "原因を取り除いてから、もう一度「配達員リスト」を押してください。"},
+         u8"「haitatulist.txt」を書き込めませんでした。\n理由：デバイスに空き領域がありません\n"_cp932
+         u8"「haitatulist.txt」は途中で切れています。前の内容は「.haitatulist.txt.new」に残っています。\n"_cp932
+         u8"原因を取り除いてから、もう一度「配達員リスト」を押してください。"_cp932},
     };
     for (const Case& c : cases) {
         const std::string message = failure_message(c.result, reason, button_label(c.button));
@@ -213,15 +214,15 @@ TEST(FailureMessage, SaysWhatBecameOfTheListAndWhichButtonToPress) {
 }
 
 TEST(FailureMessage, OfAListThatDidNotOpenSaysHowToOpenIt) {
-    const std::string message = open_failure_message("domelist.txt", "理由：エラー番号1155");
-    EXPECT_EQ(message, "「domelist.txt」は保存しましたが、開けませんでした。\n理由：エラー番号1155\n"
-                       "テキストエディタなどで開いてください。")
+    const std::string message = open_failure_message("domelist.txt", u8"理由：エラー番号1155"_cp932);
+    EXPECT_EQ(message, u8"「domelist.txt」は保存しましたが、開けませんでした。\n理由：エラー番号1155\n"_cp932
+                       u8"テキストエディタなどで開いてください。"_cp932)
         << cp932_to_utf8(message);
 }
 
 TEST(ButtonLabel, NamesTheMainWindowsButtonsOnly) {
-    EXPECT_EQ(button_label(button_of("wild")), "野生リスト");
-    EXPECT_EQ(button_label(open_search_button_id), "検索…");
+    EXPECT_EQ(button_label(button_of("wild")), u8"野生リスト"_cp932);
+    EXPECT_EQ(button_label(open_search_button_id), u8"検索…"_cp932);
     EXPECT_EQ(button_label(kawarazu_box_id), "");
     EXPECT_EQ(button_label(seed_edit_id), "");
 }
@@ -229,7 +230,7 @@ TEST(ButtonLabel, NamesTheMainWindowsButtonsOnly) {
 TEST(ReadListRequest, TheFormIsReadAsTheWindowHoldsIt) {
     MemoryForm form;
     form.set_control_text(seed_edit_id, "0x0123456789ABCDEF");  // 16 digits after the prefix
-    form.set_control_text(offset_edit_id, "１２３４５６７８");
+    form.set_control_text(offset_edit_id, u8"１２３４５６７８"_cp932);
     form.set_control_text(first_edit_id, " -12");
     form.set_control_text(last_edit_id, "20000");
     form.set_control_text(omote_id_edit_id, "12345");
@@ -261,8 +262,8 @@ TEST(ReadListRequest, TheFormIsReadAsTheWindowHoldsIt) {
 TEST(PressNote, FitsTheLineUnderTheButtons) {
     const auto note_of = [](FormTexts texts) { return press_note(make_list_request(texts, FormTicks{})); };
     const std::string notes[] = {
-        note_of({"１２３Ｇ", "", "", "", "", ""}),   note_of({"", "", "１ｘ", "", "", ""}),  note_of({"", "", "", "", "", "1 2"}),
-        note_of({"０ｘ０ｘ１", "", "", "", "", ""}), note_of({"", "", "", "123456789", "", ""}),
+        note_of({u8"１２３Ｇ"_cp932, "", "", "", "", ""}),   note_of({"", "", u8"１ｘ"_cp932, "", "", ""}),  note_of({"", "", "", "", "", "1 2"}),
+        note_of({u8"０ｘ０ｘ１"_cp932, "", "", "", "", ""}), note_of({"", "", "", u8"－１２３４５６７８"_cp932, "", ""}),
         note_of({"", "", "2000", "", "", ""}),      note_of({"", "", "", "20000", "", ""}),
     };
     for (const std::string& note : notes) {
