@@ -524,7 +524,7 @@ std::string kept_text(const Voice& voice, const ListResult& result, bool to_stan
                            (list.rows == 1 ? " row" : " rows");
         if (list.limit_reached)
             text += " (the limit, at count " + std::to_string(list.limit_count) + "; the next rows from --from=" +
-                    std::to_string(list.limit_count + 1) + ")";
+                    std::to_string(next_page_first(list)) + ")";
         return text;
     }
     if (list.rows == 0)
@@ -534,7 +534,7 @@ std::string kept_text(const Voice& voice, const ListResult& result, bool to_stan
                                           : japanese(Words::cli_written, {{"rows", rows}, {"file", result.file_name}});
     if (list.limit_reached)
         text += japanese(Words::cli_limit_reached, {{"at", japanese_number(list.limit_count)},
-                                                    {"next", std::to_string(list.limit_count + 1)}});
+                                                    {"next", std::to_string(next_page_first(list))}});
     return text;
 }
 

@@ -426,7 +426,7 @@ EMSCRIPTEN_KEEPALIVE const char* qm_search(int next) {
     // As the windows' session goes on: from the count after the last row found.
     if (result.ok() && result.list.limit_reached) {
         p.can_continue = true;
-        p.last_plan.request.first = static_cast<std::int32_t>(result.list.limit_count + 1);
+        p.last_plan.request.first = static_cast<std::int32_t>(next_page_first(result.list));
     }
     write_result(json, result, plan.request, *plan.kind);
     member(json, "status", [&](Json& j) { j.text(ended_status(plan, result)); });
