@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/cp932_literal.h"
 #include "lists/cp932.h"
 #include "lists/list_kinds.h"
 #include "ui/messages.h"
@@ -27,12 +28,12 @@ constexpr const char* english_usage =
     "{lists}"
     "The form's edits (also --name TEXT):\n"
     "  --seed=TEXT      seed: hexadecimal, 0x allowed, at most 16 digits (default empty: 0)\n"
-    "  --offset=TEXT    offset: decimal, at most 8 digits (default empty: 0)\n"
-    "  --first=TEXT     first consumption count: decimal, at most 8 digits (default 0)\n"
-    "  --last=TEXT      last consumption count: decimal, at most 8 digits; the list ends\n"
-    "                   at most 9990 (default 1000)\n"
-    "  --omote-id=TEXT  first (omote) ID: decimal, at most 8 digits (default empty: 0)\n"
-    "  --ura-id=TEXT    second (ura) ID: decimal, at most 8 digits (default empty: 0)\n"
+    "  --offset=TEXT    offset (default empty: 0)\n"
+    "  --first=TEXT     first consumption count (default 0)\n"
+    "  --last=TEXT      last consumption count; the list ends at most 9990 (default 1000)\n"
+    "  --omote-id=TEXT  first (omote) ID (default empty: 0)\n"
+    "  --ura-id=TEXT    second (ura) ID (default empty: 0)\n"
+    "  These are decimal, at most 8 characters with the sign: -9999999 to 99999999.\n"
     "Every number may be typed in full-width digits, with blanks around it; a text that is\n"
     "no number is a usage error that names the character in the way.\n"
     "The form's boxes, ticked or cleared:\n"
@@ -194,9 +195,9 @@ std::string english_help() {
 std::string japanese_help() {
     std::string lists;
     for (const ListKind* kind : list_kinds_by_button)
-        lists += "  " + padded(kind->name, 10) + padded("「" + std::string(kind->button_label) + "」", 18) +
+        lists += "  " + padded(kind->name, 10) + padded(u8"「"_cp932 + std::string(kind->button_label) + u8"」"_cp932, 18) +
                  kind->file_name + std::string(kind->names_slots ? words_of(Words::cli_help_slot_names) : "") + "\n";
-    return help(words_of(Words::cli_help), lists, "、", japanese_layout);
+    return help(words_of(Words::cli_help), lists, u8"、"_cp932, japanese_layout);
 }
 
 std::string english_list_names() {
@@ -208,7 +209,7 @@ std::string english_list_names() {
 std::string japanese_list_names() {
     std::vector<std::string_view> names;
     for (const ListKind* kind : list_kinds_by_button) names.emplace_back(kind->name);
-    return joined(names, "、");
+    return joined(names, u8"、"_cp932);
 }
 
 std::string english_lists_showing(FilterField field) {
@@ -230,7 +231,7 @@ std::string japanese_lists_showing(FilterField field) {
     std::vector<std::string> names;
     for (std::string_view name : lists_showing_in_every_view(field)) names.emplace_back(name);
     for (std::string_view name : lists_showing_in_final_view_only(field)) names.push_back(std::string(name) + " --final-only");
-    return joined(std::vector<std::string_view>(names.begin(), names.end()), "、");
+    return joined(std::vector<std::string_view>(names.begin(), names.end()), u8"、"_cp932);
 }
 
 }  // namespace quillmarsh

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/cp932_literal.h"
 #include "core/natures.h"
 #include "lists/cp932.h"
 #include "lists/dome_list.h"
@@ -135,7 +136,7 @@ Message refused_text(const FieldRefusal& refusal, bool from_option) {
     const std::string subject =
         from_option ? std::string(option.name) : "config.txt line " + line + " (" + std::string(option.english) + ")";
     const std::string character = japanese_text(number.character);
-    const std::string most = std::to_string(rule.most_digits), digits = std::to_string(number.digits);
+    const std::string most = std::to_string(rule.most), length = std::to_string(number.length);
     const std::string_view japanese_digits = words_of(hexadecimal ? Words::hexadecimal_digits : Words::decimal_digits);
     std::string english;
     switch (number.problem) {
@@ -145,19 +146,22 @@ Message refused_text(const FieldRefusal& refusal, bool from_option) {
             break;
         case NumberProblem::space_inside: english = subject + " has a space inside its number: type its digits together"; break;
         case NumberProblem::misplaced_mark: english = subject + ": '" + character + "' goes once, before the digits"; break;
-        case NumberProblem::too_many_digits:
-            english = subject + " takes at most " + most + (hexadecimal ? " hexadecimal" : "") + " digits, not " + digits;
+        case NumberProblem::too_many_digits: {
+            const char* what = rule.sign_counts ? " characters, a sign included" : hexadecimal ? " hexadecimal digits" : " digits";
+            english = subject + " takes at most " + most + what + ", not " + length;
             break;
+        }
     }
     if (!from_option)  // the window's words, where config.txt put the text
         return {english, japanese_text(say(Words::cli_config_line, {{"line", line}}) +
                                        unreadable_number_words(field_words(refusal.field), number, rule))};
     const std::string what_to_type = japanese_text(japanese_digits);
     const Gaps gaps = {{"option", option.name}, {"character", character}, {"digits", what_to_type},
-                       {"most", most}, {"count", digits}};
+                       {"most", most}, {"count", length}};
     const Words words = number.problem == NumberProblem::foreign_character ? Words::cli_typed_character_unusable
                         : number.problem == NumberProblem::space_inside   ? Words::cli_typed_space_inside
                         : number.problem == NumberProblem::misplaced_mark ? Words::cli_typed_mark_misplaced
+                        : rule.sign_counts                                ? Words::cli_typed_too_many_characters
                                                                           : Words::cli_typed_too_many_digits;
     return {english, japanese(words, gaps)};
 }
@@ -168,7 +172,7 @@ Message named_choices(const std::vector<std::string_view>& names) {
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::string name = japanese_text(names[i]);
         choices.english += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + ("'" + name + "'");
-        choices.japanese += (i == 0 ? "" : japanese_text("か")) + japanese_text("「") + name + japanese_text("」");
+        choices.japanese += (i == 0 ? "" : japanese_text(u8"か"_cp932)) + japanese_text(u8"「"_cp932) + name + japanese_text(u8"」"_cp932);
     }
     return choices;
 }
@@ -223,17 +227,26 @@ bool take_stats(std::string_view name, std::string_view value, std::array<int, s
     return good;
 }
 
+// A name typed that is none of `names`: the nearest of them, or, when none is near (or a
+// number was typed), what may be typed instead.
+Message unknown_name(std::string_view value, const std::vector<std::string_view>& names, std::string_view what,
+                     std::string_view what_to_type, Words unknown, Words nearest_words) {
+    const std::string typed = japanese_text(value);
+    const std::vector<std::string_view> nearest =
+        whole_number(value, 0, 0).whole ? std::vector<std::string_view>{} : nearest_names(value, names);
+    if (nearest.empty())
+        return {"unknown " + std::string(what) + " '" + typed + "': " + std::string(what_to_type),
+                japanese(unknown, {{"value", typed}})};
+    const Message choices = named_choices(nearest);
+    return {"there is no " + std::string(what) + " '" + typed + "': did you mean " + choices.english + "?",
+            japanese(nearest_words, {{"value", typed}, {"names", choices.japanese}})};
+}
+
 bool take_nature(std::string_view name, RowFilter& filter, Message& problem) {
     const int bit = nature_bit(name);
     if (bit < 0) {
-        const std::string typed = japanese_text(name);
-        const std::vector<std::string_view> nearest =
-            whole_number(name, 0, 0).whole ? std::vector<std::string_view>{} : nearest_names(name, nature_names());
-        const Message choices = named_choices(nearest);
-        problem = nearest.empty() ? Message{"unknown nature '" + typed + "': a name as the list writes it, or 0 to 24",
-                                            japanese(Words::cli_nature_unknown, {{"value", typed}})}
-                                  : Message{"there is no nature '" + typed + "': did you mean " + choices.english + "?",
-                                            japanese(Words::cli_nature_nearest, {{"value", typed}, {"names", choices.japanese}})};
+        problem = unknown_name(name, nature_names(), "nature", "a name as the list writes it, or 0 to 24",
+                               Words::cli_nature_unknown, Words::cli_nature_nearest);
         return false;
     }
     filter.natures |= std::uint32_t{1} << bit;
@@ -290,16 +303,16 @@ bool take_inherited(std::string_view value, RowFilter& filter, Message& problem)
     if (good) wanted.stat = static_cast<int>(stat);
     const std::string_view parent = good ? value.substr(1) : std::string_view{};
     if (good && !parent.empty()) {
-        if (parent == "-先")
+        if (parent == u8"-先"_cp932)
             wanted.parent = InheritParent::first;
-        else if (parent == "-後")
+        else if (parent == u8"-後"_cp932)
             wanted.parent = InheritParent::later;
         else
             good = false;
     }
     if (!good) {
         problem = {"unknown inherited stat '" + japanese_text(value) + "': H, A, B, C, D or S, alone or with -" +
-                       japanese_text("先") + " or -" + japanese_text("後"),
+                       japanese_text(u8"先"_cp932) + " or -" + japanese_text(u8"後"_cp932),
                    japanese(Words::cli_inherited_unknown, {{"value", japanese_text(value)}})};
         return false;
     }
@@ -319,16 +332,9 @@ bool take_trainer(std::string_view value, RowFilter& filter, Message& problem) {
     for (int i = 0; i < trainer_count && trainer < 0 && !number.whole; ++i)
         if (names(value, TrainerTable[i])) trainer = i;
     if (trainer < 0) {
-        const std::string typed = japanese_text(value);
-        const std::vector<std::string_view> nearest =
-            number.whole ? std::vector<std::string_view>{}
-                         : nearest_names(value, std::vector<std::string_view>(std::begin(TrainerTable), std::end(TrainerTable)));
-        const Message choices = named_choices(nearest);
-        problem = nearest.empty()
-                      ? Message{"unknown trainer '" + typed + "': a name as the dome list writes it, or 0 to 51",
-                                japanese(Words::cli_trainer_unknown, {{"value", typed}})}
-                      : Message{"there is no trainer '" + typed + "': did you mean " + choices.english + "?",
-                                japanese(Words::cli_trainer_nearest, {{"value", typed}, {"names", choices.japanese}})};
+        problem = unknown_name(value, std::vector<std::string_view>(std::begin(TrainerTable), std::end(TrainerTable)),
+                               "trainer", "a name as the dome list writes it, or 0 to 51", Words::cli_trainer_unknown,
+                               Words::cli_trainer_nearest);
         return false;
     }
     if (filter.lineup_length == static_cast<int>(filter.lineup.size())) {
@@ -360,8 +366,8 @@ constexpr std::string_view valued_filters[] = {"--nature", "--slot",    "--min",
 
 // The list's marks and the words a Japanese player has for them, in either kana.
 EggGender gender_named(std::string_view cp932) {
-    if (names(cp932, "male") || names(cp932, "♂") || names(cp932, "オス")) return EggGender::male;
-    if (names(cp932, "female") || names(cp932, "♀") || names(cp932, "メス")) return EggGender::female;
+    if (names(cp932, "male") || names(cp932, u8"♂"_cp932) || names(cp932, u8"オス"_cp932)) return EggGender::male;
+    if (names(cp932, "female") || names(cp932, u8"♀"_cp932) || names(cp932, u8"メス"_cp932)) return EggGender::female;
     return EggGender::any;
 }
 
@@ -392,7 +398,7 @@ bool take_valued_filter(std::string_view name, std::string_view value, SlotNames
     // --gender
     filter.gender = gender_named(value);
     if (filter.gender == EggGender::any)
-        problem = {"--gender is male or female (" + japanese_text("♂ or ♀, オス or メス") + "), not '" +
+        problem = {"--gender is male or female (" + japanese_text(u8"♂ or ♀, オス or メス"_cp932) + "), not '" +
                        japanese_text(value) + "'",
                    japanese(Words::cli_gender_unknown, {{"value", japanese_text(value)}})};
     return filter.gender != EggGender::any;
@@ -518,7 +524,7 @@ std::string kept_text(const Voice& voice, const ListResult& result, bool to_stan
                            (list.rows == 1 ? " row" : " rows");
         if (list.limit_reached)
             text += " (the limit, at count " + std::to_string(list.limit_count) + "; the next rows from --from=" +
-                    std::to_string(list.limit_count + 1) + ")";
+                    std::to_string(next_page_first(list)) + ")";
         return text;
     }
     if (list.rows == 0)
@@ -528,7 +534,7 @@ std::string kept_text(const Voice& voice, const ListResult& result, bool to_stan
                                           : japanese(Words::cli_written, {{"rows", rows}, {"file", result.file_name}});
     if (list.limit_reached)
         text += japanese(Words::cli_limit_reached, {{"at", japanese_number(list.limit_count)},
-                                                    {"next", std::to_string(list.limit_count + 1)}});
+                                                    {"next", std::to_string(next_page_first(list))}});
     return text;
 }
 

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <utility>
 
+#include "core/cp932_literal.h"
 #include "core/natures.h"
 #include "lists/cp932.h"
 #include "lists/typed_number.h"
@@ -60,7 +61,7 @@ WholeNumber whole_number(std::string_view cp932, std::int64_t lowest, std::int64
 }
 
 std::vector<std::string_view> split_values(std::string_view cp932) {
-    constexpr std::string_view separators[] = {",", "、", "，"};
+    constexpr std::string_view separators[] = {",", u8"、"_cp932, u8"，"_cp932};
     std::vector<std::string_view> values;
     std::size_t start = 0;
     for (std::size_t at = 0; at < cp932.size();) {

@@ -24,7 +24,14 @@ struct Cp932Codes {
     std::uint16_t of[0x10000];
 };
 
+// The lead bytes 81 to 9F, then E0 to FC, are the table's rows in order.
 constexpr int cp932_lead_of_row(int row) { return row <= 0x9F - 0x81 ? 0x81 + row : 0xE0 + row - (0x9F - 0x81 + 1); }
+constexpr int cp932_row_of_lead(int lead) { return lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + (0x9F - 0x81 + 1); }
+static_assert([] {
+    for (int row = 0; row < cp932_lead_rows; ++row)
+        if (cp932_row_of_lead(cp932_lead_of_row(row)) != row) return false;
+    return true;
+}());
 
 // Rows in ascending order, each code kept only when no lower one has its character: JIS
 // rows first, then NEC's row 13 (87), then IBM's extensions (FA to FC). A template, so

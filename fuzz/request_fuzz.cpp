@@ -1,6 +1,6 @@
 // make_list_request against the reading rule written out afresh: blanks, one sign, 0x (of
-// the seed), then at most 16 hexadecimal digits of the seed or 8 decimal digits of every
-// other edit, then blanks; full-width twins of those characters read as they do. Any
+// the seed), then at most 16 hexadecimal digits of the seed, or 8 characters of every other
+// edit with its sign among them, then blanks; full-width twins of those characters read as they do. Any
 // other text is refused, counts as 0, and is named among the refusals in the form's order.
 #include <algorithm>
 #include <optional>
@@ -21,17 +21,22 @@ int digit_of(int c, bool hexadecimal) {
     return -1;
 }
 
-std::optional<std::uint64_t> expected_number(const std::string& text, bool hexadecimal, std::size_t most_digits) {
+// `most` counts the digits, and a decimal number's sign.
+std::optional<std::uint64_t> expected_number(const std::string& text, bool hexadecimal, std::size_t most) {
     const std::vector<int> c = fuzz::typed_readings(text, cp932_code);
     const auto blank = [](int r) { return r == ' ' || r == '\t' || r == '\n' || r == '\v' || r == '\f' || r == '\r'; };
     std::size_t i = 0;
     while (i < c.size() && blank(c[i])) ++i;
     bool negative = false;
-    if (i < c.size() && (c[i] == '+' || c[i] == '-')) negative = c[i++] == '-';
+    std::size_t length = 0;
+    if (i < c.size() && (c[i] == '+' || c[i] == '-')) {
+        negative = c[i++] == '-';
+        if (!hexadecimal) ++length;
+    }
     if (hexadecimal && i + 1 < c.size() && c[i] == '0' && (c[i + 1] == 'x' || c[i + 1] == 'X')) i += 2;
     std::uint64_t number = 0;
-    for (std::size_t digits = 0; i < c.size() && digit_of(c[i], hexadecimal) >= 0; ++i) {
-        if (++digits > most_digits) return std::nullopt;
+    for (; i < c.size() && digit_of(c[i], hexadecimal) >= 0; ++i) {
+        if (++length > most) return std::nullopt;
         number = number * (hexadecimal ? 16 : 10) + static_cast<std::uint64_t>(digit_of(c[i], hexadecimal));
     }
     while (i < c.size() && blank(c[i])) ++i;
@@ -72,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(request.omote_id == count(4), "omote_id of \"%s\"", fuzz::printable(texts.omote_id).c_str());
     FUZZ_CHECK(request.ura_id == count(5), "ura_id of \"%s\"", fuzz::printable(texts.ura_id).c_str());
     for (int f = 1; f < form_field_count; ++f)
-        FUZZ_CHECK(count(f) >= -99999999 && count(f) <= 99999999, "count %d beyond eight digits", count(f));
+        FUZZ_CHECK(count(f) >= -9999999 && count(f) <= 99999999, "count %d beyond eight characters", count(f));
     FUZZ_CHECK(request.with_metamon == form_ticks.metamon && request.with_kawarazu == form_ticks.kawarazu &&
                    request.id_correction == form_ticks.id_correction && request.final_only == form_ticks.final_only,
                "request boxes");

@@ -15,8 +15,7 @@ constexpr char32_t replacement = 0xFFFD;
 bool is_half_width_katakana(unsigned char byte) { return byte >= 0xA1 && byte <= 0xDF; }
 
 char32_t double_byte_character(unsigned char lead, unsigned char trail) {
-    const int row = lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + (0x9F - 0x81 + 1);
-    const char32_t c = cp932_double_bytes[row][trail - 0x40];
+    const char32_t c = cp932_double_bytes[cp932_row_of_lead(lead)][trail - 0x40];
     return c != 0 ? c : replacement;
 }
 

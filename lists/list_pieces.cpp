@@ -24,8 +24,8 @@ namespace quillmarsh {
 // marks it taken, which frees that buffer. A sink error sets `failed`: every formatter
 // stops before its next piece, and nothing more reaches the sink. A formatter that cannot
 // get the memory for its piece drops out; that piece, and every piece once no formatter is
-// left, the calling thread formats in its own buffer, so that only its own failure for
-// memory fails the list.
+// left, the calling thread formats straight into the sink through its own buffer, as a
+// list written on one thread is, so that it needs no memory beyond that buffer.
 // A search with a limit ends the same way once the pieces taken hold enough rows: the
 // sink gets the rows up to the last one asked for, and `enough` stops the formatters'
 // rows between blocks, as a stop of the caller's SearchProgress does.
@@ -53,6 +53,8 @@ constexpr std::int64_t first_search_piece_rows = 1 << 13;
 struct PieceBuffer {
     std::unique_ptr<ListOutput> out;  // made on first use: a short list needs one
     std::vector<char> overflow;      // a piece's first bytes, when it outgrew its buffer
+    ByteSink through = nullptr;      // where those bytes go instead, while the piece is the next to write
+    void* through_context = nullptr;
     std::int64_t ready_piece = -1;   // the piece the buffer holds, once formatted
     int error = 0;                   // ENOMEM: the piece could not be formatted
     std::int64_t rows = 0;           // rows the piece holds
@@ -81,6 +83,14 @@ struct Pieces {
     PieceBuffer own{};  // the calling thread's: piece 0, and every piece no formatter formats
 };
 
+// The characters of a consumption count as a row prints it.
+std::int64_t count_chars(std::int64_t count) {
+    const auto bits = static_cast<std::uint64_t>(count);
+    std::int64_t chars = count < 0 ? 2 : 1;
+    for (std::uint64_t rest = count < 0 ? 0 - bits : bits; rest >= 10; rest /= 10) ++chars;
+    return chars;
+}
+
 // Rows before piece n (n >= 1), counted from the end of the first piece.
 std::int64_t rows_before_piece(const Pieces& pieces, std::int64_t piece) {
     const std::int64_t grown = std::min(piece - 1, pieces.growing_pieces);
@@ -100,9 +110,10 @@ PositionRange piece_positions(const Pieces& pieces, std::int64_t piece) {
     return {first, std::min(pieces.rows.last, first + piece_rows(pieces, piece) - 1)};
 }
 
-int append_to_overflow(void* context, const char* bytes, std::size_t size) {
-    std::vector<char>& overflow = *static_cast<std::vector<char>*>(context);
-    overflow.insert(overflow.end(), bytes, bytes + size);
+int keep_or_pass(void* context, const char* bytes, std::size_t size) {
+    PieceBuffer& buffer = *static_cast<PieceBuffer*>(context);
+    if (buffer.through != nullptr) return buffer.through(buffer.through_context, bytes, size);
+    buffer.overflow.insert(buffer.overflow.end(), bytes, bytes + size);
     return 0;
 }
 
@@ -111,7 +122,7 @@ void format_piece_rows(const Pieces& pieces, std::int64_t piece, PieceBuffer& bu
     if (buffer.out)
         buffer.out->restart();
     else
-        buffer.out = std::make_unique<ListOutput>(append_to_overflow, &buffer.overflow);
+        buffer.out = std::make_unique<ListOutput>(keep_or_pass, &buffer);
     ListOutput& out = *buffer.out;
     if (piece == 0) pieces.format.header(pieces.context, out);
     buffer.header_bytes = buffer.overflow.size() + out.pending().size();
@@ -135,6 +146,7 @@ void format_piece(const Pieces& pieces, std::int64_t piece, PieceBuffer& buffer)
     }
 }
 
+// What a piece holds and has not yet handed on: its first bytes, then those still in its buffer.
 int write_buffer(const PieceBuffer& buffer, ByteSink sink, void* context) {
     int error = buffer.overflow.empty() ? 0 : sink(context, buffer.overflow.data(), buffer.overflow.size());
     const std::string_view rest = buffer.out->pending();
@@ -142,42 +154,63 @@ int write_buffer(const PieceBuffer& buffer, ByteSink sink, void* context) {
     return error;
 }
 
-// The consumption count that opens a row.
-std::int64_t row_count(std::string_view row) {
-    const bool negative = !row.empty() && row[0] == '-';
-    std::int64_t count = 0;
-    for (std::size_t i = negative ? 1 : 0; i < row.size() && row[i] >= '0' && row[i] <= '9'; ++i)
-        count = count * 10 + (row[i] - '0');
-    return negative ? -count : count;
+// A sink in front of the sink that passes a piece's bytes on up to the end of the last row
+// a limit asks for (the header passes as it is) and keeps that row's count; the rest of the
+// piece is dropped.
+struct RowsUpToLimit {
+    ByteSink sink;
+    void* context;
+    std::int64_t rows_left;
+    std::size_t header_left = 0;
+    bool row_begins = true;
+    bool in_count = false;
+    std::int64_t count = 0;  // of the row being passed on, as its first characters say
+    bool negative = false;
+    std::int64_t last_count = 0;
+    std::atomic<bool>* enough = nullptr;  // set at the last row: what is left to format is not wanted
+};
+
+int pass_rows_up_to_limit(void* context, const char* bytes, std::size_t size) {
+    RowsUpToLimit& to = *static_cast<RowsUpToLimit*>(context);
+    std::size_t end = 0;
+    for (; end < size && to.rows_left > 0; ++end) {
+        const char c = bytes[end];
+        if (to.header_left > 0) {
+            --to.header_left;
+            continue;
+        }
+        if (to.row_begins) {
+            to.row_begins = false;
+            to.in_count = true;
+            to.count = 0;
+            to.negative = c == '-';
+            if (to.negative) continue;
+        }
+        if (to.in_count && c >= '0' && c <= '9') to.count = to.count * 10 + (c - '0');
+        else to.in_count = false;
+        if (c != '\n') continue;  // every row ends with its line end
+        to.row_begins = true;
+        if (--to.rows_left != 0) continue;
+        to.last_count = to.negative ? -to.count : to.count;
+        if (to.enough != nullptr) to.enough->store(true, std::memory_order_relaxed);
+    }
+    return end == 0 ? 0 : to.sink(to.context, bytes, end);
 }
 
-// The piece up to the end of its row number `rows` (the header included): the last piece
-// a limit takes. Returns the count of that last row through `last_count`.
-int write_first_rows(const PieceBuffer& buffer, std::int64_t rows, ByteSink sink, void* context,
-                     std::int64_t& last_count) {
-    std::string joined;  // a piece that outgrew its buffer is cut once, as one run of bytes
-    std::string_view bytes = buffer.out->pending();
-    if (!buffer.overflow.empty()) {
-        joined.assign(buffer.overflow.data(), buffer.overflow.size());
-        joined.append(bytes);
-        bytes = joined;
-    }
-    std::size_t row_start = buffer.header_bytes;
-    std::size_t end = row_start;
-    for (std::int64_t row = 0; row < rows; ++row) {
-        row_start = end;
-        end = bytes.find('\n', row_start) + 1;  // every row ends with its line end
-    }
-    last_count = row_count(bytes.substr(row_start));
-    return sink(context, bytes.data(), end);
-}
-
-// Cuts the rest of the list by the first piece's bytes per row.
+// Cuts the rest of the list by the first piece's bytes per row. A list's later counts may
+// be longer than the first piece's (a million has seven digits, its first rows one to
+// three): its rows are reckoned at the widest count.
 void cut_into_pieces(Pieces& pieces) {
     const std::int64_t rest = pieces.rows.last - (pieces.rows.first + first_piece_rows) + 1;
     const PieceBuffer& first = pieces.own;
     if (rest <= 0 || first.error != 0) return;
-    const auto first_bytes = static_cast<std::int64_t>(first.overflow.size() + first.out->pending().size());
+    auto first_bytes = static_cast<std::int64_t>(first.overflow.size() + first.out->pending().size());
+    if (pieces.context.filter == nullptr) {  // every position is a row
+        const std::int64_t offset = pieces.context.request.offset;
+        const std::int64_t widest = std::max(count_chars(pieces.rows.first - offset), count_chars(pieces.rows.last - offset));
+        for (std::int64_t row = 0; row < first.rows; ++row)
+            first_bytes += widest - count_chars(pieces.rows.first + row - offset);
+    }
     pieces.rows_per_piece = std::clamp<std::int64_t>(piece_bytes * first_piece_rows / std::max<std::int64_t>(1, first_bytes), 1,
                                                      most_rows_per_piece);
     if (pieces.context.filter != nullptr)
@@ -214,27 +247,27 @@ bool stopped_by_caller(const ListContext& context) {
     return context.progress != nullptr && context.progress->stop.load(std::memory_order_relaxed);
 }
 
-// The buffer that holds piece n (n >= 1): a formatter's, or the calling thread's own when
-// no formatter could format it.
-PieceBuffer& formatted_piece(Pieces& pieces, std::int64_t piece) {
-    PieceBuffer& slot = pieces.buffers[piece % pieces.buffer_count];
-    {
-        std::unique_lock lock(pieces.mutex);
-        pieces.piece_ready.wait(lock, [&] { return slot.ready_piece == piece || pieces.formatters == 0; });
-        if (slot.ready_piece == piece && slot.error == 0) return slot;
-    }
-    format_piece(pieces, piece, pieces.own);
-    return pieces.own;
+// The buffer of piece n (n >= 1) that a formatter has formatted, or none when no formatter
+// could: then the calling thread writes it itself.
+const PieceBuffer* formatted_piece(Pieces& pieces, std::int64_t piece) {
+    const PieceBuffer& slot = pieces.buffers[piece % pieces.buffer_count];
+    std::unique_lock lock(pieces.mutex);
+    pieces.piece_ready.wait(lock, [&] { return slot.ready_piece == piece || pieces.formatters == 0; });
+    return slot.ready_piece == piece && slot.error == 0 ? &slot : nullptr;
 }
 
-// The rows up to the limit's last one, from a piece that holds more.
-int write_limit_rows(const PieceBuffer& buffer, std::int64_t rows, ByteSink sink, void* context,
-                     std::int64_t& last_count) {
-    try {
-        return write_first_rows(buffer, rows, sink, context, last_count);
-    } catch (const std::bad_alloc&) {
-        return ENOMEM;
-    }
+// Piece n formatted by the calling thread, its bytes handed on as they come; as far as a
+// limit's last row once `rows_left` are all that a limit still takes.
+int write_own_piece(Pieces& pieces, std::int64_t piece, ByteSink sink, void* context, RowsUpToLimit& up_to_limit) {
+    PieceBuffer& own = pieces.own;
+    own.through = up_to_limit.rows_left > 0 ? pass_rows_up_to_limit : sink;
+    own.through_context = up_to_limit.rows_left > 0 ? &up_to_limit : context;
+    up_to_limit.enough = &pieces.enough;
+    format_piece(pieces, piece, own);
+    int error = own.error != 0 ? own.error : own.out->error();
+    if (error == 0) error = write_buffer(own, own.through, own.through_context);
+    own.through = nullptr;
+    return error;
 }
 
 ListOutcome write_pieces_in_order(Pieces& pieces, ByteSink sink, void* context) {
@@ -242,17 +275,25 @@ ListOutcome write_pieces_in_order(Pieces& pieces, ByteSink sink, void* context) 
     const std::int64_t limit = pieces.context.filter != nullptr ? pieces.context.filter->limit : 0;
     bool done = false;
     for (std::int64_t piece = 0; piece < pieces.count && !done; ++piece) {
-        const PieceBuffer& buffer = piece == 0 ? pieces.own : formatted_piece(pieces, piece);
-        int error = buffer.error;
-        if (error == 0 && stopped_by_caller(pieces.context)) error = ECANCELED;
-        if (error == 0 && limit > 0 && result.rows + buffer.rows >= limit) {
-            error = write_limit_rows(buffer, limit - result.rows, sink, context, result.limit_count);
+        const PieceBuffer* formatted = piece == 0 ? &pieces.own : formatted_piece(pieces, piece);
+        RowsUpToLimit up_to_limit{sink, context, limit > 0 ? limit - result.rows : 0};
+        int error = stopped_by_caller(pieces.context) ? ECANCELED : formatted != nullptr ? formatted->error : 0;
+        if (error == 0 && formatted == nullptr) {
+            error = write_own_piece(pieces, piece, sink, context, up_to_limit);
+            formatted = &pieces.own;
+        } else if (error == 0 && limit > 0 && result.rows + formatted->rows >= limit) {
+            up_to_limit.header_left = formatted->header_bytes;
+            error = write_buffer(*formatted, pass_rows_up_to_limit, &up_to_limit);
+        } else if (error == 0) {
+            error = write_buffer(*formatted, sink, context);
+        }
+        if (error == 0 && limit > 0 && result.rows + formatted->rows >= limit) {
             result.rows = limit;
+            result.limit_count = up_to_limit.last_count;
             result.limit_reached = result.limit_count < pieces.rows.last - pieces.context.request.offset;
             done = true;
         } else if (error == 0) {
-            error = write_buffer(buffer, sink, context);
-            result.rows += buffer.rows;
+            result.rows += formatted->rows;
         }
         result.error = error;
         if (pieces.context.progress != nullptr) pieces.context.progress->rows.store(result.rows, std::memory_order_relaxed);

@@ -17,6 +17,10 @@ struct ListOutcome {
     std::int64_t limit_count = 0;  // ...at this consumption count, its last row's
 };
 
+// Where the next page of a search that reached its limit begins: the count after its last
+// row, so no row is found twice and none is skipped.
+inline std::int64_t next_page_first(const ListOutcome& list) { return list.limit_count + 1; }
+
 // `one`: the calling thread formats every piece and no thread is started, as a build
 // without threads must (the web edition's).
 enum class ListThreads { all, one };

@@ -93,6 +93,7 @@ TypedNumber read_typed_number(std::string_view text, NumberRule rule) {
         if (is_sign(c.read)) {
             if (stage != Stage::blanks_before) return refuse(NumberProblem::misplaced_mark, c.typed);
             number.negative = c.read == '-';
+            number.length = rule.sign_counts ? 1 : 0;
             stage = Stage::after_sign;
             continue;
         }
@@ -101,17 +102,20 @@ TypedNumber read_typed_number(std::string_view text, NumberRule rule) {
             if (prefix || number.digits != 1) return refuse(NumberProblem::misplaced_mark, std::string(before) += c.typed);
             prefix = true;
             number.digits = 0;
+            --number.length;
             continue;
         }
         if (digit < 0) return refuse(NumberProblem::foreign_character, c.typed);
         stage = Stage::in_digits;
-        if (++number.digits > rule.most_digits) {
+        ++number.digits;
+        if (++number.length > rule.most) {
             // Every digit of the run is counted, for the door to say how many there are.
             while (at < text.size() && digit_value(character_at(text, at).read, rule.base) >= 0) {
                 at += character_at(text, at).typed.size();
                 ++number.digits;
+                ++number.length;
             }
-            return refuse(NumberProblem::too_many_digits, {});
+            return refuse(NumberProblem::too_many_digits, c.typed);
         }
         number.magnitude = with_digit(number.magnitude, digit, rule.base);
     }

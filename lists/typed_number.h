@@ -20,12 +20,14 @@ enum class NumberBase { decimal, hexadecimal };
 
 struct NumberRule {
     NumberBase base;
-    std::size_t most_digits;  // counted from where the digits begin: a sign and 0x take none
+    std::size_t most;           // characters of the number; blanks around it and 0x take none
+    bool sign_counts = false;   // whether a sign is one of them
 };
 
-// The form's edits: the seed's 16 hexadecimal digits (0x allowed), 8 digits of the others.
+// The form's edits: the seed's 16 hexadecimal digits, with room for a sign and 0x before
+// them; 8 characters of the others, a sign one of them (-9999999 to 99999999).
 inline constexpr NumberRule seed_rule{NumberBase::hexadecimal, 16};
-inline constexpr NumberRule form_count_rule{NumberBase::decimal, 8};
+inline constexpr NumberRule form_count_rule{NumberBase::decimal, 8, true};
 // A number whose range is its limit, not its digits: as many as 64 bits hold.
 inline constexpr NumberRule whole_number_rule{NumberBase::decimal, 19};
 
@@ -34,13 +36,14 @@ enum class NumberProblem {
     foreign_character,  // no part of a number of this base: `character`
     space_inside,       // a blank between the number's characters
     misplaced_mark,     // a sign, or 0x, anywhere but once before the digits: `character`
-    too_many_digits,    // more than the rule reads: `digits` of them
+    too_many_digits,    // more than the rule reads: `length` of them, the first past it `character`
 };
 
 struct TypedNumber {
     bool negative = false;
     std::uint64_t magnitude = 0;  // of the digits before the first problem
     std::size_t digits = 0;       // of the number, all of them when there are too many
+    std::size_t length = 0;       // what the rule counts: the digits, and a sign where it counts one
     NumberProblem problem = NumberProblem::none;
     std::string character;  // CP932, as typed: what the problem is about
     bool blank = true;      // nothing was typed but blanks

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Sets everything up, builds, and runs every test: Linux, sanitized (ASan and UBSan; TSan
-# for the engine and the command line), Windows under Wine, then a short fuzzing run over
-# the committed corpora. JOBS=n: n compile jobs at a time, and n tests at a time of the
+# for the engine and the command line), Linux built by clang, Windows under Wine, the web
+# edition in Chromium and under Node, then a short fuzzing run over the committed corpora. JOBS=n: n compile jobs at a time, and n tests at a time of the
 # Linux builds and as many of the Windows build beside them (default: one per core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/jobs.sh
 bash scripts/install-deps.sh
+# The browser tests' driver, as its lockfile pins it (Chromium is Debian's).
+npm ci --prefix tests/web --no-audit --no-fund --loglevel=error
 bash scripts/build.sh
 status=0
 passed=0
@@ -31,7 +33,7 @@ count() {
 # computing: they run beside the Linux ones, whose output shows as it comes.
 ctest --test-dir build-windows --output-on-failure -j "$jobs" >"$logs/build-windows" 2>&1 &
 windows_tests=$!
-for dir in build build-sanitize build-tsan; do
+for dir in build build-sanitize build-tsan build-clang build-web; do
   echo "== tests in $dir"
   ctest --test-dir "$dir" --output-on-failure -j "$jobs" | tee "$logs/$dir" || status=1
   count "$dir"

@@ -732,9 +732,11 @@ std::string head_of(const std::string& list, int header_lines, std::int64_t rows
 }
 
 ListOutcome search_in_memory(const ListFormat& format, const ListRequest& request, const RowFilter& filter,
-                            std::string& bytes, SearchProgress* progress = nullptr) {
+                            std::string& bytes, SearchProgress* progress = nullptr,
+                            ListThreads threads = ListThreads::all) {
     bytes.clear();
-    return write_list(format, ListContext{request, nullptr, &filter, progress}, testing::append_to_string, &bytes);
+    return write_list(format, ListContext{request, nullptr, &filter, progress}, testing::append_to_string, &bytes,
+                      threads);
 }
 
 TEST(FindLimit, KeepsTheHeadOfTheSearchWithoutALimitAndSaysWhereItStopped) {
@@ -763,21 +765,24 @@ TEST(FindLimit, KeepsTheHeadOfTheSearchWithoutALimitAndSaysWhereItStopped) {
         std::string whole;
         const ListOutcome unlimited = search_in_memory(*c.format, request, c.filter, whole);
         ASSERT_GT(unlimited.rows, 100) << c.what;
+        // On one thread, every piece but the first is cut as it is formatted.
+        for (const ListThreads threads : {ListThreads::all, ListThreads::one})
         for (const std::int64_t limit : {std::int64_t{1}, std::int64_t{7}, std::int64_t{57}, unlimited.rows - 1,
                                          unlimited.rows, unlimited.rows + 5}) {
+            const std::string what = std::string(c.what) + (threads == ListThreads::one ? ", one thread" : "") +
+                                     ", limit " + std::to_string(limit);
             RowFilter limited = c.filter;
             limited.limit = limit;
             std::string bytes;
-            const ListOutcome result = search_in_memory(*c.format, request, limited, bytes);
+            const ListOutcome result = search_in_memory(*c.format, request, limited, bytes, nullptr, threads);
             const std::int64_t kept = std::min(limit, unlimited.rows);
-            EXPECT_SAME_LIST(bytes, head_of(whole, header_lines, kept)) << c.what << ", limit " << limit;
-            EXPECT_EQ(result.rows, kept) << c.what << ", limit " << limit;
+            EXPECT_SAME_LIST(bytes, head_of(whole, header_lines, kept)) << what;
+            EXPECT_EQ(result.rows, kept) << what;
             // The limit ends a search at its last row, unless that row ends the range anyway.
             const std::string last_count = fields_of(testing::split_crlf(bytes).back())[0];
-            EXPECT_EQ(result.limit_reached, limit <= unlimited.rows && last_count != std::to_string(c.last))
-                << c.what << ", limit " << limit;
+            EXPECT_EQ(result.limit_reached, limit <= unlimited.rows && last_count != std::to_string(c.last)) << what;
             if (result.limit_reached) {
-                EXPECT_EQ(std::to_string(result.limit_count), last_count) << c.what << ", limit " << limit;
+                EXPECT_EQ(std::to_string(result.limit_count), last_count) << what;
             }
         }
     }

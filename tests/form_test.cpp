@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/cp932_literal.h"
 #include "lists/cp932.h"
 #include "test_support.h"
 #include "ui/form.h"
@@ -19,8 +20,8 @@ namespace {
 // The id the table of lists gives a list's button.
 int button_of(std::string_view list) { return find_list_kind(list)->button_id; }
 
-// The design's places; the list buttons are 120 pixels wide rather than its 100, so that
-// their texts of up to 96 pixels have room from the border.
+// The form's places as they have always been; the list buttons are 120 pixels wide rather
+// than 100, so that their texts of up to 96 pixels have room from the border.
 TEST(Form, ControlsInCreationOrderWithTheirIdsAndPlaces) {
     struct Expected {
         int id;
@@ -137,8 +138,8 @@ TEST(Form, EachBoxReachesTheRequestAloneAndChangesItsList) {
 // What the box says of the list's file, of its new file and of the system's reason.
 TEST(FailureMessage, SaysWhatBecameOfTheListAndWhichButtonToPress) {
     const auto reason = [](int error, std::uint32_t windows_error) {
-        if (windows_error != 0) return SystemWords{windows_error, "別のプロセスが使用中です。"};
-        return SystemWords{error, error == ENOSPC   ? "デバイスに空き領域がありません"
+        if (windows_error != 0) return SystemWords{windows_error, u8"別のプロセスが使用中です。"_cp932};
+        return SystemWords{error, error == ENOSPC   ? u8"デバイスに空き領域がありません"_cp932
                                   : error == EPIPE  ? "Broken pipe"
                                   : error == EXDEV  ? "Invalid cross-device link"
                                                     : "Operation not permitted"};
@@ -171,52 +172,52 @@ TEST(FailureMessage, SaysWhatBecameOfTheListAndWhichButtonToPress) {
     };
     const Case cases[] = {
         {result("egglist.txt", ENOSPC, 0, true, false, nullptr), button_of("egg"),
-         "「egglist.txt」を書き込めませんでした。\n理由：デバイスに空き領域がありません。\n"
-         "「egglist.txt」は前の内容のままです。\n原因を取り除いてから、もう一度「タマゴリスト」を押してください。"},
+         u8"「egglist.txt」を書き込めませんでした。\n理由：デバイスに空き領域がありません。\n"_cp932
+         u8"「egglist.txt」は前の内容のままです。\n原因を取り除いてから、もう一度「タマゴリスト」を押してください。"_cp932},
         // English words, as under C.UTF-8: the program's own for a common reason, else the
         // number in a sentence and the words on a line of their own.
         {result("domelist.txt", EPERM, 0, false, false, nullptr), button_of("dome"),
-         "「domelist.txt」を書き込めませんでした。\n書き込む権限がありません。\n"
-         "「domelist.txt」は作成されていません。\n原因を取り除いてから、もう一度「ドームリスト」を押してください。"},
+         u8"「domelist.txt」を書き込めませんでした。\n書き込む権限がありません。\n"_cp932
+         u8"「domelist.txt」は作成されていません。\n原因を取り除いてから、もう一度「ドームリスト」を押してください。"_cp932},
         {result("haitatulist.txt", EPIPE, 0, false, true, nullptr), button_of("delivery"),
-         "「haitatulist.txt」を書き込めませんでした。\n書き込み先のパイプを読むプログラムが、途中で終了しました。\n"
-         "「haitatulist.txt」は途中で切れています。\n"
-         "原因を取り除いてから、もう一度「配達員リスト」を押してください。"},
+         u8"「haitatulist.txt」を書き込めませんでした。\n書き込み先のパイプを読むプログラムが、途中で終了しました。\n"_cp932
+         u8"「haitatulist.txt」は途中で切れています。\n"_cp932
+         u8"原因を取り除いてから、もう一度「配達員リスト」を押してください。"_cp932},
         {result("koteilist.txt", EXDEV, 0, true, false, nullptr), button_of("fixed"),
-         "「koteilist.txt」を書き込めませんでした。\nエラーが起きました（エラー番号18）。\nInvalid cross-device link\n"
-         "「koteilist.txt」は前の内容のままです。\n原因を取り除いてから、もう一度「固定リスト」を押してください。"},
+         u8"「koteilist.txt」を書き込めませんでした。\nエラーが起きました（エラー番号18）。\nInvalid cross-device link\n"_cp932
+         u8"「koteilist.txt」は前の内容のままです。\n原因を取り除いてから、もう一度「固定リスト」を押してください。"_cp932},
         {result("egglist.txt", ENOSPC, 32, true, false, ".egglist.txt.new"), button_of("egg"),
-         "「egglist.txt」を書き込めませんでした。\n理由：別のプロセスが使用中です。\n「egglist.txt」は前の内容のままです。\n"
-         "作りかけのファイル「.egglist.txt.new」を削除できませんでした。次に同じリストを作るときに上書きされます。\n"
-         "書き込む権限がありません。\n"
-         "原因を取り除いてから、もう一度「タマゴリスト」を押してください。"},
+         u8"「egglist.txt」を書き込めませんでした。\n理由：別のプロセスが使用中です。\n「egglist.txt」は前の内容のままです。\n"_cp932
+         u8"作りかけのファイル「.egglist.txt.new」を削除できませんでした。次に同じリストを作るときに上書きされます。\n"_cp932
+         u8"書き込む権限がありません。\n"_cp932
+         u8"原因を取り除いてから、もう一度「タマゴリスト」を押してください。"_cp932},
         // What stands in the way is the reason, not the system's words for it.
         {in_the_way(result("koteilist.txt", EBUSY, 0, true, false, nullptr), InTheWay::new_file_in_use,
                     ".koteilist.txt.new"),
          button_of("fixed"),
-         "「koteilist.txt」を書き込めませんでした。\nほかのプログラムが同じリストを「.koteilist.txt.new」に書き込んでいます。\n"
-         "「koteilist.txt」は前の内容のままです。\n原因を取り除いてから、もう一度「固定リスト」を押してください。"},
+         u8"「koteilist.txt」を書き込めませんでした。\nほかのプログラムが同じリストを「.koteilist.txt.new」に書き込んでいます。\n"_cp932
+         u8"「koteilist.txt」は前の内容のままです。\n原因を取り除いてから、もう一度「固定リスト」を押してください。"_cp932},
         {in_the_way(result("domelist.txt", EACCES, 0, false, false, nullptr), InTheWay::folder, "/srv/shared"),
          button_of("dome"),
-         "「domelist.txt」を書き込めませんでした。\nフォルダ「/srv/shared」にファイルを作る権限がありません。\n"
-         "「domelist.txt」は作成されていません。\n原因を取り除いてから、もう一度「ドームリスト」を押してください。"},
+         u8"「domelist.txt」を書き込めませんでした。\nフォルダ「/srv/shared」にファイルを作る権限がありません。\n"_cp932
+         u8"「domelist.txt」は作成されていません。\n原因を取り除いてから、もう一度「ドームリスト」を押してください。"_cp932},
         {in_the_way(result("koteilist.txt", EACCES, 0, true, false, nullptr), InTheWay::foreign_link, "koteilist.txt"),
          button_of("fixed"),
-         "「koteilist.txt」を書き込めませんでした。\n"
-         "「koteilist.txt」は、共有フォルダにほかのユーザーが作ったリンクなので、リンク先には書き込みません。\n"
-         "「koteilist.txt」は前の内容のままです。\n原因を取り除いてから、もう一度「固定リスト」を押してください。"},
+         u8"「koteilist.txt」を書き込めませんでした。\n"_cp932
+         u8"「koteilist.txt」は、共有フォルダにほかのユーザーが作ったリンクなので、リンク先には書き込みません。\n"_cp932
+         u8"「koteilist.txt」は前の内容のままです。\n原因を取り除いてから、もう一度「固定リスト」を押してください。"_cp932},
         // A folder of the list's name: nothing else to say of the list.
         {in_the_way(result("domelist.txt", EISDIR, 0, false, false, nullptr), InTheWay::folder_of_that_name,
                     "domelist.txt"),
          button_of("dome"),
-         "「domelist.txt」を書き込めませんでした。\n「domelist.txt」という名前のフォルダがあるため、リストを保存できません。\n"
-         "原因を取り除いてから、もう一度「ドームリスト」を押してください。"},
+         u8"「domelist.txt」を書き込めませんでした。\n「domelist.txt」という名前のフォルダがあるため、リストを保存できません。\n"_cp932
+         u8"原因を取り除いてから、もう一度「ドームリスト」を押してください。"_cp932},
         // Written in place and not put back: the previous list is in the new file.
         {holding_previous(result("haitatulist.txt", ENOSPC, 0, false, false, ".haitatulist.txt.new")),
          button_of("delivery"),
-         "「haitatulist.txt」を書き込めませんでした。\n理由：デバイスに空き領域がありません。\n"
-         "「haitatulist.txt」は途中で切れています。前の内容は「.haitatulist.txt.new」に残っています。\n"
-         "原因を取り除いてから、もう一度「配達員リスト」を押してください。"},
+         u8"「haitatulist.txt」を書き込めませんでした。\n理由：デバイスに空き領域がありません。\n"_cp932
+         u8"「haitatulist.txt」は途中で切れています。前の内容は「.haitatulist.txt.new」に残っています。\n"_cp932
+         u8"原因を取り除いてから、もう一度「配達員リスト」を押してください。"_cp932},
     };
     for (const Case& c : cases) {
         const BoxMessage box = failure_message(c.result, reason, button_label(c.button));
@@ -232,23 +233,23 @@ TEST(FailureMessage, OfAListThatDidNotOpenSaysHowToOpenIt) {
         open_failure_message("domelist.txt", reason_lines(1155, "No application is associated with the specified file."));
     EXPECT_EQ(box.icon, MessageIcon::warning);
     const std::string& message = box.text;
-    EXPECT_EQ(message, "「domelist.txt」は保存しましたが、開けませんでした。\nエラーが起きました（エラー番号1155）。\n"
-                       "No application is associated with the specified file.\nテキストエディタなどで開いてください。")
+    EXPECT_EQ(message, u8"「domelist.txt」は保存しましたが、開けませんでした。\nエラーが起きました（エラー番号1155）。\n"_cp932
+                       u8"No application is associated with the specified file.\nテキストエディタなどで開いてください。"_cp932)
         << cp932_to_utf8(message);
 }
 
 // No xdg-open is a package to install; any other failure to start it is the system's.
 TEST(FailureMessage, OfAnOpenerThatDidNotStartSaysWhy) {
     EXPECT_EQ(opener_not_started_lines(ENOENT, "No such file or directory"),
-              "「xdg-open」が見つかりませんでした。xdg-utilsを入れると、リストを開けるようになります。");
+              u8"「xdg-open」が見つかりませんでした。xdg-utilsを入れると、リストを開けるようになります。"_cp932);
     EXPECT_EQ(opener_not_started_lines(EACCES, "Permission denied"),
-              "「xdg-open」を起動できませんでした。\nエラーが起きました（エラー番号13）。\nPermission denied");
-    EXPECT_EQ(opener_not_started_lines(EACCES, "許可がありません"), "「xdg-open」を起動できませんでした。\n理由：許可がありません。");
+              u8"「xdg-open」を起動できませんでした。\nエラーが起きました（エラー番号13）。\nPermission denied"_cp932);
+    EXPECT_EQ(opener_not_started_lines(EACCES, u8"許可がありません"_cp932), u8"「xdg-open」を起動できませんでした。\n理由：許可がありません。"_cp932);
 }
 
 TEST(ButtonLabel, NamesTheMainWindowsButtonsOnly) {
-    EXPECT_EQ(button_label(button_of("wild")), "野生リスト");
-    EXPECT_EQ(button_label(open_search_button_id), "検索…");
+    EXPECT_EQ(button_label(button_of("wild")), u8"野生リスト"_cp932);
+    EXPECT_EQ(button_label(open_search_button_id), u8"検索…"_cp932);
     EXPECT_EQ(button_label(kawarazu_box_id), "");
     EXPECT_EQ(button_label(seed_edit_id), "");
 }
@@ -256,7 +257,7 @@ TEST(ButtonLabel, NamesTheMainWindowsButtonsOnly) {
 TEST(ReadListRequest, TheFormIsReadAsTheWindowHoldsIt) {
     MemoryForm form;
     form.set_control_text(seed_edit_id, "0x0123456789ABCDEF");  // 16 digits after the prefix
-    form.set_control_text(offset_edit_id, "１２３４５６７８");
+    form.set_control_text(offset_edit_id, u8"１２３４５６７８"_cp932);
     form.set_control_text(first_edit_id, " -12");
     form.set_control_text(last_edit_id, "20000");
     form.set_control_text(omote_id_edit_id, "12345");
@@ -288,8 +289,8 @@ TEST(ReadListRequest, TheFormIsReadAsTheWindowHoldsIt) {
 TEST(PressNote, FitsTheLineUnderTheButtons) {
     const auto note_of = [](FormTexts texts) { return press_note(make_list_request(texts, FormTicks{})); };
     const std::string notes[] = {
-        note_of({"１２３Ｇ", "", "", "", "", ""}),   note_of({"", "", "１ｘ", "", "", ""}),  note_of({"", "", "", "", "", "1 2"}),
-        note_of({"０ｘ０ｘ１", "", "", "", "", ""}), note_of({"", "", "", "123456789", "", ""}),
+        note_of({u8"１２３Ｇ"_cp932, "", "", "", "", ""}),   note_of({"", "", u8"１ｘ"_cp932, "", "", ""}),  note_of({"", "", "", "", "", "1 2"}),
+        note_of({u8"０ｘ０ｘ１"_cp932, "", "", "", "", ""}), note_of({"", "", "", u8"－１２３４５６７８"_cp932, "", ""}),
         note_of({"", "", "2000", "", "", ""}),      note_of({"", "", "", "20000", "", ""}),
     };
     for (const std::string& note : notes) {

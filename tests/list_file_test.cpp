@@ -298,6 +298,31 @@ TEST(ListPieces, AListThatOneThreadCanWriteIsWrittenWhateverTheOthersCannot) {
     }
 }
 
+// What a sink was handed, and the most it was handed at once.
+struct LargestHandOver {
+    std::string bytes;
+    std::size_t largest = 0;
+};
+
+int keep_largest(void* context, const char* bytes, std::size_t size) {
+    LargestHandOver& sink = *static_cast<LargestHandOver*>(context);
+    sink.bytes.append(bytes, size);
+    sink.largest = std::max(sink.largest, size);
+    return 0;
+}
+
+// The thread that writes the list hands its rows on as it formats them, however they grow
+// past what the first rows foretold: it needs no memory beyond its own buffer, so what one
+// thread can write under a memory limit is written.
+TEST(ListPieces, TheWritersOwnPiecesNeedNoMemoryBeyondItsBuffer) {
+    const ListRequest request = testing::example_request(1, 0, 0, 400000);
+    const std::string whole = testing::list_bytes(growing_rows, request);
+    LargestHandOver sink;
+    EXPECT_EQ(write_list(growing_rows, {request}, keep_largest, &sink, ListThreads::one).error, 0);
+    EXPECT_SAME_LIST(sink.bytes, whole);
+    EXPECT_LE(sink.largest, ListOutput::capacity);
+}
+
 TEST_F(ListFile, AnEncoderThatRunsOutOfMemoryFailsTheListNotTheProgram) {
     const ListRequest request = testing::example_request(1, 0, 0, 300000);
     for (int fails_at : {1, 5, 0}) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/cp932_literal.h"
 #include "lists/list_request.h"
 
 namespace quillmarsh {
@@ -40,7 +41,7 @@ TEST(MakeListRequest, KeepsTheLastCountAsTypedBesideTheClamp) {
 // Every field is read by the rule of its edit; each that cannot be read is named, in the
 // form's order, and counts as 0.
 TEST(MakeListRequest, NamesEveryFieldThatCannotBeRead) {
-    const FormTexts texts{"0123456789ABCDEF0", "12.5", "7", "１０００", "12345", "５４３２１x"};
+    const FormTexts texts{"0123456789ABCDEF0", "12.5", "7", u8"１０００"_cp932, "12345", u8"５４３２１x"_cp932};
     const FormReading reading = make_list_request(texts, FormTicks{});
     ASSERT_EQ(reading.refusals.size(), 3u);
     EXPECT_EQ(reading.refusals[0].field, FormField::seed);

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/cp932_literal.h"
 #include "lists/cp932.h"
 #include "lists/list_kinds.h"
 #include "ui/form.h"
@@ -77,7 +78,7 @@ bool is_in_a_label(std::string_view word) {
 
 // The texts between 「 and 」, in the order they come.
 std::vector<std::string_view> bracketed(std::string_view text) {
-    constexpr std::string_view open = "「", close = "」";
+    constexpr std::string_view open = u8"「"_cp932, close = u8"」"_cp932;
     std::vector<std::string_view> words;
     for (std::size_t at = 0; at + 1 < text.size();) {
         if (text.substr(at, open.size()) == open) {
@@ -154,7 +155,7 @@ TEST(Words, HoldNoAsciiWordButNames) {
 
 // A question ends in ？ (「「ひかえめ」ですか？」).
 TEST(Words, SentencesEndInAFullStop) {
-    constexpr std::string_view full_stop = "。", question = "？";
+    constexpr std::string_view full_stop = u8"。"_cp932, question = u8"？"_cp932;
     for (const WordsText& words : words_table) {
         const bool ends_in_stop = words.text.ends_with(full_stop) || words.text.ends_with(question);
         // A sentence may end in a gap that another sentence fills.
@@ -195,17 +196,17 @@ TEST(Words, NameTheScreensWordsInBrackets) {
         if (control.kind != ControlKind::edit) screen_words.push_back(control.initial_text);
     screen_words.push_back(open_search_button.initial_text);
     ASSERT_EQ(screen_words.size(), 10u);
-    constexpr std::string_view press = "押して";
+    constexpr std::string_view press = u8"押して"_cp932;
     for (const WordsText& words : words_table) {
         const std::string_view text = words.text;
         for (std::string_view word : screen_words)
             for (std::size_t at = text.find(word); at != std::string_view::npos; at = text.find(word, at + 1)) {
-                const bool opened = at >= 2 && text.substr(at - 2, 2) == "「";
-                const bool closed = text.substr(at + word.size(), 2) == "」";
+                const bool opened = at >= 2 && text.substr(at - 2, 2) == u8"「"_cp932;
+                const bool closed = text.substr(at + word.size(), 2) == u8"」"_cp932;
                 EXPECT_TRUE(opened && closed) << cp932_to_utf8(word) << " in " << cp932_to_utf8(text);
             }
         for (std::size_t at = text.find(press); at != std::string_view::npos; at = text.find(press, at + 1))
-            EXPECT_TRUE(at >= 4 && text.substr(at - 4, 4) == "」を") << cp932_to_utf8(text);
+            EXPECT_TRUE(at >= 4 && text.substr(at - 4, 4) == u8"」を"_cp932) << cp932_to_utf8(text);
     }
 }
 
@@ -215,17 +216,17 @@ TEST(Words, NameTheScreensWordsInBrackets) {
 TEST(Words, BracketOnlyWhatTheWindowsShow) {
     const std::vector<std::string_view> on_screen = screen_texts();
     const std::vector<std::string_view> buttons = button_texts();
-    ASSERT_TRUE(holds(on_screen, "最大件数"));
-    ASSERT_TRUE(holds(buttons, "中止"));
-    ASSERT_FALSE(holds(buttons, "変わらず"));
-    constexpr std::string_view press = "」を押して";
+    ASSERT_TRUE(holds(on_screen, u8"最大件数"_cp932));
+    ASSERT_TRUE(holds(buttons, u8"中止"_cp932));
+    ASSERT_FALSE(holds(buttons, u8"変わらず"_cp932));
+    constexpr std::string_view press = u8"」を押して"_cp932;
     for (const WordsText& words : windows_words()) {
         const std::string_view text = words.text;
         for (std::string_view word : bracketed(text))
             EXPECT_TRUE(holds(on_screen, word) || is_gap(word) || word == "xdg-open")
                 << cp932_to_utf8(word) << " in " << cp932_to_utf8(text);
         for (std::size_t at = text.find(press); at != std::string_view::npos; at = text.find(press, at + 1)) {
-            const std::size_t open = text.rfind("「", at);
+            const std::size_t open = text.rfind(u8"「"_cp932, at);
             ASSERT_NE(open, std::string_view::npos) << cp932_to_utf8(text);
             const std::string_view button = text.substr(open + 2, at - open - 2);
             EXPECT_TRUE(holds(buttons, button) || button == "{button}")
@@ -236,8 +237,8 @@ TEST(Words, BracketOnlyWhatTheWindowsShow) {
 
 // The labels stay labels: a sentence in the tables of controls belongs in this one.
 TEST(Words, NoSentenceAmongTheLabels) {
-    for (std::string_view text : screen_texts()) EXPECT_FALSE(text.ends_with("。")) << cp932_to_utf8(text);
-    EXPECT_FALSE(std::string_view(message_close_label).ends_with("。"));
+    for (std::string_view text : screen_texts()) EXPECT_FALSE(text.ends_with(u8"。"_cp932)) << cp932_to_utf8(text);
+    EXPECT_FALSE(std::string_view(message_close_label).ends_with(u8"。"_cp932));
 }
 
 // The literals here are CP932, as the table's are; a failure shows them as UTF-8.
@@ -247,10 +248,10 @@ void expect_said(const std::string& said, std::string_view expected) {
 
 TEST(Say, FillsEveryGapItIsGiven) {
     expect_said(say(Words::search_finished, {{"rows", "1,000"}, {"file", "egglist.txt"}, {"from", "0"}, {"to", "10,000,000"}}),
-                "1,000件を「egglist.txt」に書き込みました（消費数0～10,000,000）。");
-    expect_said(say(Words::searching, {{"rows", "12"}, {"percent", "42"}}), "検索中…42%（12件）");
+                u8"1,000件を「egglist.txt」に書き込みました（消費数0～10,000,000）。"_cp932);
+    expect_said(say(Words::searching, {{"rows", "12"}, {"percent", "42"}}), u8"検索中…42%（12件）"_cp932);
     // A gap nobody fills shows, rather than vanishing from the sentence.
-    expect_said(say(Words::searching, {{"rows", "12"}}), "検索中…{percent}%（12件）");
+    expect_said(say(Words::searching, {{"rows", "12"}}), u8"検索中…{percent}%（12件）"_cp932);
 }
 
 // A character whose second byte is that of { or } is a character, not a gap's end.
@@ -260,15 +261,15 @@ TEST(Say, ReadsTheTextACharacterAtATime) {
         const char* said;
     };
     const Case cases[] = {
-        {"「ボ」{file}", "「ボ」egglist.txt"},      // ボ is 83 7B
-        {"ボfile}です", "ボfile}です"},          // read a byte at a time: 「\x83」 and then a gap
-        {"ボ{file}ボ", "ボegglist.txtボ"},
-        {"{file}ボタン}", "egglist.txtボタン}"},
+        {u8"「ボ」{file}"_cp932, u8"「ボ」egglist.txt"_cp932},      // ボ is 83 7B
+        {u8"ボfile}です"_cp932, u8"ボfile}です"_cp932},          // read a byte at a time: 「\x83」 and then a gap
+        {u8"ボ{file}ボ"_cp932, u8"ボegglist.txtボ"_cp932},
+        {u8"{file}ボタン}"_cp932, u8"egglist.txtボタン}"_cp932},
         {"{", "{"},
-        {"ボ", "ボ"},
+        {u8"ボ"_cp932, u8"ボ"_cp932},
         {"{file}{file}", "egglist.txtegglist.txt"},
     };
-    ASSERT_EQ(std::string_view("ボ").substr(1), "{");
+    ASSERT_EQ(std::string_view(u8"ボ"_cp932).substr(1), "{");
     for (const Case& c : cases) expect_said(fill_gaps(c.text, {{"file", "egglist.txt"}}), c.said);
 }
 
@@ -288,16 +289,16 @@ TEST(JapaneseNumber, GroupsByThousands) {
 // English: a common one is said in the program's words, another by its number, the
 // English on a line of its own.
 TEST(ReasonLines, EndAsJapaneseSentences) {
-    expect_said(reason_lines(28, "デバイスに空き領域がありません", ENOSPC), "理由：デバイスに空き領域がありません。");
-    expect_said(reason_lines(112, "ディスクに十分な空き領域がありません。", ENOSPC),
-                "理由：ディスクに十分な空き領域がありません。");
-    expect_said(reason_lines(28, "No space left on device", ENOSPC), "ディスクの空き容量が足りません。");
-    expect_said(reason_lines(21, "Is a directory", EISDIR), "同じ名前のフォルダがあります。");
+    expect_said(reason_lines(28, u8"デバイスに空き領域がありません"_cp932, ENOSPC), u8"理由：デバイスに空き領域がありません。"_cp932);
+    expect_said(reason_lines(112, u8"ディスクに十分な空き領域がありません。"_cp932, ENOSPC),
+                u8"理由：ディスクに十分な空き領域がありません。"_cp932);
+    expect_said(reason_lines(28, "No space left on device", ENOSPC), u8"ディスクの空き容量が足りません。"_cp932);
+    expect_said(reason_lines(21, "Is a directory", EISDIR), u8"同じ名前のフォルダがあります。"_cp932);
     expect_said(reason_lines(18, "Invalid cross-device link", EXDEV),
-                "エラーが起きました（エラー番号18）。\nInvalid cross-device link");
+                u8"エラーが起きました（エラー番号18）。\nInvalid cross-device link"_cp932);
     expect_said(reason_lines(1155, "No associated application."),
-                "エラーが起きました（エラー番号1155）。\nNo associated application.");
-    expect_said(reason_lines(5, ""), "エラーが起きました（エラー番号5）。");
+                u8"エラーが起きました（エラー番号1155）。\nNo associated application."_cp932);
+    expect_said(reason_lines(5, ""), u8"エラーが起きました（エラー番号5）。"_cp932);
 }
 
 // What fails a list on a player's desktop is said in the program's words under any locale.
@@ -360,7 +361,7 @@ TEST(StringLiterals, AreFoundOutsideCommentsAndCharacters) {
         {"char q = '\"'; s = \"e\";", {"e"}},
         {"int n = 1'000'000; s = \"f\";", {"f"}},
         {"s = R\"x(a \"quote\" )x\"; t = u8\"g\"; r = u8R\"(h)\";", {"a \"quote\" ", "g", "h"}},
-        {"// 日本語のコメント\nreturn \"日本語の文。\";", {"日本語の文。"}},
+        {u8"// 日本語のコメント\nreturn \"日本語の文。\";"_cp932, {u8"日本語の文。"_cp932}},
         {"#include \"ui/form.h\"\n", {"ui/form.h"}},
     };
     for (const Case& c : cases) EXPECT_EQ(string_literals(c.source), c.literals) << c.source;

@@ -14,6 +14,7 @@
 #include <thread>
 #include <tuple>
 
+#include "core/cp932_literal.h"
 #include "lists/cp932.h"
 #include "lists/dome_list.h"
 #include "lists/egg_list.h"
@@ -41,23 +42,8 @@ std::string describe(const RowFilter& f) {
     return text.str();
 }
 
-int list_item(std::string_view list_name) {
-    for (std::size_t i = 0; i < list_kind_count; ++i)
-        if (list_name == list_kinds[i].name) return static_cast<int>(i);
-    return -1;
-}
-
-FormReading form_request(bool final_only = false, bool kawarazu = false) {
-    FormReading form;
-    ListRequest& request = form.request;
-    request = testing::example_request(0x0123456789ABCDEF, 3, 0, 1000);
-    request.omote_id = 12345;
-    request.ura_id = 54321;
-    request.final_only = final_only;
-    request.with_kawarazu = kawarazu;
-    form.typed_last = request.last;
-    return form;
-}
+using testing::form_request;
+using testing::list_item;
 
 // ---- The description ----
 
@@ -139,7 +125,7 @@ TEST(SearchForm, EveryChoiceHasItemsAndEveryOtherControlNone) {
         EXPECT_EQ(inherit_items[i].substr(0, 1), std::string_view(StatLabelTable[(i - 1) / 3], 1)) << i;
 }
 
-// The design's form keeps its fifteen controls; the added button takes a free place.
+// The form keeps its fifteen controls; the added button takes a free place.
 TEST(SearchForm, TheOpeningButtonFitsBesideTheFormsControls) {
     const ControlDescription& b = open_search_button;
     EXPECT_EQ(b.id, 205);
@@ -245,7 +231,7 @@ struct PlanCase {
 };
 
 const PlanCase plan_cases[] = {
-    {"fixed keeps ★, ○ and the 25 natures, not 変わらず, slots or gender", "fixed", false,
+    {u8"fixed keeps ★, ○ and the 25 natures, not 変わらず, slots or gender"_cp932, "fixed", false,
      [](SearchSettings& s) {
          s.star = s.sync = true;
          s.natures = 1u << 0 | 1u << 24 | 1u << kawarazu_nature_bit;
@@ -266,7 +252,7 @@ const PlanCase plan_cases[] = {
          f.slots = 1u << 10 | 1u << 11;
          f.sync = true;
      }},
-    {"egg per step keeps 変わらず, gender and abilities 1 and 2, not 夢特性 or the inherited stats", "egg", false,
+    {u8"egg per step keeps 変わらず, gender and abilities 1 and 2, not 夢特性 or the inherited stats"_cp932, "egg", false,
      [](SearchSettings& s) {
          s.star = s.sync = true;
          s.natures = 1u << 3 | 1u << kawarazu_nature_bit;
@@ -281,7 +267,7 @@ const PlanCase plan_cases[] = {
          f.abilities = ability_first_bit;
      },
      true},
-    {"egg without the main window's 変わらず: no row shows it, so the box counts for nothing", "egg", false,
+    {u8"egg without the main window's 変わらず: no row shows it, so the box counts for nothing"_cp932, "egg", false,
      [](SearchSettings& s) { s.natures = 1u << 3 | 1u << kawarazu_nature_bit; },
      [](RowFilter& f) { f.natures = 1u << 3; }},
     {"egg final view, likewise", "egg", true,
@@ -300,7 +286,7 @@ const PlanCase plan_cases[] = {
          f.inherited = {InheritedStat{0, InheritParent::either}, InheritedStat{5, InheritParent::later}, {}};
          f.inherited_count = 2;
      }},
-    {"egg final view: ♂ and an inherited stat from 先", "egg", true,
+    {u8"egg final view: ♂ and an inherited stat from 先"_cp932, "egg", true,
      [](SearchSettings& s) {
          s.gender = 1;
          s.inherit = {0, 5, 0};
@@ -390,11 +376,11 @@ TEST(SearchPlan, SettingsThatCannotBeSearchedSaySo) {
     const std::string_view limit = words_of(Words::limit_not_whole);
     const std::string_view gap = words_of(Words::lineup_with_gap);
     // What was typed that is no number is named: the field, the character, what to type.
-    const std::string from_letter = "消費数の最初に使えない文字「a」があります。0～9だけを入れてください。";
-    const std::string from_space = "消費数の最初の数字の間に空白があります。空白を消してください。";
-    const std::string to_sign = "消費数の最後の「-」は、数字の前に1つだけ付けられます。";
-    const std::string limit_letter = "最大件数に使えない文字「Ｋ」があります。0～9だけを入れてください。";
-    const std::string stat_letter = "個体値に使えない文字「x」があります。0～9だけを入れてください。";
+    const std::string from_letter = u8"消費数の最初に使えない文字「a」があります。0～9だけを入れてください。"_cp932;
+    const std::string from_space = u8"消費数の最初の数字の間に空白があります。空白を消してください。"_cp932;
+    const std::string to_sign = u8"消費数の最後の「-」は、数字の前に1つだけ付けられます。"_cp932;
+    const std::string limit_letter = u8"最大件数に使えない文字「Ｋ」があります。0～9だけを入れてください。"_cp932;
+    const std::string stat_letter = u8"個体値に使えない文字「x」があります。0～9だけを入れてください。"_cp932;
     const Case cases[] = {
         {"fixed", [](SearchSettings& s) { s.from = "abc"s; }, from_letter},
         {"fixed", [](SearchSettings& s) { s.to = ""s; }, range},
@@ -402,8 +388,8 @@ TEST(SearchPlan, SettingsThatCannotBeSearchedSaySo) {
         {"fixed", [](SearchSettings& s) { s.to = "99999999999999999999"s; }, range},
         {"fixed", [](SearchSettings& s) { s.from = "1 2"s; }, from_space},
         {"fixed", [](SearchSettings& s) { s.to = "--1"s; }, to_sign},
-        {"fixed", [](SearchSettings& s) { s.from = "－１"s; s.to = "１０"s; }, ""},
-        {"fixed", [](SearchSettings& s) { s.limit = "1Ｋ"s; }, limit_letter},
+        {"fixed", [](SearchSettings& s) { s.from = std::string(u8"－１"_cp932); s.to = std::string(u8"１０"_cp932); }, ""},
+        {"fixed", [](SearchSettings& s) { s.limit = std::string(u8"1Ｋ"_cp932); }, limit_letter},
         {"fixed", [](SearchSettings& s) { s.from = "10"s; s.to = "9"s; }, reversed},
         {"fixed", [](SearchSettings& s) { s.from = "9"s; s.to = "9"s; }, ""},
         {"fixed", [](SearchSettings& s) { s.limit = "0"s; }, limit},
@@ -415,7 +401,7 @@ TEST(SearchPlan, SettingsThatCannotBeSearchedSaySo) {
         {"delivery", [](SearchSettings& s) { s.min_stats[5] = "32"s; }, stats},
         {"delivery", [](SearchSettings& s) { s.max_stats[0] = "-1"s; }, stats},
         {"delivery", [](SearchSettings& s) { s.max_stats[2] = "x"s; }, stat_letter},
-        {"delivery", [](SearchSettings& s) { s.max_stats[2] = "３１"s; }, ""},
+        {"delivery", [](SearchSettings& s) { s.max_stats[2] = std::string(u8"３１"_cp932); }, ""},
         {"delivery", [](SearchSettings& s) { s.max_stats[2] = "+"s; }, stats},
         {"fixed", [](SearchSettings& s) { s.min_stats[5] = "32"s; }, ""},
         {"dome", [](SearchSettings& s) { s.lineup = {0, 5, 0, 0, 0, 0}; }, gap},
@@ -437,10 +423,11 @@ TEST(SearchPlan, ATextOfTheMainWindowThatCannotBeReadIsItsProblem) {
     const SearchSettings settings = initial_search_settings();
     const auto plan_for = [&](const FormTexts& texts) { return plan_search(settings, make_list_request(texts, FormTicks{})); };
     EXPECT_EQ(plan_for({"123G", "", "", "", "", ""}).problem,
-              "初期seedに使えない文字「G」があります。0～9とA～Fだけを入れてください。");
-    EXPECT_EQ(plan_for({"", "", "", "", "1 2", ""}).problem, "表IDの数字の間に空白があります。空白を消してください。");
-    EXPECT_EQ(plan_for({"", "123456789", "", "", "", ""}).problem, "オフセットは8桁までです。");
-    const SearchPlan beside_range = plan_for({"０ｘ１２３", "", "abc", "123456789", "７７７", ""});
+              u8"初期seedに使えない文字「G」があります。0～9とA～Fだけを入れてください。"_cp932);
+    EXPECT_EQ(plan_for({"", "", "", "", "1 2", ""}).problem, u8"表IDの数字の間に空白があります。空白を消してください。"_cp932);
+    EXPECT_EQ(plan_for({"", "-12345678", "", "", "", ""}).problem,
+              u8"オフセットは符号も含めて8文字までです。「8」から後を消してください。"_cp932);
+    const SearchPlan beside_range = plan_for({u8"０ｘ１２３"_cp932, "", "abc", "123456789", u8"７７７"_cp932, ""});
     EXPECT_EQ(beside_range.problem, "");
     EXPECT_EQ(beside_range.request.initial_seed, 0x123u);
     EXPECT_EQ(beside_range.request.omote_id, 777);
@@ -452,7 +439,7 @@ TEST(SearchStatus, AStarSearchWithBothIdsZeroSaysSo) {
     plan.request.first = 0;
     plan.request.last = 100;
     plan.filter.star = true;
-    const std::string ids_zero = "★は表ID・裏IDが0の判定です。IDを入れてください。";
+    const std::string ids_zero = u8"★は表ID・裏IDが0の判定です。IDを入れてください。"_cp932;
     const ListResult found{"koteilist.txt", 0, {0, 57}};
     EXPECT_EQ(ended_note(plan, found), ids_zero);
     EXPECT_EQ(ended_note(plan, ListResult{"koteilist.txt"}), ids_zero);
@@ -481,15 +468,15 @@ TEST(SearchPlan, AFilterNoRowCanPassIsRefusedWithItsReason) {
         {"D at least 20, at most 19", "delivery", false, false,
          [](SearchSettings& s) { s.min_stats[4] = "20"; s.max_stats[4] = "19"; },
          say(Words::stats_never_match, {{"stat", "D"}, {"least", "20"}, {"most", "19"}})},
-        {"S from 後 and from 先", "egg", true, false, [](SearchSettings& s) { s.inherit = {18, 4, 17}; },
+        {u8"S from 後 and from 先"_cp932, "egg", true, false, [](SearchSettings& s) { s.inherit = {18, 4, 17}; },
          say(Words::inherited_never_match, {{"stat", "S"}})},
         {"a trainer twice", "dome", false, false, [](SearchSettings& s) { s.lineup = {8, 1, 8, 0, 0, 0}; },
          say(Words::lineup_never_matches, {{"trainer", TrainerTable[7]}})},
-        {"夢特性 alone with メタモン", "egg", true, true, [](SearchSettings& s) { s.abilities = ability_dream_bit; },
+        {u8"夢特性 alone with メタモン"_cp932, "egg", true, true, [](SearchSettings& s) { s.abilities = ability_dream_bit; },
          say(Words::dream_never_matches)},
-        {"夢特性 and 特性1 with メタモン", "egg", true, true,
+        {u8"夢特性 and 特性1 with メタモン"_cp932, "egg", true, true,
          [](SearchSettings& s) { s.abilities = ability_dream_bit | ability_first_bit; }, ""},
-        {"H from either parent and from 先", "egg", true, false, [](SearchSettings& s) { s.inherit = {1, 2, 0}; }, ""},
+        {u8"H from either parent and from 先"_cp932, "egg", true, false, [](SearchSettings& s) { s.inherit = {1, 2, 0}; }, ""},
         {"a stat held at one value", "delivery", false, false,
          [](SearchSettings& s) { s.min_stats[0] = "31"; s.max_stats[0] = "31"; }, ""},
     };
@@ -588,12 +575,12 @@ TEST(SearchPlan, AChoiceOfNoItemReadsAsItsFirst) {
 
 TEST(SlotLabel, TheNameOfYaseiTxtOrTheSlotsShare) {
     SlotNameTable names;
-    std::strcpy(names.names[2], "こいし");
+    std::strcpy(names.names[2], u8"こいし"_cp932);
     struct Case {
         int slot;
         const char* label;
     };
-    const Case cases[] = {{0, "1 (20%)"}, {1, "2 (20%)"}, {2, "3 こいし"}, {5, "6 (10%)"},
+    const Case cases[] = {{0, "1 (20%)"}, {1, "2 (20%)"}, {2, u8"3 こいし"_cp932}, {5, "6 (10%)"},
                           {6, "7 (5%)"},  {9, "10 (4%)"}, {10, "11 (1%)"}, {11, "12 (1%)"}};
     for (const Case& c : cases) EXPECT_EQ(slot_label(names, c.slot), c.label) << c.slot;
 }
@@ -617,20 +604,20 @@ TEST(SearchStatus, SaysWhatWasKeptOverWhichCounts) {
         double bar;
     };
     const Case cases[] = {
-        {result("koteilist.txt", 0, 12), "12件を「koteilist.txt」に書き込みました（消費数-5～10,000,000）。",
+        {result("koteilist.txt", 0, 12), u8"12件を「koteilist.txt」に書き込みました（消費数-5～10,000,000）。"_cp932,
          SearchEnding::open, 1.0},
         {result("egglist_kensaku.txt", 0, 1000, 5123),
-         "「最大件数」の1,000件に達したので、消費数-5から探して5,123で止めました。", SearchEnding::open, 1.0},
-        {result("domelist.txt", 0, 0), "条件に合う行はありませんでした。「domelist.txt」は見出しだけです。",
+         u8"「最大件数」の1,000件に達したので、消費数-5から探して5,123で止めました。"_cp932, SearchEnding::open, 1.0},
+        {result("domelist.txt", 0, 0), u8"条件に合う行はありませんでした。「domelist.txt」は見出しだけです。"_cp932,
          SearchEnding::status_only, 1.0},
-        {result("yaseilist.txt", ECANCELED, 40, 0, true), "検索を中止しました。「yaseilist.txt」は前の内容のままです。",
+        {result("yaseilist.txt", ECANCELED, 40, 0, true), u8"検索を中止しました。「yaseilist.txt」は前の内容のままです。"_cp932,
          SearchEnding::status_only, 0.0},
-        {result("yaseilist.txt", ECANCELED, 40), "検索を中止しました。「yaseilist.txt」は作成されていません。",
+        {result("yaseilist.txt", ECANCELED, 40), u8"検索を中止しました。「yaseilist.txt」は作成されていません。"_cp932,
          SearchEnding::status_only, 0.0},
         {result("haitatulist.txt", ENOSPC, 0, 0, true),
-         "「haitatulist.txt」を書き込めませんでした。「haitatulist.txt」は前の内容のままです。",
+         u8"「haitatulist.txt」を書き込めませんでした。「haitatulist.txt」は前の内容のままです。"_cp932,
          SearchEnding::failure_message, 0.0},
-        {result("egglist.txt", EACCES, 0), "「egglist.txt」を書き込めませんでした。「egglist.txt」は作成されていません。",
+        {result("egglist.txt", EACCES, 0), u8"「egglist.txt」を書き込めませんでした。「egglist.txt」は作成されていません。"_cp932,
          SearchEnding::failure_message, 0.0},
     };
     for (const Case& c : cases) {
@@ -639,9 +626,9 @@ TEST(SearchStatus, SaysWhatWasKeptOverWhichCounts) {
         EXPECT_EQ(search_ending(c.result), c.ending) << cp932_to_utf8(c.status);
         EXPECT_EQ(ended_fraction(c.result), c.bar) << cp932_to_utf8(c.status);
     }
-    EXPECT_EQ(running_status(0.0, 0), "検索中…0%（0件）");
-    EXPECT_EQ(running_status(0.379, 12), "検索中…37%（12件）");
-    EXPECT_EQ(running_status(1.0, 1234567), "検索中…100%（1,234,567件）");
+    EXPECT_EQ(running_status(0.0, 0), u8"検索中…0%（0件）"_cp932);
+    EXPECT_EQ(running_status(0.379, 12), u8"検索中…37%（12件）"_cp932);
+    EXPECT_EQ(running_status(1.0, 1234567), u8"検索中…100%（1,234,567件）"_cp932);
 }
 
 // What the status says fits its lines, with the longest search file's name, a wide range
@@ -671,9 +658,9 @@ TEST(SearchStatus, EverySentenceFitsItsLine) {
         std::string(words_of(Words::stat_not_in_range)),            std::string(words_of(Words::lineup_with_gap)),
         std::string(words_of(Words::count_not_whole)),              std::string(words_of(Words::counts_reversed)),
         std::string(words_of(Words::limit_not_whole)),              std::string(search_busy_note),
-        say(Words::list_stopped, {{"button", "配達員リスト"}, {"list", what_became_of(failed)}}),
-        plan_search(initial_search_settings(), make_list_request({"ＧＨ", "", "", "", "", ""}, {})).problem,
-        plan_search(initial_search_settings(), make_list_request({"０ｘ０ｘ１", "", "", "", "", ""}, {})).problem,
+        say(Words::list_stopped, {{"button", u8"配達員リスト"_cp932}, {"list", what_became_of(failed)}}),
+        plan_search(initial_search_settings(), make_list_request({u8"ＧＨ"_cp932, "", "", "", "", ""}, {})).problem,
+        plan_search(initial_search_settings(), make_list_request({u8"０ｘ０ｘ１"_cp932, "", "", "", "", ""}, {})).problem,
         plan_search(initial_search_settings(), make_list_request({"", "", "", "", "", "1 2"}, {})).problem,
     };
     for (const std::string& status : lines) {
@@ -700,24 +687,24 @@ TEST(SearchStatus, BreaksLinesAsJapaneseBreaks) {
     const struct {
         std::string_view text, lines;
     } cases[] = {
-        {"あいうえおかきくけこさ", "あいうえお\nかきくけこ\nさ"},
-        {"あいう1,000,000えお", "あいう\n1,000,000\nえお"},
-        {"あいうえお。か", "あいうえ\nお。か"},
-        {"あいうえ「か」", "あいうえ\n「か」"},
-        {"あいう\nえおかきくけ", "あいう\nえおかきく\nけ"},
-        {"あいう", "あいう"},
-        {"あいう、えおかき", "あいう、\nえおかき"},     // after 、 rather than within a word
-        {"a、いうえおかき", "a、いうえ\nおかき"},       // unless that leaves the line less than a third full
-        {"あいうえおかきくけこさしす", "あいうえお\nかきくけこ\nさしす"},
-        {"あ「koteilist.txt」", "あ\n「koteilist.txt」"},             // a line never ends with 「
-        {"あいう、えkoteilist.txt」", "あいう、\nえ\nkoteilist.txt」"},  // nor breaks inside a character
+        {u8"あいうえおかきくけこさ"_cp932, u8"あいうえお\nかきくけこ\nさ"_cp932},
+        {u8"あいう1,000,000えお"_cp932, u8"あいう\n1,000,000\nえお"_cp932},
+        {u8"あいうえお。か"_cp932, u8"あいうえ\nお。か"_cp932},
+        {u8"あいうえ「か」"_cp932, u8"あいうえ\n「か」"_cp932},
+        {u8"あいう\nえおかきくけ"_cp932, u8"あいう\nえおかきく\nけ"_cp932},
+        {u8"あいう"_cp932, u8"あいう"_cp932},
+        {u8"あいう、えおかき"_cp932, u8"あいう、\nえおかき"_cp932},     // after 、 rather than within a word
+        {u8"a、いうえおかき"_cp932, u8"a、いうえ\nおかき"_cp932},       // unless that leaves the line less than a third full
+        {u8"あいうえおかきくけこさしす"_cp932, u8"あいうえお\nかきくけこ\nさしす"_cp932},
+        {u8"あ「koteilist.txt」"_cp932, u8"あ\n「koteilist.txt」"_cp932},             // a line never ends with 「
+        {u8"あいう、えkoteilist.txt」"_cp932, u8"あいう、\nえ\nkoteilist.txt」"_cp932},  // nor breaks inside a character
         // Between two words rather than inside one: after kana that end a word, before a
         // katakana word or a kanji, around a name.
-        {"あいうえアイウエ", "あいうえ\nアイウエ"},
-        {"あい漢字かなです", "あい\n漢字かなで\nす"},
-        {"あいうabcえお", "あいうabc\nえお"},
+        {u8"あいうえアイウエ"_cp932, u8"あいうえ\nアイウエ"_cp932},
+        {u8"あい漢字かなです"_cp932, u8"あい\n漢字かなで\nす"_cp932},
+        {u8"あいうabcえお"_cp932, u8"あいうabc\nえお"_cp932},
         // Not between a closing mark and the kana that go on with its words.
-        {"あいう「か」をさしすせ", "あいう\n「か」をさ\nしすせ"},
+        {u8"あいう「か」をさしすせ"_cp932, u8"あいう\n「か」をさ\nしすせ"_cp932},
         // English breaks after a space, a word kept whole.
         {"No such file", "No such \nfile"},
         {"ab cdefghijkl", "ab \ncdefghijkl"},
@@ -737,22 +724,22 @@ TEST(TypedItem, TheFirstNameTheTypedCharactersBegin) {
         int item;  // of lineup_items: 0 is 指定なし, then the trainers in the game's order
     };
     const Case cases[] = {
-        {"お", 0, 6},             // おじょうさまのソフィー
-        {"オ", 0, 6},             // katakana finds hiragana
-        {"お", 6, 7},             // again: the next one, おぼっちゃまのアンソニー
-        {"お", 8, 6},             // past the last, round to the first
+        {u8"お"_cp932, 0, 6},             // おじょうさまのソフィー
+        {u8"オ"_cp932, 0, 6},             // katakana finds hiragana
+        {u8"お"_cp932, 6, 7},             // again: the next one, おぼっちゃまのアンソニー
+        {u8"お"_cp932, 8, 6},             // past the last, round to the first
         {"ol", 0, 1},             // OLのアツコ
-        {"さ", 0, 14},            // サイキッカーのツカサ: hiragana finds katakana
-        {"さぎ", 14, 16},         // さぎょういんのマシュー
-        {"ぽけ", 0, 42},          // ポケモンブリーダーのヒロユキ
-        {"ぽけ", 42, 42},         // more than one character: the current one still begins so
-        {"ぽけもんれ", 42, 44},   // ポケモンレンジャーのアラン
-        {"え", 5, 51},            // えんじのモトヤス, after the エリート
-        {"ん", 0, -1},
+        {u8"さ"_cp932, 0, 14},            // サイキッカーのツカサ: hiragana finds katakana
+        {u8"さぎ"_cp932, 14, 16},         // さぎょういんのマシュー
+        {u8"ぽけ"_cp932, 0, 42},          // ポケモンブリーダーのヒロユキ
+        {u8"ぽけ"_cp932, 42, 42},         // more than one character: the current one still begins so
+        {u8"ぽけもんれ"_cp932, 42, 44},   // ポケモンレンジャーのアラン
+        {u8"え"_cp932, 5, 51},            // えんじのモトヤス, after the エリート
+        {u8"ん"_cp932, 0, -1},
         {"", 0, -1},
     };
     for (const Case& c : cases) EXPECT_EQ(typed_item(lineup_items, c.typed, c.current), c.item) << c.typed << " " << c.current;
-    EXPECT_EQ(typed_item(gender_items, "指", 1), 0);  // round past the end
+    EXPECT_EQ(typed_item(gender_items, u8"指"_cp932, 1), 0);  // round past the end
 }
 
 // ---- Where the search window opens ----

@@ -19,6 +19,7 @@
 #include <unistd.h>
 #endif
 
+#include "core/cp932_literal.h"
 #include "lists/cp932.h"
 #include "lists/file_sink.h"
 #include "lists/list_kinds.h"
@@ -33,22 +34,8 @@
 namespace quillmarsh {
 namespace {
 
-int list_item(std::string_view list_name) {
-    for (std::size_t i = 0; i < list_kind_count; ++i)
-        if (list_name == list_kinds[i].name) return static_cast<int>(i);
-    return -1;
-}
-
-FormReading form_request(bool final_only = false) {
-    FormReading form;
-    ListRequest& request = form.request;
-    request = testing::example_request(0x0123456789ABCDEF, 3, 0, 1000);
-    request.omote_id = 12345;
-    request.ura_id = 54321;
-    request.final_only = final_only;
-    form.typed_last = request.last;
-    return form;
-}
+using testing::form_request;
+using testing::list_item;
 
 TEST(SearchFileName, IsTheListsNameWithKensakuBeforeItsExtension) {
     EXPECT_EQ(search_file_name("domelist.txt"), "domelist_kensaku.txt");
@@ -160,7 +147,7 @@ TEST_F(ListJobTest, AFinishedSearchHasSearchedItsWholeRange) {
         EXPECT_FALSE(result.list.limit_reached) << c.from << " to " << c.to;
         EXPECT_EQ(job.progress().done.load(), c.positions) << c.from << " to " << c.to;
         EXPECT_EQ(job.fraction(), 1.0) << c.from << " to " << c.to;
-        EXPECT_EQ(running_status(job.fraction(), job.rows()), "検索中…100%（" + japanese_number(result.list.rows) + "件）")
+        EXPECT_EQ(running_status(job.fraction(), job.rows()), u8"検索中…100%（"_cp932 + japanese_number(result.list.rows) + u8"件）"_cp932)
             << c.from << " to " << c.to;
     }
 }
@@ -193,7 +180,7 @@ TEST_F(ListJobTest, StoppedFromAnotherThreadItEndsAndLeavesThePreviousList) {
     EXPECT_LT(job.fraction(), 1.0);
     EXPECT_SAME_LIST(testing::read_file("domelist.txt"), testing::older_list);
     EXPECT_EQ(testing::folder_names(), std::set<std::string>{"domelist.txt"});
-    EXPECT_EQ(ended_status(plan, result), "検索を中止しました。「domelist.txt」は前の内容のままです。");
+    EXPECT_EQ(ended_status(plan, result), u8"検索を中止しました。「domelist.txt」は前の内容のままです。"_cp932);
 
     // The job is free again: the next search starts afresh.
     SearchSettings settings = initial_search_settings();
@@ -302,7 +289,7 @@ public:
     std::vector<std::string> form_notes;
 };
 
-SystemWords plain_reason(int error, std::uint32_t) { return {error, "理由"}; }
+SystemWords plain_reason(int error, std::uint32_t) { return {error, u8"理由"_cp932}; }
 
 class SessionTest : public testing::InScratchFolder {
 protected:
@@ -352,8 +339,8 @@ TEST_F(SessionTest, EachListButtonWritesOnlyItsListAndOpensIt) {
     }
     EXPECT_EQ(form.opened_files().size(), list_kind_count);
     EXPECT_SAME_LIST(testing::read_file("haitatulist.txt"),
-                     testing::crlf_lines({"消費数,性格,H,A,B,C,D,S", "0,しんちょう,0,3,22,25,25,22", "1,のうてんき,3,22,25,25,22,22",
-                                          "2,おとなしい,22,25,25,22,22,2", "3,のうてんき,25,25,22,22,2,0"}));
+                     testing::crlf_lines({u8"消費数,性格,H,A,B,C,D,S"_cp932, u8"0,しんちょう,0,3,22,25,25,22"_cp932, u8"1,のうてんき,3,22,25,25,22,22"_cp932,
+                                          u8"2,おとなしい,22,25,25,22,22,2"_cp932, u8"3,のうてんき,25,25,22,22,2,0"_cp932}));
     EXPECT_TRUE(view.messages.empty());
     EXPECT_EQ(view.status, "");  // a list button's list is not the search window's business
     for (const ListKind& kind : list_kinds) EXPECT_FALSE(std::filesystem::exists(search_file_name(kind.file_name)));
@@ -377,9 +364,9 @@ TEST_F(SessionTest, AListThatCannotBeWrittenIsSaidAndNeverOpened) {
     ASSERT_EQ(view.messages.size(), 1u);
     EXPECT_FALSE(view.messages_of_search[0]) << "a list button's box is the main window's";
     EXPECT_EQ(view.icons[0], MessageIcon::error);
-    EXPECT_EQ(view.messages[0], "「koteilist.txt」を書き込めませんでした。\n"
-                                "「koteilist.txt」という名前のフォルダがあるため、リストを保存できません。\n"
-                                "原因を取り除いてから、もう一度「固定リスト」を押してください。")
+    EXPECT_EQ(view.messages[0], u8"「koteilist.txt」を書き込めませんでした。\n"_cp932
+                                u8"「koteilist.txt」という名前のフォルダがあるため、リストを保存できません。\n"_cp932
+                                u8"原因を取り除いてから、もう一度「固定リスト」を押してください。"_cp932)
         << cp932_to_utf8(view.messages[0]);
 }
 
@@ -394,7 +381,7 @@ TEST_F(SessionTest, ASearchNeverReplacesTheList) {
     SlotNameTable names;
     const ListResult expected = write_list_command(*plan.kind, plan.request, names, "expected.txt", &plan.filter);
     EXPECT_SAME_LIST(testing::read_file("koteilist_kensaku.txt"), testing::read_file("expected.txt"));
-    EXPECT_EQ(view.status, japanese_number(expected.list.rows) + "件を「koteilist_kensaku.txt」に書き込みました（消費数0～100,000）。")
+    EXPECT_EQ(view.status, japanese_number(expected.list.rows) + u8"件を「koteilist_kensaku.txt」に書き込みました（消費数0～100,000）。"_cp932)
         << cp932_to_utf8(view.status);
     EXPECT_EQ(view.progress, 1.0);
     EXPECT_FALSE(view.states.back().can_continue);
@@ -425,12 +412,12 @@ TEST_F(SessionTest, PagesOfASearchAreTheWholeSearchInPieces) {
         EXPECT_EQ(view.states.back().can_continue, more) << "page " << turn;
         EXPECT_EQ(view.notes.back(), more ? words_of(Words::next_rows_a_click_away) : "") << "page " << turn;
         const std::string expected =
-            more ? "「最大件数」の" + japanese_number(static_cast<std::int64_t>(page)) + "件に達したので、消費数" +
-                       japanese_number(std::stoll(from)) + "から探して" + japanese_number(std::stoll(last_count)) +
-                       "で止めました。"
+            more ? u8"「最大件数」の"_cp932 + japanese_number(static_cast<std::int64_t>(page)) + u8"件に達したので、消費数"_cp932 +
+                       japanese_number(std::stoll(from)) + u8"から探して"_cp932 + japanese_number(std::stoll(last_count)) +
+                       u8"で止めました。"_cp932
                  : japanese_number(static_cast<std::int64_t>(lines.size() - 1)) +
-                       "件を「domelist_kensaku.txt」に書き込みました（消費数" + japanese_number(std::stoll(from)) +
-                       "～60,000）。";
+                       u8"件を「domelist_kensaku.txt」に書き込みました（消費数"_cp932 + japanese_number(std::stoll(from)) +
+                       u8"～60,000）。"_cp932;
         EXPECT_EQ(view.status, expected) << cp932_to_utf8(view.status);
         EXPECT_EQ(form.opened_files().back(), "domelist_kensaku.txt");
         from = std::to_string(std::stoll(last_count) + 1);
@@ -472,8 +459,8 @@ TEST_F(SessionTest, AFailedPageIsSaidAndCanBeTriedAgain) {
     search("dome", "0", "1000", "5");
     ASSERT_EQ(view.messages.size(), 1u);
     EXPECT_TRUE(view.messages_of_search[0]);
-    EXPECT_NE(view.messages[0].find("もう一度「検索」を押してください。"), std::string::npos) << cp932_to_utf8(view.messages[0]);
-    EXPECT_EQ(view.status, "「domelist_kensaku.txt」を書き込めませんでした。「domelist_kensaku.txt」は作成されていません。")
+    EXPECT_NE(view.messages[0].find(u8"もう一度「検索」を押してください。"_cp932), std::string::npos) << cp932_to_utf8(view.messages[0]);
+    EXPECT_EQ(view.status, u8"「domelist_kensaku.txt」を書き込めませんでした。「domelist_kensaku.txt」は作成されていません。"_cp932)
         << cp932_to_utf8(view.status);
     EXPECT_EQ(view.progress, 0.0);
     EXPECT_FALSE(view.states.back().can_continue);
@@ -487,7 +474,7 @@ TEST_F(SessionTest, AFailedPageIsSaidAndCanBeTriedAgain) {
     session.continue_search();
     finish();
     ASSERT_EQ(view.messages.size(), 2u);
-    EXPECT_NE(view.messages[1].find("もう一度「続きを検索」を押してください。"), std::string::npos)
+    EXPECT_NE(view.messages[1].find(u8"もう一度「続きを検索」を押してください。"_cp932), std::string::npos)
         << cp932_to_utf8(view.messages[1]);
     EXPECT_TRUE(view.states.back().can_continue);
     std::filesystem::remove("domelist_kensaku.txt");
@@ -523,13 +510,13 @@ TEST_F(SessionTest, ListButtonsWriteNothingWhileASearchRuns) {
     session.stop();
     finish();
     EXPECT_FALSE(std::filesystem::exists("koteilist.txt"));
-    EXPECT_EQ(view.status, "検索を中止しました。「domelist_kensaku.txt」は作成されていません。") << cp932_to_utf8(view.status);
+    EXPECT_EQ(view.status, u8"検索を中止しました。「domelist_kensaku.txt」は作成されていません。"_cp932) << cp932_to_utf8(view.status);
     EXPECT_TRUE(form.opened_files().empty());
 }
 
 // A press says under the buttons what it could not take as typed: a text that cannot be
 // read writes and opens nothing; a range the list does not take as typed still writes the
-// list the design writes, and says how it was taken.
+// list it always wrote (up to 9990, or the header alone), and says how it was taken.
 TEST_F(SessionTest, APressSaysWhatItCouldNotTakeAsTyped) {
     struct Case {
         int edit;
@@ -538,16 +525,19 @@ TEST_F(SessionTest, APressSaysWhatItCouldNotTakeAsTyped) {
         bool written;
     };
     const Case cases[] = {
-        {seed_edit_id, "123G", "初期seedに使えない文字「G」があります。0～9とA～Fだけを入れてください。", false},
-        {seed_edit_id, "1A2B3C4D5E6F708192", "初期seedは16桁までです。", false},
-        {seed_edit_id, "0123 4567", "初期seedの数字の間に空白があります。空白を消してください。", false},
-        {seed_edit_id, "0x0x123", "初期seedの「0x」は、数字の前に1つだけ付けられます。", false},
-        {offset_edit_id, "123456789", "オフセットは8桁までです。", false},
-        {first_edit_id, "1,000", "消費数の最初に使えない文字「,」があります。0～9だけを入れてください。", false},
-        {omote_id_edit_id, "７７７ｘ", "表IDに使えない文字「ｘ」があります。0～9だけを入れてください。", false},
-        {last_edit_id, "20000", "リストは消費数9,990までです。その先は「検索…」で探せます。", true},
-        {first_edit_id, "2000", "「消費数」の範囲が逆になっています。左の数を右の数以下にしてください。", true},
-        {seed_edit_id, "０ｘ１２３", "", true},
+        {seed_edit_id, "123G", u8"初期seedに使えない文字「G」があります。0～9とA～Fだけを入れてください。"_cp932, false},
+        {seed_edit_id, "1A2B3C4D5E6F708192", u8"初期seedは16桁までです。"_cp932, false},
+        {seed_edit_id, "0123 4567", u8"初期seedの数字の間に空白があります。空白を消してください。"_cp932, false},
+        {seed_edit_id, "0x0x123", u8"初期seedの「0x」は、数字の前に1つだけ付けられます。"_cp932, false},
+        {offset_edit_id, "123456789", u8"オフセットは符号も含めて8文字までです。「9」から後を消してください。"_cp932, false},
+        {offset_edit_id, "-12345678", u8"オフセットは符号も含めて8文字までです。「8」から後を消してください。"_cp932, false},
+        {ura_id_edit_id, u8"  ＋１２３４５６７８ "_cp932, u8"裏IDは符号も含めて8文字までです。「８」から後を消してください。"_cp932, false},
+        {offset_edit_id, " -1234567 ", "", true},
+        {first_edit_id, "1,000", u8"消費数の最初に使えない文字「,」があります。0～9だけを入れてください。"_cp932, false},
+        {omote_id_edit_id, u8"７７７ｘ"_cp932, u8"表IDに使えない文字「ｘ」があります。0～9だけを入れてください。"_cp932, false},
+        {last_edit_id, "20000", u8"リストは消費数9,990までです。その先は「検索…」で探せます。"_cp932, true},
+        {first_edit_id, "2000", u8"「消費数」の範囲が逆になっています。左の数を右の数以下にしてください。"_cp932, true},
+        {seed_edit_id, u8"０ｘ１２３"_cp932, "", true},
     };
     for (const Case& c : cases) {
         std::filesystem::remove("domelist.txt");
@@ -582,7 +572,7 @@ TEST_F(SessionTest, AListIntoAPipeNobodyReadsIsStopped) {
     EXPECT_TRUE(session.poll()) << "the list ended while nobody read the pipe";
     session.stop();
     finish();
-    EXPECT_EQ(view.status, "「固定リスト」を中止しました。「koteilist.txt」は途中で切れています。") << cp932_to_utf8(view.status);
+    EXPECT_EQ(view.status, u8"「固定リスト」を中止しました。「koteilist.txt」は途中で切れています。"_cp932) << cp932_to_utf8(view.status);
     EXPECT_TRUE(view.messages.empty());
     EXPECT_TRUE(form.opened_files().empty());
     struct stat pipe {};

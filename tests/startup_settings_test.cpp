@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/cp932_literal.h"
 #include "test_support.h"
 #include "ui/form.h"
 #include "ui/memory_form.h"
@@ -39,7 +40,7 @@ TEST_F(StartupSettingsFile, Cases) {
         {"eight blanks and a 1 still count", "a\nb\n        1\n0\n0\n", "a|b|300 |0|1000"},
         {"lines after the seventh", "a\nb\n0\n0\n0\n\n\n1\n1\n", "a|b||0|1000"},
         {"lone CRs, as old Mac editors save", "0123456789ABCDEF\r5\r1\r0\r1\r", "0123456789ABCDEF|5|300 303 |0|1000"},
-        {"a box line in full-width digits", "a\nb\n１\n\x81\x40\x82\x50\n０１\n", "a|b|300 301 303 |0|1000"},
+        {"a box line in full-width digits", u8"a\nb\n１\n\x81\x40\x82\x50\n０１\n"_cp932, "a|b|300 301 303 |0|1000"},
         {"two lines", "a\nb\n", "a|b||0|1000"},
         {"empty file", "", "|||0|1000"},
         {"last line 12 without a break", "s\n12", "s|12||0|1000"},
@@ -71,7 +72,7 @@ TEST_F(StartupSettingsFile, LinesSixAndSevenFillTheIdentifiers) {
     };
     const Case cases[] = {
         {"seven lines", "0123456789ABCDEF\n5\n1\n0\n1\n12345\n54321\n", "12345", "54321"},
-        {"seven lines, CR LF, the last without a break", "a\r\nb\r\n0\r\n0\r\n0\r\n１２３４５\r\n 54321 ", "１２３４５", " 54321 "},
+        {"seven lines, CR LF, the last without a break", u8"a\r\nb\r\n0\r\n0\r\n0\r\n１２３４５\r\n 54321 "_cp932, u8"１２３４５"_cp932, " 54321 "},
         {"six lines", "a\nb\n0\n0\n0\n12345\n", "12345", ""},
         {"an empty line 6", "a\nb\n0\n0\n0\n\n54321\n", "", "54321"},
         {"five lines", "a\nb\n0\n0\n0\n", "", ""},
@@ -84,7 +85,7 @@ TEST_F(StartupSettingsFile, LinesSixAndSevenFillTheIdentifiers) {
         EXPECT_EQ(form.control_text(ura_id_edit_id), c.ura) << c.what;
     }
     // Read as the form reads a typed ID when a list is written.
-    testing::write_file("config.txt", "0123456789ABCDEF\n0\n0\n0\n0\n１２３４５\n54321\n");
+    testing::write_file("config.txt", u8"0123456789ABCDEF\n0\n0\n0\n0\n１２３４５\n54321\n"_cp932);
     MemoryForm form;
     apply_startup_settings(form, *read_startup_settings());
     const FormReading reading = read_list_request(form);

@@ -18,6 +18,7 @@
 #include <thread>  // and the clocks: <chrono> itself has a text that CP932 cannot hold
 #include <vector>
 
+#include "lists/list_kinds.h"
 #include "lists/list_pieces.h"
 #include "lists/list_request.h"
 #include "lists/lists.h"
@@ -198,6 +199,27 @@ inline ListRequest example_request(std::uint64_t seed, std::int32_t offset, std:
     request.first = first;
     request.last = last;
     return request;
+}
+
+// The item of the search window's list choice that offers a list: its place in the table.
+inline int list_item(std::string_view list_name) {
+    for (std::size_t i = 0; i < list_kind_count; ++i)
+        if (list_name == list_kinds[i].name) return static_cast<int>(i);
+    return -1;
+}
+
+// The main window's form as the searches of the tests read it: a seed, an offset of 3 and
+// both IDs, the range typed as the form starts.
+inline FormReading form_request(bool final_only = false, bool kawarazu = false) {
+    FormReading form;
+    ListRequest& request = form.request;
+    request = example_request(0x0123456789ABCDEF, 3, 0, 1000);
+    request.omote_id = 12345;
+    request.ura_id = 54321;
+    request.final_only = final_only;
+    request.with_kawarazu = kawarazu;
+    form.typed_last = request.last;
+    return form;
 }
 
 // The seed `steps` positions before `seed`: rows can be built around a chosen value.

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/cp932_literal.h"
 #include "lists/list_kinds.h"
 #include "lists/list_request.h"
 
@@ -75,7 +76,7 @@ struct ControlDescription {
 
 // The list buttons are as wide as their widest text, 「タマゴリスト」 and 「配達員リスト」 (a
 // CP932 byte is 8 pixels at the form's 16-pixel font), with room on either side; the
-// rest of the form is where the design has it.
+// rest of the form keeps the places it has always had.
 inline constexpr int list_button_width = [] {
     std::size_t widest = 0;
     for (const ListKind& kind : list_kinds) widest = std::max(widest, std::string_view(kind.button_label).size());
@@ -99,17 +100,17 @@ inline constexpr ControlDescription form_controls[15] = {
     list_button("wild", 200, 350),
     list_button("delivery", 400, 350),
     list_button("dome", 200, 390),
-    {ControlKind::check_box, "メタモン", 40, 115, 100, 30, metamon_box_id},
-    {ControlKind::check_box, "変わらず", 180, 115, 100, 30, kawarazu_box_id},
-    {ControlKind::check_box, "最終結果のみを出力", 320, 115, 200, 30, final_only_box_id},
-    {ControlKind::check_box, "ID補正", 40, 235, 90, 30, id_correction_box_id},
+    {ControlKind::check_box, u8"メタモン"_cp932, 40, 115, 100, 30, metamon_box_id},
+    {ControlKind::check_box, u8"変わらず"_cp932, 180, 115, 100, 30, kawarazu_box_id},
+    {ControlKind::check_box, u8"最終結果のみを出力"_cp932, 320, 115, 200, 30, final_only_box_id},
+    {ControlKind::check_box, u8"ID補正"_cp932, 40, 235, 90, 30, id_correction_box_id},
     {ControlKind::edit, "", 80, 203, 80, 22, omote_id_edit_id},
     {ControlKind::edit, "", 230, 203, 80, 22, ura_id_edit_id},
 };
 
 // Created after the form's fifteen, in the free place of the button grid: it opens the
 // search window (ui/search_form.h).
-inline constexpr ControlDescription open_search_button = {ControlKind::push_button, "検索…", 400, 390, list_button_width, 30,
+inline constexpr ControlDescription open_search_button = {ControlKind::push_button, u8"検索…"_cp932, 400, 390, list_button_width, 30,
                                                            open_search_button_id};
 
 // Under the list buttons, across the form: what the last press of a list button could not
@@ -123,7 +124,7 @@ inline constexpr NoteLine form_note_line = {10, 426, 614, 22, form_note_id};
 
 // The one button of a message box, where the toolkit lets the program name it, and the
 // class of a box the program draws itself.
-inline constexpr const char* message_close_label = "閉じる";
+inline constexpr const char* message_close_label = u8"閉じる"_cp932;
 inline constexpr const char* message_box_class_name = "quillmarsh_message";
 
 // An edit takes no more characters than a list reads of it, so what shows is what counts.
@@ -149,16 +150,16 @@ struct PaintedItem {
 };
 
 inline constexpr PaintedItem painted_items[10] = {
-    {"初期seed:0x", 10, 10, 0, 0},
-    {"オフセット:", 10, 50, 0, 0},
-    {"消費数:", 180, 50, 0, 0},
-    {"～", 286, 50, 0, 0},
+    {u8"初期seed:0x"_cp932, 10, 10, 0, 0},
+    {u8"オフセット:"_cp932, 10, 50, 0, 0},
+    {u8"消費数:"_cp932, 180, 50, 0, 0},
+    {u8"～"_cp932, 286, 50, 0, 0},
     {nullptr, 25, 98, 540, 160},
-    {"タマゴ用", 10, 90, 0, 0},
+    {u8"タマゴ用"_cp932, 10, 90, 0, 0},
     {nullptr, 25, 188, 320, 275},
-    {"色違い判定用", 10, 180, 0, 0},
-    {"表ID:", 40, 205, 0, 0},
-    {"裏ID:", 190, 205, 0, 0},
+    {u8"色違い判定用"_cp932, 10, 180, 0, 0},
+    {u8"表ID:"_cp932, 40, 205, 0, 0},
+    {u8"裏ID:"_cp932, 190, 205, 0, 0},
 };
 
 }  // namespace quillmarsh

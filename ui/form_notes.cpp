@@ -27,7 +27,10 @@ std::string unreadable_number_words(std::string_view field, const TypedNumber& n
         case NumberProblem::misplaced_mark:
             return say(Words::typed_mark_misplaced, {{"field", field}, {"character", number.character}});
         case NumberProblem::too_many_digits:
-            return say(Words::typed_too_many_digits, {{"field", field}, {"most", std::to_string(rule.most_digits)}});
+            if (rule.sign_counts)
+                return say(Words::typed_too_many_characters,
+                           {{"field", field}, {"most", std::to_string(rule.most)}, {"character", number.character}});
+            return say(Words::typed_too_many_digits, {{"field", field}, {"most", std::to_string(rule.most)}});
     }
     return {};
 }

@@ -9,6 +9,7 @@
 #include <span>
 #include <string_view>
 
+#include "core/cp932_literal.h"
 #include "core/natures.h"
 #include "lists/dome_list.h"
 #include "lists/list_kinds.h"
@@ -17,7 +18,7 @@
 
 namespace quillmarsh {
 
-inline constexpr const char* search_window_title = "quillmarsh 検索";
+inline constexpr const char* search_window_title = u8"quillmarsh 検索"_cp932;
 inline constexpr const char* search_window_class_name = "quillmarsh_search";
 
 enum class SearchControlKind { label, edit, check_box, choice, push_button, progress };
@@ -60,14 +61,14 @@ inline constexpr auto list_items = [] {
 constexpr const ListKind& chosen_list_kind(int item) {
     return list_kinds[std::clamp(item, 0, static_cast<int>(list_kind_count) - 1)];
 }
-inline constexpr std::string_view gender_items[3] = {"指定なし", "♂", "♀"};
+inline constexpr std::string_view gender_items[3] = {u8"指定なし"_cp932, u8"♂"_cp932, u8"♀"_cp932};
 // After 指定なし, each stat from either parent, then from 先 and from 後.
 inline constexpr std::string_view inherit_items[1 + 3 * stat_count] = {
-    "指定なし", "H", "H-先", "H-後", "A", "A-先", "A-後", "B", "B-先", "B-後",
-    "C",        "C-先", "C-後", "D", "D-先", "D-後", "S", "S-先", "S-後",
+    u8"指定なし"_cp932, "H", u8"H-先"_cp932, u8"H-後"_cp932, "A", u8"A-先"_cp932, u8"A-後"_cp932, "B", u8"B-先"_cp932, u8"B-後"_cp932,
+    "C",        u8"C-先"_cp932, u8"C-後"_cp932, "D", u8"D-先"_cp932, u8"D-後"_cp932, "S", u8"S-先"_cp932, u8"S-後"_cp932,
 };
 inline constexpr auto lineup_items = [] {
-    std::array<std::string_view, 1 + trainer_count> items{"指定なし"};
+    std::array<std::string_view, 1 + trainer_count> items{u8"指定なし"_cp932};
     for (int t = 0; t < trainer_count; ++t) items[1 + t] = TrainerTable[t];
     return items;
 }();
@@ -123,7 +124,7 @@ constexpr int slot_column = 148;
 constexpr int stat_left = indent + 46;
 constexpr int stat_column = 46;
 constexpr int inherit_column = 108;
-constexpr int lineup_number_width = label_width("6番目");
+constexpr int lineup_number_width = label_width(u8"6番目"_cp932);
 constexpr int button_top = panel_top + panel_rows * row + 10;
 constexpr int status_top = button_top + 40;
 constexpr int status_lines = 2;  // a status with a file name and a range wraps
@@ -145,74 +146,74 @@ constexpr void lay_out(Add&& add) {
         x += width + gap;
     };
     const int count_edit = text_width(count_sample) + 12;
-    next(K::label, 0, "リスト", label_width("リスト"), 8);
+    next(K::label, 0, u8"リスト"_cp932, label_width(u8"リスト"_cp932), 8);
     x = indent;
     next(K::choice, search_list_choice_id, "", choice_width(list_items) + 12, 8);
     x = 10;
-    next(K::label, 0, "消費数", label_width("消費数"), 40);
+    next(K::label, 0, u8"消費数"_cp932, label_width(u8"消費数"_cp932), 40);
     x = indent;
     next(K::edit, search_from_edit_id, "0", count_edit, 40);
     x -= gap - 2;
-    next(K::label, 0, "～", label_width("～"), 40);
+    next(K::label, 0, u8"～"_cp932, label_width(u8"～"_cp932), 40);
     x -= gap - 2;
     next(K::edit, search_to_edit_id, "10000000", count_edit, 40);
     x = 10;
-    next(K::label, 0, "最大件数", label_width("最大件数"), 72);
+    next(K::label, 0, u8"最大件数"_cp932, label_width(u8"最大件数"_cp932), 72);
     x = indent;
     next(K::edit, search_limit_edit_id, "1000", text_width("1000000") + 12, 72);
 
     x = 10;
-    next(K::check_box, search_star_box_id, "★ 色違い", box_width("★ 色違い"), 104, F::star);
-    next(K::check_box, search_sync_box_id, "シンクロ", box_width("シンクロ"), 104, F::sync);
-    next(K::label, 0, "性別", label_width("性別"), 104, F::gender);
+    next(K::check_box, search_star_box_id, u8"★ 色違い"_cp932, box_width(u8"★ 色違い"_cp932), 104, F::star);
+    next(K::check_box, search_sync_box_id, u8"シンクロ"_cp932, box_width(u8"シンクロ"_cp932), 104, F::sync);
+    next(K::label, 0, u8"性別"_cp932, label_width(u8"性別"_cp932), 104, F::gender);
     next(K::choice, search_gender_choice_id, "", choice_width(gender_items), 104, F::gender);
     x = 10;
-    next(K::label, 0, "特性", label_width("特性"), 136, F::ability);
+    next(K::label, 0, u8"特性"_cp932, label_width(u8"特性"_cp932), 136, F::ability);
     x = indent;
-    next(K::check_box, search_ability_box_first + 0, "特性1", box_width("特性1"), 136, F::ability);
-    next(K::check_box, search_ability_box_first + 1, "特性2", box_width("特性2"), 136, F::ability);
-    next(K::check_box, search_ability_box_first + 2, "夢特性", box_width("夢特性"), 136, F::dream_ability);
+    next(K::check_box, search_ability_box_first + 0, u8"特性1"_cp932, box_width(u8"特性1"_cp932), 136, F::ability);
+    next(K::check_box, search_ability_box_first + 1, u8"特性2"_cp932, box_width(u8"特性2"_cp932), 136, F::ability);
+    next(K::check_box, search_ability_box_first + 2, u8"夢特性"_cp932, box_width(u8"夢特性"_cp932), 136, F::dream_ability);
 
-    put(K::label, 0, "性格", 10, nature_top + 4, label_width("性格"), 20, F::nature);
+    put(K::label, 0, u8"性格"_cp932, 10, nature_top + 4, label_width(u8"性格"_cp932), 20, F::nature);
     for (int n = 0; n < 25; ++n)
         put(K::check_box, search_nature_box_first + n, without_filling(NatureTable[n]),
             indent + n % nature_columns * nature_column, nature_top + n / nature_columns * row, nature_column - gap,
             height, F::nature);
     // In the last row, after the last nature.
-    put(K::check_box, search_nature_box_first + kawarazu_nature_bit, "変わらず",
-        indent + 25 % nature_columns * nature_column, nature_top + 25 / nature_columns * row, box_width("変わらず"),
+    put(K::check_box, search_nature_box_first + kawarazu_nature_bit, u8"変わらず"_cp932,
+        indent + 25 % nature_columns * nature_column, nature_top + 25 / nature_columns * row, box_width(u8"変わらず"_cp932),
         height, F::kawarazu_nature);
 
     panel = "egg";
     // Its text is kawarazu_note()'s, set as the main window's boxes change; its width is set below.
     put(K::label, search_kawarazu_note_id, "", 10, panel_top + 4, 0, 20);
-    put(K::label, 0, "遺伝", 10, panel_top + row + 4, label_width("遺伝"), 20, F::inherit);
+    put(K::label, 0, u8"遺伝"_cp932, 10, panel_top + row + 4, label_width(u8"遺伝"_cp932), 20, F::inherit);
     for (int i = 0; i < search_inherit_choices; ++i)
         put(K::choice, search_inherit_choice_first + i, "", indent + i * inherit_column, panel_top + row,
             inherit_column - gap, height, F::inherit);
 
     panel = "wild";
     // The slots' texts come from yasei.txt when the window shows: see slot_label().
-    put(K::label, 0, "出現", 10, panel_top + 4, label_width("出現"), 20, F::slot);
+    put(K::label, 0, u8"出現"_cp932, 10, panel_top + 4, label_width(u8"出現"_cp932), 20, F::slot);
     for (int s = 0; s < appearance_slot_count; ++s)
         put(K::check_box, search_slot_box_first + s, "", indent + s % slot_columns * slot_column,
             panel_top + s / slot_columns * row, slot_column - 4, height, F::slot);
 
     panel = "delivery";
-    put(K::label, 0, "個体値", 10, panel_top + 28, label_width("個体値"), 20, F::stats);
+    put(K::label, 0, u8"個体値"_cp932, 10, panel_top + 28, label_width(u8"個体値"_cp932), 20, F::stats);
     for (int s = 0; s < stat_count; ++s)
         put(K::label, 0, stat_letters.substr(s, 1), stat_left + s * stat_column + 14, panel_top + 4, label_width("H"), 20, F::stats);
-    put(K::label, 0, "以上", indent, panel_top + 28, label_width("以上"), 20, F::stats);
+    put(K::label, 0, u8"以上"_cp932, indent, panel_top + 28, label_width(u8"以上"_cp932), 20, F::stats);
     for (int s = 0; s < stat_count; ++s)
         put(K::edit, search_min_edit_first + s, "0", stat_left + s * stat_column, panel_top + 24, 40, height, F::stats);
-    put(K::label, 0, "以下", indent, panel_top + 54, label_width("以下"), 20, F::stats);
+    put(K::label, 0, u8"以下"_cp932, indent, panel_top + 54, label_width(u8"以下"_cp932), 20, F::stats);
     for (int s = 0; s < stat_count; ++s)
         put(K::edit, search_max_edit_first + s, "31", stat_left + s * stat_column, panel_top + 50, 40, height, F::stats);
 
     panel = "dome";
     // Each trainer choice is numbered by its place in the line-up.
-    constexpr std::string_view places[search_lineup_choices] = {"1番目", "2番目", "3番目", "4番目", "5番目", "6番目"};
-    put(K::label, 0, "ドーム", 10, panel_top + 4, label_width("ドーム"), 20, F::lineup);
+    constexpr std::string_view places[search_lineup_choices] = {u8"1番目"_cp932, u8"2番目"_cp932, u8"3番目"_cp932, u8"4番目"_cp932, u8"5番目"_cp932, u8"6番目"_cp932};
+    put(K::label, 0, u8"ドーム"_cp932, 10, panel_top + 4, label_width(u8"ドーム"_cp932), 20, F::lineup);
     for (int t = 0; t < search_lineup_choices; ++t) {
         put(K::label, 0, places[t], indent, panel_top + t * row + 4, lineup_number_width, 20, F::lineup);
         put(K::choice, search_lineup_choice_first + t, "", indent + lineup_number_width + 2, panel_top + t * row,
@@ -225,9 +226,9 @@ constexpr void lay_out(Add&& add) {
         put(K::push_button, id, text, x, button_top, button_width(text), 30);
         x += button_width(text) + gap;
     };
-    button(search_start_button_id, "検索");
-    button(search_continue_button_id, "続きを検索");
-    button(search_stop_button_id, "中止");
+    button(search_start_button_id, u8"検索"_cp932);
+    button(search_continue_button_id, u8"続きを検索"_cp932);
+    button(search_stop_button_id, u8"中止"_cp932);
     // The bar and the status lines reach as far right as the widest control: set below.
     put(K::progress, search_progress_id, "", x + 2, button_top + 3, 0, 24);
     put(K::label, search_status_id, "", 10, status_top, 0, 20 * status_lines);

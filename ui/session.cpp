@@ -180,7 +180,7 @@ void SearchSession::end_search(const ListResult& result) {
     ended_note_ = ended_note(search_, result);
     if (result.ok()) {
         can_continue_ = result.list.limit_reached;
-        if (can_continue_) search_.request.first = static_cast<std::int32_t>(result.list.limit_count + 1);
+        if (can_continue_) search_.request.first = static_cast<std::int32_t>(next_page_first(result.list));
     }
     show_state();
     const SearchEnding ending = search_ending(result);

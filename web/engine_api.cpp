@@ -98,7 +98,9 @@ struct Page {
     MemoryForm form;       // the main window's form, as the window holds it
     SlotNameTable slots;   // the run's slot names, from the working folder's yasei.txt
     SearchSettings search = initial_search_settings();
-    SearchPlan last_plan;  // the last search, for its 続きを検索 and its stopped words
+    SearchPlan last_plan;  // the last search; after one that stopped at 最大件数, from the next count
+    bool can_continue = false;  // 続きを検索 goes on with last_plan
+    std::string search_file;    // the last search's file, which its result names
 };
 
 Page& page() {
@@ -187,6 +189,7 @@ const char* search_role(int id) {
         case search_note_id: return "note";
         case search_kawarazu_note_id: return "kawarazuNote";
         case search_from_edit_id: return "from";
+        case search_continue_button_id: return "continue";
     }
     return "";
 }
@@ -219,7 +222,7 @@ std::string cp932_of(const char* utf8) { return utf8_to_cp932(utf8, cp932_unmapp
 
 SearchWindowState search_state(bool running) {
     const ListRequest form = read_list_request(page().form).request;
-    return {chosen_list_kind(page().search.list).name, form.final_only, form.with_kawarazu, running};
+    return {chosen_list_kind(page().search.list).name, form.final_only, form.with_kawarazu, running, page().can_continue};
 }
 
 // The system's words for an error, for a message: WebAssembly's C library has English only.
@@ -267,7 +270,8 @@ ListResult search_in_steps(const SearchPlan& plan, std::string& bytes) {
     const PositionRange all = row_positions(plan.request);
     const std::int64_t positions = position_count(all);
     const std::int64_t offset = plan.request.offset;
-    ListResult total{kind.file_name};
+    page().search_file = search_file_name(kind.file_name);
+    ListResult total{page().search_file.c_str()};
     std::int64_t step = 1 << 14;
     for (std::int64_t first = all.first, done = 0; first == all.first || first <= all.last;) {
         const std::int64_t last = std::min(all.last, first + step - 1);
@@ -402,13 +406,15 @@ EMSCRIPTEN_KEEPALIVE const char* qm_search_state(int running) {
     return json.close('}').done();
 }
 
-// The search window's 検索: the list of the rows that pass, written in steps, with the
-// status the window would show; or why the settings cannot be searched.
-EMSCRIPTEN_KEEPALIVE const char* qm_search() {
+// The search window's 検索, or its 続きを検索 (`next`): the list of the rows that pass,
+// written in steps into the list's search file, with the status the window would show; or
+// why the settings cannot be searched.
+EMSCRIPTEN_KEEPALIVE const char* qm_search(int next) {
     Page& p = page();
     Json json;
     json.open('{');
-    p.last_plan = plan_search(p.search, read_list_request(p.form));
+    if (next == 0 || !p.can_continue) p.last_plan = plan_search(p.search, read_list_request(p.form));
+    p.can_continue = false;
     const SearchPlan& plan = p.last_plan;
     if (!plan.problem.empty()) {
         member(json, "problem", [&](Json& j) { j.text(plan.problem); });
@@ -417,6 +423,11 @@ EMSCRIPTEN_KEEPALIVE const char* qm_search() {
     std::string bytes;
     ListResult result = search_in_steps(plan, bytes);
     if (result.ok() && !write_file(result.file_name, bytes)) result.error = errno != 0 ? errno : EIO;
+    // As the windows' session goes on: from the count after the last row found.
+    if (result.ok() && result.list.limit_reached) {
+        p.can_continue = true;
+        p.last_plan.request.first = static_cast<std::int32_t>(next_page_first(result.list));
+    }
     write_result(json, result, plan.request, *plan.kind);
     member(json, "status", [&](Json& j) { j.text(ended_status(plan, result)); });
     member(json, "opens", [&](Json& j) { j.boolean(search_ending(result) == SearchEnding::open); });
@@ -444,7 +455,8 @@ EMSCRIPTEN_KEEPALIVE const char* qm_slot_names() {
 EMSCRIPTEN_KEEPALIVE const char* qm_stopped_status() {
     const SearchPlan plan = plan_search(page().search, read_list_request(page().form));
     const ListKind& kind = plan.kind != nullptr ? *plan.kind : chosen_list_kind(page().search.list);
-    ListResult result{kind.file_name, ECANCELED};
+    const std::string file = search_file_name(kind.file_name);
+    ListResult result{file.c_str(), ECANCELED};
     Json json;
     json.open('{');
     member(json, "file", [&](Json& j) { j.string(result.file_name); });

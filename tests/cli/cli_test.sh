@@ -27,7 +27,8 @@ seed with prefix keeps 16 digits|fixed --seed=0x0123456789ABCDEF|fixed --seed=01
 seed of 16 digits behind a sign and 0x|delivery --seed=-0x0123456789ABCDEF|delivery --seed=-0123456789ABCDEF
 minus one as a separate value|dome --seed -1 --last=2|dome --seed=FFFFFFFFFFFFFFFF --last=2
 empty seed is 0|delivery --seed= --last=2|delivery --seed=0 --last=2
-offset of eight digits|fixed --offset=12345678 --last=2|fixed --offset=+12345678 --last=2
+offset of eight digits|fixed --offset=１２３４５６７８ --last=2|fixed --offset=12345678 --last=2
+offset of a sign and seven digits|fixed --offset=+1234567 --last=2|fixed --offset=1234567 --last=2
 last above the clamp|dome --first=9985 --last=20000|dome --first=9985 --last=9990
 full-width seed, as a Japanese input method types it|fixed --seed=０ｘ０１２３４５６７８９ＡＢＣＤＥＦ|fixed --seed=0x0123456789ABCDEF
 full-width lower-case seed|fixed --seed=ａｂｃｄｅｆ|fixed --seed=ABCDEF
@@ -290,12 +291,14 @@ seed with a full-width letter beyond F|--seed cannot hold 'Ｇ': type 0-9 and A-
 seed that stops at a letter|--seed cannot hold 'g': type 0-9 and A-F only|fixed --seed=12g4
 seed with two prefixes|--seed: '0x' goes once, before the digits|fixed --seed=0x0x123
 seed with two signs|--seed: '-' goes once, before the digits|fixed --seed=+-1
-offset of nine digits|--offset takes at most 8 digits, not 9|fixed --offset=123456789
+offset of nine digits|--offset takes at most 8 characters, a sign included, not 9|fixed --offset=123456789
+offset of a sign and eight digits|--offset takes at most 8 characters, a sign included, not 9|fixed --offset=-12345678
+last of a plus and eight digits|--last takes at most 8 characters, a sign included, not 9|fixed --last=+12345678
 offset with a fraction|--offset cannot hold '.': type 0-9 only|delivery --offset=+7.5
 offset of letters|--offset cannot hold 'a': type 0-9 only|delivery --offset=abc
 offset grouped by thousands|--offset cannot hold ',': type 0-9 only|delivery --offset=1,000
 offset in powers of ten|--offset cannot hold 'e': type 0-9 only|delivery --offset=1e6
-identifier of nine digits|--ura-id takes at most 8 digits, not 9|fixed --ura-id=543210000
+identifier of nine digits|--ura-id takes at most 8 characters, a sign included, not 9|fixed --ura-id=543210000
 first with the sign behind|--first: '-' goes once, before the digits|fixed --first=5-
 seed of 20 digits|--seed takes at most 16 hexadecimal digits, not 20|find dome --seed=0123456789ABCDEF0123
 seed of 17 digits behind 0x|--seed takes at most 16 hexadecimal digits, not 17|dome --seed=0x0123456789ABCDEF0

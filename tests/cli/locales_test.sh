@@ -45,6 +45,7 @@ run_all() {  # folder, environment assignments...
       "$cli" fixed --seed 2>&1
       "$cli" fixed --output=missing/list.txt 2>&1
       "$cli" fixed --seed=１２３Ｇ 2>&1
+      "$cli" fixed --offset=-12345678 2>&1
       "$cli" delivery --last=20000 --output=- 2>&1 >/dev/null
       "$cli" find fixed --nature=ひかえ 2>&1
       "$cli" --help >help.txt' _ "$cli" >printed.txt
@@ -89,6 +90,8 @@ quillmarsh-cli: --seed には値を指定してください。
 使い方は「quillmarsh-cli --help」で確かめてください。
 quillmarsh-cli: missing/list.txt を書き込めませんでした（$reason）。
 quillmarsh-cli: --seed に使えない文字「Ｇ」があります。0～9とA～Fだけを指定してください。
+使い方は「quillmarsh-cli --help」で確かめてください。
+quillmarsh-cli: --offset に書けるのは符号も含めて8文字までです。9文字あります。
 使い方は「quillmarsh-cli --help」で確かめてください。
 quillmarsh-cli: リストは消費数9,990までです。その先は find で探せます。
 quillmarsh-cli: 「ひかえ」という性格はありません。「ひかえめ」ですか？

@@ -63,17 +63,22 @@ done
 
 # ---- Memory limits ----
 # Every formatter of a search over many counts needs memory of its own: whatever the limit,
-# once the program starts, those that get none drop out and the list is written.
-search=(find fixed --star --to=20000000)
-(cd "$folder" && "$cli" "${search[@]}" --output=-) >"$work/found" 2>/dev/null
+# once the program starts, those that get none drop out and the list is written. So is a
+# long list whose later rows are longer than its first (counts of seven digits after ones
+# of one to three), which no thread can hold back whole.
+searches=("find fixed --star --to=20000000" "find delivery --to=1200000")
 if ! (ulimit -v $((256 * 1024)) && "$cli" --version) >/dev/null 2>&1; then
     echo "note: this build cannot run in 256 MB of address space (a sanitizer's); the memory limits are left out"
 else
-    for mb in 8 10 12 14 16 18 20 24 30 36 40 50 60 80; do
-        (cd "$folder" && ulimit -v $((mb * 1024)) && exec "$cli" "${search[@]}" --output=-) >"$work/limited" 2>"$work/err"
-        rc=$?
-        check "under $mb MB, the search is written ($rc: $(cat "$work/err"))" test "$rc" -eq 0
-        check "under $mb MB, the same bytes" cmp -s "$work/limited" "$work/found"
+    for search in "${searches[@]}"; do
+        found=$(cd "$folder" && "$cli" $search --output=- 2>/dev/null | cksum)
+        for mb in 8 10 12 14 16 18 20 24 30 36 40 50 60 80; do
+            limited=$(cd "$folder" && ulimit -v $((mb * 1024)) && "$cli" $search --output=- 2>"$work/err" | cksum;
+                      exit "${PIPESTATUS[0]}")
+            rc=$?
+            check "under $mb MB, $search is written ($rc: $(cat "$work/err"))" test "$rc" -eq 0
+            check "under $mb MB, $search gives the same bytes" test "$limited" = "$found"
+        done
     done
 fi
 

@@ -53,9 +53,14 @@ for my $file (sort @files) {
     }
     next unless $fix && @narrow;
     for my $literal (reverse @narrow) {
-        my ($start, $end) = @$literal;
-        substr($text, $end, 0) = '_cp932';
-        substr($text, $start, 0) = 'u8';
+        my ($start, $end, $string) = @$literal;
+        if ($string) {
+            substr($text, $end, 1) = '_cp932)';
+            substr($text, $start, 0) = 'std::string(u8';
+        } else {
+            substr($text, $end, 0) = '_cp932';
+            substr($text, $start, 0) = 'u8';
+        }
     }
     include_literals($text) unless $text =~ m{#include "core/cp932_literal.h"};
     open(my $out, '>:raw', $file) or die "narrow_literals.pl: cannot write $file: $!\n";
@@ -85,8 +90,10 @@ sub report {
     my ($file, $line, $prefix, $start, $end, $text) = @_;
     my $literal = substr($$text, $start, $end - $start);
     return if $prefix =~ /^(u8|u|U)$/ || $literal !~ /[\x80-\xFF]/;
-    if ($fix && $prefix eq '' && substr($$text, $end, 1) !~ /[A-Za-z0-9_]/) {
-        push @narrow, [$start, $end];
+    # A std::string literal ("…"s) becomes std::string(u8"…"_cp932).
+    my $string = substr($$text, $end, 2) =~ /^s(?![A-Za-z0-9_])/;
+    if ($fix && $prefix eq '' && ($string || substr($$text, $end, 1) !~ /[A-Za-z0-9_]/)) {
+        push @narrow, [$start, $end, $string];
         return;
     }
     $found++;

@@ -234,8 +234,9 @@ check "--limit takes 1" bash -c "cd '$work/stated' && '$cli' find fixed --limit=
 check "--limit refuses 0" refuses find fixed --limit=0
 check "--seed takes 16 digits" bash -c "cd '$work/stated' && '$cli' dome --seed=FFFFFFFFFFFFFFFF --output=/dev/null >/dev/null"
 check "--seed refuses 17" refuses dome --seed=1FFFFFFFFFFFFFFFF
-check "--offset takes 8 digits" bash -c "cd '$work/stated' && '$cli' dome --offset=-99999999 --output=/dev/null >/dev/null"
+check "--offset takes 8 characters" bash -c "cd '$work/stated' && '$cli' dome --offset=-9999999 --output=/dev/null >/dev/null"
 check "--offset refuses 9" refuses dome --offset=123456789
+check "--offset counts its sign" refuses dome --offset=-12345678
 check "a full-width seed is the seed" bash -c "cmp -s <(cd '$work/stated' && '$cli' dome --seed=０ｘ１２３ --output=-) \
   <(cd '$work/stated' && '$cli' dome --seed=0x123 --output=-)"
 check "a letter in the seed is refused" refuses dome --seed=123G

@@ -28,7 +28,7 @@ const form = { seed: 100, offset: 102, first: 103, last: 104, omote: 105, ura: 1
   idCorrection: 302, finalOnly: 303, search: 205 };
 const buttons = { fixed: 200, egg: 201, wild: 202, delivery: 203, dome: 204 };
 const search = { list: 400, from: 401, to: 402, limit: 403, star: 404, sync: 405, gender: 406, start: 407, stop: 408,
-  progress: 409, status: 410, ability: 420, nature: 430, slot: 460, min: 480, max: 490, inherit: 500, lineup: 510 };
+  progress: 409, status: 410, continue: 413, ability: 420, nature: 430, slot: 460, min: 480, max: 490, inherit: 500, lineup: 510 };
 const searchLists = ['fixed', 'wild', 'egg', 'delivery', 'dome'];  // the list choice's items, in order
 
 let passed = 0;
@@ -254,6 +254,23 @@ for (const [n, s] of searches.entries()) {
     await fill(page, cleared);
   });
 }
+
+await check('続きを検索 writes the rows after the last one a search stopped at', async () => {
+  const values = { ...defaults, [form.seed]: '0123456789ABCDEF', [form.omote]: '12345', [form.ura]: '54321' };
+  await fill(page, values);
+  await fill(page, { [search.list]: searchLists.indexOf('fixed'), [search.from]: '0', [search.to]: '3000000',
+    [search.limit]: '3', [search.star]: true });
+  const common = ['find', 'fixed', ...formArguments(values).filter((a) => !a.startsWith('--first') && !a.startsWith('--last')),
+    '--star', '--to=3000000', '--limit=3'];
+  await shownList(page, () => page.click(`#c${search.start}`));
+  const first = native([...common, '--from=0'], join(work, 'native'));
+  sameBytes((await download(page, 'cp932')).bytes, first, 'the first page');
+  const lines = first.toString('latin1').trimEnd().split('\r\n');
+  const next = Number(lines[lines.length - 1].split(',')[0]) + 1;
+  await shownList(page, () => page.click(`#c${search.continue}`));
+  sameBytes((await download(page, 'cp932')).bytes, native([...common, `--from=${next}`], join(work, 'native')), 'the next page');
+  await fill(page, { [search.star]: false, [search.limit]: '1000' });
+});
 
 await check('中止 ends a long search within 0.2 s, and the status says so', async () => {
   await fill(page, { ...defaults, [form.seed]: '0123456789ABCDEF', [form.offset]: '99999999' });

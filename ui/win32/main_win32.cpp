@@ -108,7 +108,7 @@ UINT window_dpi(HWND window) {
 
 // The layout's font at a DPI: the system font's face, 16 pixels high at 96 DPI as the
 // layout has it, scaled, and smoothed. At 96 none: the controls keep the system font, as
-// the design has them. (The stock font itself does not grow with the DPI.)
+// the form has always had them. (The stock font itself does not grow with the DPI.)
 HFONT font_for_dpi(UINT dpi) {
     if (dpi == layout_dpi) return nullptr;
     LOGFONTW font = {};
@@ -323,7 +323,7 @@ public:
     UINT dpi() const { return dpi_; }
     HFONT font() const { return font_; }
 
-    // The main window's outer size, the design's at 96 DPI.
+    // The main window's outer size, the form's own at 96 DPI.
     SIZE form_outer_size() const {
         return {scaled(window_outer_width, dpi_), scaled(window_outer_height, dpi_)};
     }
@@ -509,7 +509,7 @@ private:
                      scaled(l.height, dpi_), SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
-    // At the system's DPI the controls keep the system's font, as the design has them.
+    // At the system's DPI the controls keep the system's font, as they always had.
     // The font a control still draws with is deleted only once the new one replaced it.
     void set_form_font() {
         const HFONT old = std::exchange(font_, font_for_dpi(dpi_));

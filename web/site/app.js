@@ -311,7 +311,6 @@ async function refreshSearch() {
     if (box) $('t' + box.id).textContent = text;
   });
   for (const b of description.form.filter((c) => c.kind === 'button' && c.list)) $('c' + b.id).disabled = searching;
-  $('search-next').disabled = searching;
 }
 
 // ---- Lists ----
@@ -408,7 +407,7 @@ async function pressList(id) {
 
 // ---- A search ----
 
-async function search() {
+async function search(next = false) {
   saveForm();
   const engine = description.engine;
   const stopped = await engine.ask('stopped');
@@ -416,13 +415,12 @@ async function search() {
   const status = $('c' + ids.status);
   searching = true;
   await refreshSearch();
-  $('search-next').hidden = true;
   $('c' + ids.progress).value = 0;
   $('c' + ids.note).textContent = description.busyNote;
   const ended = new Promise((resolve) => {
     engine.stopSearch = () => resolve({ stoppedStatus });
   });
-  const answer = await Promise.race([engine.ask('search'), ended]);
+  const answer = await Promise.race([engine.ask('search', { next }), ended]);
   engine.stopSearch = null;
   searching = false;
   $('c' + ids.note).textContent = '';
@@ -436,8 +434,6 @@ async function search() {
     $('c' + ids.progress).value = answer.ok ? 1 : 0;
     if (answer.opens) showList(answer);
     if (answer.message) say(answer.message);
-    $('search-next').hidden = !answer.limitReached;
-    $('search-next').dataset.from = String(answer.limitCount + 1);
   }
   await refreshSearch();
 }
@@ -448,12 +444,6 @@ function stopSearch() {
   const stop = engine.stopSearch;
   engine.restart();
   stop();
-}
-
-// 続きを検索: the same filters from the count after the last row found.
-function searchNext() {
-  $('c' + ids.from).value = $('search-next').dataset.from;
-  search();
 }
 
 // ---- yasei.txt ----
@@ -513,9 +503,10 @@ async function start() {
       $('search').scrollIntoView({ block: 'start' });
     });
   }
-  $('c' + ids.start).addEventListener('click', search);
+  $('c' + ids.start).addEventListener('click', () => search(false));
+  // 続きを検索: the last search's filters from the count after the last row it found.
+  $('c' + ids.continue).addEventListener('click', () => search(true));
   $('c' + ids.stop).addEventListener('click', stopSearch);
-  $('search-next').addEventListener('click', searchNext);
   $('search-close').addEventListener('click', () => { $('search').hidden = true; });
   $('viewer-close').addEventListener('click', () => { $('viewer').hidden = true; });
   $('save').addEventListener('click', save);

@@ -51,7 +51,7 @@ const operations = {
   describe: (engine) => call(engine, 'qm_describe', [], []),
   press: (engine, message) => listBytes(engine, call(engine, 'qm_press', ['number'], [message.button])),
   searchState: (engine, message) => call(engine, 'qm_search_state', ['number'], [message.running ? 1 : 0]),
-  search: (engine) => listBytes(engine, call(engine, 'qm_search', [], [])),
+  search: (engine, message) => listBytes(engine, call(engine, 'qm_search', ['number'], [message.next ? 1 : 0])),
   slotNames: (engine) => call(engine, 'qm_slot_names', [], []),
   stopped: (engine) => call(engine, 'qm_stopped_status', [], []),
 };

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/cp932_literal.h"
 #include "lists/cp932.h"
 #include "ui/fltk/fltk_font.h"
 #include "ui/form.h"
@@ -83,7 +84,7 @@ int main(int argc, char** argv) {
     // The lines that say what a press or a search could not take as typed, at their longest.
     const auto note_of = [](FormTexts texts) { return press_note(make_list_request(texts, FormTicks{})); };
     const std::string notes[] = {
-        note_of({"１２３Ｇ", "", "", "", "", ""}),          note_of({"", "", "１ｘ", "", "", ""}),
+        note_of({u8"１２３Ｇ"_cp932, "", "", "", "", ""}),          note_of({"", "", u8"１ｘ"_cp932, "", "", ""}),
         note_of({"", "", "", "", "", "1 2"}),               note_of({"0x0x1", "", "", "", "", ""}),
         note_of({"", "", "", "123456789", "", ""}),         note_of({"", "", "2000", "", "", ""}),
         note_of({"", "", "", "20000", "", ""}),

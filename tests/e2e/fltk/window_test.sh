@@ -220,7 +220,7 @@ fill_edit seed_edit_id ０ｘ１２３
 press_list fixed_button_id koteilist.txt
 last_label_is "" || fail "a press that went as typed left the note '$(tail -n 1 "$labels_file")'"
 expect_same_list "$root/typed" koteilist.txt fixed --seed=0x123 --omote-id=777
-# A range the list does not take as typed: the list the design writes, and a note.
+# A range the list does not take as typed: the list still written to 9,990, and a note.
 fill_edit last_edit_id 20000
 press_list dome_button_id domelist.txt
 last_label_is "リストは消費数9,990までです。その先は「検索…」で探せます。" ||

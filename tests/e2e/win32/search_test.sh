@@ -165,8 +165,8 @@ choose() {
     for ((; count > 0; count--)); do keys "$step"; done
 }
 
-# Each open the test asked for is the next line of the log: a list written within a
-# moment may be opened before the test looks.
+# The opens expected so far, counted from the start: a click may be answered before its
+# expectation is read.
 opened_count() { wc -l <"$open_log"; }
 expected_opened=0
 has_opened() { (($(opened_count) >= expected_opened)); }
