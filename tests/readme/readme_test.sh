@@ -317,7 +317,6 @@ README.md^Every TEXT is read as the form reads^at most 16 digits
 README.md^Make the range longer^(the search window starts at @from@ to @to@)
 README.md^| 個体値 以上, 以下 |^| @min_stat@ and @max_stat@ |
 README.md^The window's range starts at^starts at @from@ to @to@; `quillmarsh-cli find` without `--from` and `--to` searches @find_from@ to @find_to@.
-README.md^the last is cut to^a larger one lists up to @max_last@
 README.ja.md^| 「消費数:」 | リストにする^最後は@ja_max_last@までで
 README.ja.md^| 「消費数」 | @first@～^| 「消費数」 | @first@～@ja_last@ |
 README.ja.md^行が足りないとき^消費数は@first@～@ja_last@
