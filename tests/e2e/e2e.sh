@@ -51,6 +51,16 @@ poll() {
     done
 }
 
+# Return on a box, and again while it is still shown (CHECK fails) two seconds after: a key
+# pressed while a box is being mapped on a server without a window manager can reach the
+# window that had the focus. Polled after press_return.
+press_return() { press_keys Return && last_return=${EPOCHREALTIME/./}; }
+return_until_gone() {  # CHECK...
+    "$@" && return 0
+    ((${EPOCHREALTIME/./} - last_return < 2000000)) || press_return
+    return 1
+}
+
 # -displayfd: the server takes a free display number itself and writes it once it accepts
 # clients, so nothing probes or guesses, and servers started side by side never meet.
 # -noreset: a server that resets when its last client leaves refuses a window that starts

@@ -11,8 +11,8 @@
 #   close_search_by_escape / close_search   Escape / a close request to the search window
 #   choose FROM TO         in the choice that has the focus, from item FROM to item TO
 #   search_texts / main_texts   what the windows show, in read_texts' lines
-#   expect_opened FILE     waits until the shell is asked to open the next file: $run/FILE
 #   opened_count           how many files the shell was asked to open so far
+#   opened_file N          the Nth of them, as a name in $run
 #   expect_same_list FILE WORDS...   $run/FILE against quillmarsh-cli WORDS and the form below
 #   find_box / close_box   a message box ($box) / Return on it
 #   find_search            the search window shows: $search
@@ -28,6 +28,18 @@
 # buttons greyed and only 中止 taking input, stopped by 中止 or by closing either window,
 # the search file there before as it was; a list button whose list is a pipe nobody reads,
 # the windows answering meanwhile and the close box ending the program.
+
+# The opens expected so far, counted from the start: a click may be answered before its
+# expectation is read.
+expected_opened=0
+has_opened() { (($(opened_count) >= expected_opened)); }
+expect_opened() {  # waits until the shell is asked to open the next file: $run/FILE
+    expected_opened=$((expected_opened + 1))
+    poll has_opened || die "nothing was opened for $1"
+    local opened
+    opened=$(opened_file "$expected_opened")
+    [[ $opened == "$1" ]] || fail "opened '$opened', not $1"
+}
 
 form_options=(--seed=0123456789ABCDEF --offset=3 --omote-id=12345 --ura-id=54321)
 # A list's file (1), its button (2), its new file (3), its search file (4), that one's new file (5).

@@ -143,18 +143,8 @@ texts_of() {
 search_texts() { texts_of "$search_class"; }
 main_texts() { texts_of "$(described class)"; }
 
-# The opens expected so far, counted from the start: a click may be answered before its
-# expectation is read.
 opened_count() { wc -l <"$opened_log"; }
-expected_opened=0
-has_opened() { (($(opened_count) >= expected_opened)); }
-expect_opened() {
-    expected_opened=$((expected_opened + 1))
-    poll has_opened || die "nothing was opened for $1"
-    local opened
-    opened=$(sed -n "${expected_opened}p" "$opened_log")
-    [[ $opened == "$1" ]] || fail "opened '$opened', not $1"
-}
+opened_file() { sed -n "$1p" "$opened_log"; }
 
 expect_same_list() {  # file, cli words...
     local file=$1
@@ -173,8 +163,8 @@ find_box() { box=$(xdotool search --onlyvisible --name "$message_pattern" 2>/dev
 box_gone() { ! find_box; }
 close_box() {
     xdotool mousemove --window "$box" 10 10
-    press_keys Return
-    poll box_gone || die "Return did not close the message box"
+    press_return
+    poll return_until_gone box_gone || die "Return did not close the message box"
 }
 
 on_egg_search_shown() { [[ -z $shots ]] || { mkdir -p "$shots" && import -window "$search" "$shots/linux-search.png"; }; }
@@ -306,11 +296,11 @@ for turn in 1 2; do
     if searching; then fail "box $turn appeared while the search ran"; fi
     shown+=("$(cat "$alert" 2>/dev/null)")
     xdotool mousemove --window "$box" 10 10
-    press_keys Return
+    press_return
     if ((turn == 1)); then
-        poll next_box_or_none || die "Return did not close box 1"
+        poll return_until_gone next_box_or_none || die "Return did not close box 1"
     else
-        poll box_gone || die "Return did not close box 2"
+        poll return_until_gone box_gone || die "Return did not close box 2"
     fi
 done
 if ((${#shown[@]} == 2)); then

@@ -319,8 +319,8 @@ close_message() {  # what the message was about, the icon (error or warning), a 
         framed_windows_are_the_programs "$1"
         [[ -z ${3:-} ]] || screenshot "$3" "$message"
         xdotool mousemove --window "$message" 10 10
-        press_keys Return
-        poll message_gone || die "the message box did not close on Return"
+        press_return
+        poll return_until_gone message_gone || die "the message box did not close on Return"
     else
         fail "no message box named $message_pattern when $1"
     fi

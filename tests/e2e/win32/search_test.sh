@@ -165,17 +165,11 @@ choose() {
     for ((; count > 0; count--)); do keys "$step"; done
 }
 
-# The opens expected so far, counted from the start: a click may be answered before its
-# expectation is read.
 opened_count() { wc -l <"$open_log"; }
-expected_opened=0
-has_opened() { (($(opened_count) >= expected_opened)); }
-expect_opened() {
-    expected_opened=$((expected_opened + 1))
-    poll has_opened || die "nothing was opened for $1"
-    local opened
-    opened=$(sed -n "${expected_opened}p" "$open_log" | tr -d '\r' | sed -e 's/^[Zz]://' -e 's|\\|/|g')
-    [[ $opened == "$run/$1" ]] || fail "opened '$opened', not $run/$1"
+opened_file() {  # Wine's path of the Nth file opened, as a name in $run
+    local path
+    path=$(sed -n "$1p" "$open_log" | tr -d '\r' | sed -e 's/^[Zz]://' -e 's|\\|/|g')
+    echo "${path#"$run"/}"
 }
 
 expect_same_list() {  # file, cli words...
