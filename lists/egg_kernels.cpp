@@ -86,6 +86,7 @@ void value_bytes_plain_kernel(const ValueByteTest& test, const std::uint32_t* va
     });
 }
 
+#ifdef QUILLMARSH_SSE2
 // An unsigned comparison as a signed one, which SSE2 and AVX2 have: both sides with their
 // sign bits flipped.
 constexpr std::int32_t sign_flipped(std::uint32_t value) { return static_cast<std::int32_t>(value ^ 0x80000000u); }
@@ -93,7 +94,6 @@ constexpr std::int32_t sign_flipped(std::uint32_t value) { return static_cast<st
 // v >= least as v > least - 1, signed.
 constexpr std::int32_t signed_bound(std::uint64_t least) { return sign_flipped(static_cast<std::uint32_t>(least - 1)); }
 
-#ifdef QUILLMARSH_SSE2
 // The same bytes, 16 at a time: every lane's sum is below 128, so the saturating packs
 // narrow it exactly, where a compiler's own narrowing shuffles lane by lane. Returns
 // where it stopped.
