@@ -219,7 +219,7 @@ if ((find_runs > 0)); then
     # The next colour-variant egg: the first lies within the first 100000 counts, so a limit
     # of one over every count must cost about what the first 200000 counts do.
     next_egg=("$cli" find egg --final-only --star --limit=1 "${request[@]}" --from=0 --output=found.txt)
-    "${next_egg[@]}" --to=2147483647 | grep -Eq 'at count [0-9]{1,5}\)' || { echo "the first egg is not within 100000 counts" >&2; exit 1; }
+    "${next_egg[@]}" --to=2147483647 | grep -Eq 'at count [0-9]{1,5};' || { echo "the first egg is not within 100000 counts" >&2; exit 1; }
     compare "$find_runs" "--limit=1 over 2^31 vs 200000 counts" -- "${next_egg[@]}" --to=2147483647 -- \
         "${next_egg[@]}" --to=200000
     summary[find.limit]=$(cat "$work/last-ratio")

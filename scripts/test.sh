@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up, builds, and runs every test: Linux, sanitized (ASan and UBSan; TSan
 # for the engine and the command line), Linux built by clang, Windows under Wine, the web
-# edition in Chromium and under Node, then a short fuzzing run over the committed corpora. JOBS=n: n compile jobs at a time, and n tests at a time of the
+# edition in Chromium and under Node, then the guides' commands, the benchmark once through
+# and a short fuzzing run over the committed corpora. JOBS=n: n compile jobs at a time, and n tests at a time of the
 # Linux builds and as many of the Windows build beside them (default: one per core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -45,6 +46,12 @@ cat "$logs/build-windows"
 count build-windows
 echo "== the README's commands"
 if bash tests/readme/readme_test.sh build/tests/send_close_request; then passed=$((passed + 1)); else failed=$((failed + 1)); status=1; fi
+# The benchmark once through, one run of each, so that it keeps working; its figures are
+# not judged here.
+echo "== the benchmark, once"
+if bash scripts/bench.sh 1 0 1 >"$logs/bench" 2>&1; then passed=$((passed + 1)); else
+  cat "$logs/bench"; failed=$((failed + 1)); status=1
+fi
 echo "== fuzzing"
 if bash scripts/fuzz.sh ci; then passed=$((passed + 1)); else failed=$((failed + 1)); status=1; fi
 echo "$passed passed, $failed failed"
