@@ -1,14 +1,11 @@
 // quillmarsh-cli: presses one list button of a form held in memory, so that any text
 // typed into the window gives the same list here.
-#include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
