@@ -454,8 +454,7 @@ EMSCRIPTEN_KEEPALIVE const char* qm_slot_names() {
 // ending its worker: with the player's earlier list of that name kept, and without one.
 EMSCRIPTEN_KEEPALIVE const char* qm_stopped_status() {
     const SearchPlan plan = plan_search(page().search, read_list_request(page().form));
-    const ListKind& kind = plan.kind != nullptr ? *plan.kind : chosen_list_kind(page().search.list);
-    const std::string file = search_file_name(kind.file_name);
+    const std::string file = search_file_name(plan.kind->file_name);
     ListResult result{file.c_str(), ECANCELED};
     Json json;
     json.open('{');
