@@ -104,13 +104,20 @@ std::vector<std::string_view> lists_showing_in_every_view(FilterField field) {
     return names_of_lists([&](const ListKind& kind) { return holds_field(kind.filters, field); });
 }
 
-std::string joined(const std::vector<std::string_view>& names, std::string_view between, std::string_view last = {}) {
+template <class Names>
+std::string joined(const Names& names, std::string_view between, std::string_view last = {}) {
     std::string text;
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (i > 0) text += i + 1 == names.size() && !last.empty() ? last : between;
         text += names[i];
     }
     return text;
+}
+
+std::vector<std::string_view> names_by_button() {
+    std::vector<std::string_view> names;
+    for (const ListKind* kind : list_kinds_by_button) names.emplace_back(kind->name);
+    return names;
 }
 
 std::string padded(std::string_view text, std::size_t width) {
@@ -200,17 +207,9 @@ std::string japanese_help() {
     return help(words_of(Words::cli_help), lists, u8"、"_cp932, japanese_layout);
 }
 
-std::string english_list_names() {
-    std::vector<std::string_view> names;
-    for (const ListKind* kind : list_kinds_by_button) names.emplace_back(kind->name);
-    return joined(names, ", ", " or ");
-}
+std::string english_list_names() { return joined(names_by_button(), ", ", " or "); }
 
-std::string japanese_list_names() {
-    std::vector<std::string_view> names;
-    for (const ListKind* kind : list_kinds_by_button) names.emplace_back(kind->name);
-    return joined(names, u8"、"_cp932);
-}
+std::string japanese_list_names() { return joined(names_by_button(), u8"、"_cp932); }
 
 std::string english_lists_showing(FilterField field) {
     const auto every = lists_showing_in_every_view(field), final_only = lists_showing_in_final_view_only(field);
@@ -219,10 +218,8 @@ std::string english_lists_showing(FilterField field) {
     if (!final_only.empty()) {
         std::vector<std::string> views;
         for (std::string_view name : final_only) views.push_back(std::string(name) + " --final-only");
-        std::string options;
-        for (const std::string& view : views) options += (options.empty() ? "" : ", ") + view;
         text += (text.empty() ? "" : " and ") + std::string("the ") + joined(final_only, ", ", " and ") +
-                (final_only.size() == 1 ? " list's final view (" : " lists' final views (") + options + ")";
+                (final_only.size() == 1 ? " list's final view (" : " lists' final views (") + joined(views, ", ") + ")";
     }
     return text;
 }
@@ -231,7 +228,7 @@ std::string japanese_lists_showing(FilterField field) {
     std::vector<std::string> names;
     for (std::string_view name : lists_showing_in_every_view(field)) names.emplace_back(name);
     for (std::string_view name : lists_showing_in_final_view_only(field)) names.push_back(std::string(name) + " --final-only");
-    return joined(std::vector<std::string_view>(names.begin(), names.end()), u8"、"_cp932);
+    return joined(names, u8"、"_cp932);
 }
 
 }  // namespace quillmarsh
