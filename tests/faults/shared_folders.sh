@@ -91,7 +91,7 @@ extra_env=(LC_ALL=ja_JP.UTF-8)
 run "$player" "$shared" fixed
 extra_env=()
 check "in Japanese, another user's new file is named" test "$err" = \
-    "quillmarsh-cli: koteilist.txt を書き込めませんでした（作業用のファイルの名前に、ほかのユーザーのものか、ふつうのファイルではない .koteilist.txt.new があるので、手を付けずに残しました）。前の koteilist.txt は、そのまま残っています。"
+    "quillmarsh-cli: koteilist.txt を書き込めませんでした（作業用のファイル名 .koteilist.txt.new が、ほかのユーザーのファイルか、ふつうのファイルではないものに使われているので、手を付けずに残しました）。前の koteilist.txt は、そのまま残っています。"
 check "another user's new file: it stays theirs, as it was" \
     test "$(stat -c %u "$shared/.koteilist.txt.new"):$(cat "$shared/.koteilist.txt.new")" = "$other:theirs"$'\r'
 
