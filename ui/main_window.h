@@ -8,8 +8,6 @@
 
 #include "lists/list_file.h"
 #include "lists/list_request.h"
-#include "lists/output_encoding.h"
-#include "lists/slot_names.h"
 
 namespace quillmarsh {
 
@@ -28,7 +26,6 @@ public:
 };
 
 FormReading read_list_request(const MainWindow& window);
-
 
 // The text of a button of the main window, as a sentence names it; empty for any other id.
 std::string_view button_label(int id);
