@@ -269,6 +269,9 @@ HWND centred_edit(HWND edit) {
     return edit;
 }
 
+// The style a control is made with: an edit's without the border centred_edit() gives it.
+DWORD creation_style(DWORD style, bool edit) { return edit ? style & ~static_cast<DWORD>(WS_BORDER) : style; }
+
 // ---- The system's words ----
 
 // Windows' own code where the list has one: it tells a list another program holds open
@@ -493,7 +496,7 @@ private:
     HWND create_form_control(const ControlDescription& c) {
         const bool edit = c.kind == ControlKind::edit;
         const HWND control = create_child(handle_, instance_, to_wide(control_class(c.kind)).c_str(), c.initial_text,
-                                          control_style(c.kind) & (edit ? ~static_cast<DWORD>(WS_BORDER) : ~DWORD{0}), scaled(c.x, dpi_),
+                                          creation_style(control_style(c.kind), edit), scaled(c.x, dpi_),
                                           scaled(c.y, dpi_), scaled(c.width, dpi_), scaled(c.height, dpi_), c.id);
         return edit ? centred_edit(control) : control;
     }
@@ -594,7 +597,7 @@ private:
     HWND create_search_control(const SearchControl& c) {
         const bool edit = c.kind == SearchControlKind::edit;
         const HWND control = create_child(search_, instance_, search_control_class(c.kind), c.text,
-                                          search_control_style(c) & (edit ? ~static_cast<DWORD>(WS_BORDER) : ~DWORD{0}), scaled(c.x, search_dpi_),
+                                          creation_style(search_control_style(c), edit), scaled(c.x, search_dpi_),
                                           scaled(c.y, search_dpi_), scaled(c.width, search_dpi_),
                                           search_control_height(c), c.id);
         if (edit) SendMessageW(centred_edit(control), EM_SETLIMITTEXT, search_edit_limit(c.id), 0);
