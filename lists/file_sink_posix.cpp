@@ -21,7 +21,6 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace quillmarsh {
 
