@@ -71,6 +71,15 @@ inline void write_scratch(const std::string& path, const std::uint8_t* data, std
     std::fclose(file);
 }
 
+// Whether the bytes at `at` are one CP932 character of two: a lead byte (81 to 9F, E0 to
+// FC) and a byte after it that can be its second (40 to FC but 7F).
+inline bool is_cp932_pair(std::string_view text, std::size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const auto next = at + 1 < text.size() ? static_cast<unsigned char>(text[at + 1]) : 0;
+    return ((lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC)) && next >= 0x40 && next <= 0xFC &&
+           next != 0x7F;
+}
+
 // A text file's characters as CP932, one string for each: its bytes one by one when it is
 // CP932, else what each character of its UTF-8 or UTF-16 becomes. Written out plainly over
 // the whole file, against the reader that converts as it goes.
@@ -157,10 +166,7 @@ inline std::vector<std::string> characters(std::string_view file, int (*cp932_co
         if (!utf8) {  // a lead byte and the byte after it that can be its second are one character
             std::vector<std::string> cp932;
             for (std::size_t i = 0; i < file.size(); ++i) {
-                const auto lead = static_cast<unsigned char>(file[i]);
-                const auto next = i + 1 < file.size() ? static_cast<unsigned char>(file[i + 1]) : 0;
-                const bool pair = ((lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC)) &&
-                                  next >= 0x40 && next <= 0xFC && next != 0x7F;
+                const bool pair = is_cp932_pair(file, i);
                 cp932.push_back(std::string(file.substr(i, pair ? 2 : 1)));
                 if (pair) ++i;
             }
@@ -188,15 +194,11 @@ inline std::vector<int> typed_readings(const std::string& text, int (*cp932_code
     std::vector<int> read;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
-        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
-        const bool pair = ((byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC)) && next >= 0x40 &&
-                          next <= 0xFC && next != 0x7F;
-        if (!pair) {
+        if (!is_cp932_pair(text, i)) {
             read.push_back(byte < 0x80 ? byte : -1);
             continue;
         }
-        const int code = byte << 8 | next;
-        ++i;
+        const int code = byte << 8 | static_cast<unsigned char>(text[++i]);
         int twin = -1;
         for (std::size_t t = 0; t < twins.size(); ++t)
             if (cp932_code(twins[t]) == code) twin = ascii[t];

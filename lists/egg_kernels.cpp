@@ -1,7 +1,5 @@
 #include "lists/egg_kernels.h"
 
-#include <type_traits>
-
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #define QUILLMARSH_SSE2 1

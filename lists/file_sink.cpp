@@ -1,6 +1,5 @@
 #include "lists/file_sink.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <utility>
 
@@ -23,7 +22,7 @@ std::uint32_t name_mark(std::string_view name) {
 
 FileOutcome file_failure(int error, InTheWay in_the_way, std::string name) {
     FileOutcome outcome;
-    outcome.error = error != 0 ? error : EIO;
+    outcome.error = error_or_io(error);
     outcome.in_the_way = in_the_way;
     outcome.in_the_way_name = std::move(name);
     return outcome;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -42,6 +43,9 @@ struct FileOutcome {
     bool leftover_holds_previous = false;
     bool ok() const { return error == 0; }
 };
+
+// A failed step's error number: the system's, or EIO when it gave none.
+inline int error_or_io(int error) { return error != 0 ? error : EIO; }
 
 // A failed step's outcome: `error`, or EIO when the system gave no number, and what stands
 // in the way, when something does.

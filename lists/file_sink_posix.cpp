@@ -21,13 +21,10 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace quillmarsh {
 
 namespace {
-
-int error_or_io(int error) { return error != 0 ? error : EIO; }
 
 // As many links as the system follows before it says ELOOP.
 constexpr int most_links = 40;

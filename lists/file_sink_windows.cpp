@@ -25,8 +25,6 @@ namespace quillmarsh {
 
 namespace {
 
-int error_or_io(int error) { return error != 0 ? error : EIO; }
-
 FileOutcome windows_failure(DWORD code, InTheWay in_the_way = InTheWay::nothing, std::string name = {}) {
     FileOutcome outcome = file_failure(errno_of_windows_error(code), in_the_way, std::move(name));
     outcome.windows_error = code;
