@@ -467,6 +467,11 @@ std::string ended_note(const SearchPlan& plan, const ListResult& result) {
     return say(Words::star_judged_for_ids_zero);
 }
 
+std::string_view note_after_search(std::string_view ended_note, bool can_continue) {
+    if (!ended_note.empty()) return ended_note;
+    return can_continue ? words_of(Words::next_rows_a_click_away) : std::string_view();
+}
+
 double ended_fraction(const ListResult& result) { return result.ok() ? 1.0 : 0.0; }
 
 SearchEnding search_ending(const ListResult& result) {

@@ -134,6 +134,9 @@ std::string wrapped_status(std::string_view cp932);
 // Under the status once a search ended with its list: a ★ search with both IDs 0 says
 // that the marks are ID 0's. Empty otherwise.
 std::string ended_note(const SearchPlan& plan, const ListResult& result);
+// The line under the status once a search has ended: its ended note, which says the marks
+// may not be the player's and so comes first, else where the next rows are when there are.
+std::string_view note_after_search(std::string_view ended_note, bool can_continue);
 // Where the bar stands at the end: full for a search that ended with its list, empty
 // for one that was stopped or failed.
 double ended_fraction(const ListResult& result);

@@ -126,10 +126,7 @@ SearchWindowState SearchSession::state() const {
 }
 
 std::string_view SearchSession::note() const {
-    // A ★ note says the marks may not be the player's: it comes before where the next rows are.
-    if (!busy()) return !ended_note_.empty() ? std::string_view(ended_note_)
-                        : can_continue_        ? words_of(Words::next_rows_a_click_away)
-                                               : "";
+    if (!busy()) return note_after_search(ended_note_, can_continue_);
     return job_is_search() ? search_busy_note : words_of(Words::busy_while_writing);
 }
 

@@ -423,13 +423,10 @@ EMSCRIPTEN_KEEPALIVE const char* qm_search(int next) {
     std::string bytes;
     ListResult result = search_in_steps(plan, bytes);
     if (result.ok() && !write_file(result.file_name, bytes)) result.error = errno != 0 ? errno : EIO;
-    // As the windows' session goes on: from the count after the last row found.
-    if (result.ok() && result.list.limit_reached) {
-        p.can_continue = true;
-        p.last_plan.request.first = static_cast<std::int32_t>(next_page_first(result.list));
-    }
+    p.can_continue = result.ok() && result.list.limit_reached;
     write_result(json, result, plan.request, *plan.kind);
     member(json, "status", [&](Json& j) { j.text(ended_status(plan, result)); });
+    member(json, "note", [&](Json& j) { j.text(note_after_search(ended_note(plan, result), p.can_continue)); });
     member(json, "opens", [&](Json& j) { j.boolean(search_ending(result) == SearchEnding::open); });
     if (search_ending(result) == SearchEnding::failure_message)
         member(json, "message", [&](Json& j) {
@@ -437,6 +434,8 @@ EMSCRIPTEN_KEEPALIVE const char* qm_search(int next) {
         });
     member(json, "limitReached", [&](Json& j) { j.boolean(result.list.limit_reached); });
     member(json, "limitCount", [&](Json& j) { j.number(static_cast<double>(result.list.limit_count)); });
+    // As the windows' session goes on, once this page is said: from the count after its last row.
+    if (p.can_continue) p.last_plan.request.first = static_cast<std::int32_t>(next_page_first(result.list));
     return json.close('}').done();
 }
 

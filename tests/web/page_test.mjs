@@ -28,7 +28,7 @@ const form = { seed: 100, offset: 102, first: 103, last: 104, omote: 105, ura: 1
   idCorrection: 302, finalOnly: 303, search: 205 };
 const buttons = { fixed: 200, egg: 201, wild: 202, delivery: 203, dome: 204 };
 const search = { list: 400, from: 401, to: 402, limit: 403, star: 404, sync: 405, gender: 406, start: 407, stop: 408,
-  progress: 409, status: 410, continue: 413, ability: 420, nature: 430, slot: 460, min: 480, max: 490, inherit: 500, lineup: 510 };
+  progress: 409, status: 410, note: 411, continue: 413, ability: 420, nature: 430, slot: 460, min: 480, max: 490, inherit: 500, lineup: 510 };
 const searchLists = ['fixed', 'wild', 'egg', 'delivery', 'dome'];  // the list choice's items, in order
 
 let passed = 0;
@@ -262,12 +262,20 @@ await check('続きを検索 writes the rows after the last one a search stopped
     [search.limit]: '3', [search.star]: true });
   const common = ['find', 'fixed', ...formArguments(values).filter((a) => !a.startsWith('--first') && !a.startsWith('--last')),
     '--star', '--to=3000000', '--limit=3'];
+  const said = () => page.evaluate((status, note) => [document.getElementById(status).textContent,
+    document.getElementById(note).textContent], `c${search.status}`, `c${search.note}`);
   await shownList(page, () => page.click(`#c${search.start}`));
+  const [status, note] = await said();
+  expect(status.startsWith('「最大件数」の3件に達したので、消費数0から探して'), `the first page's status says '${status}'`);
+  expect(note === '続きは「続きを検索」で探せます。', `under the first page's status: '${note}'`);
   const first = native([...common, '--from=0'], join(work, 'native'));
   sameBytes((await download(page, 'cp932')).bytes, first, 'the first page');
   const lines = first.toString('latin1').trimEnd().split('\r\n');
   const next = Number(lines[lines.length - 1].split(',')[0]) + 1;
   await shownList(page, () => page.click(`#c${search.continue}`));
+  const [nextStatus] = await said();
+  expect(nextStatus.startsWith(`「最大件数」の3件に達したので、消費数${next.toLocaleString('en-US')}から探して`),
+    `the next page's status says '${nextStatus}'`);
   sameBytes((await download(page, 'cp932')).bytes, native([...common, `--from=${next}`], join(work, 'native')), 'the next page');
   await fill(page, { [search.star]: false, [search.limit]: '1000' });
 });

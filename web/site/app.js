@@ -431,6 +431,7 @@ async function search(next = false) {
     status.textContent = answer.problem;
   } else {
     status.textContent = answer.status;
+    $('c' + ids.note).textContent = answer.note;
     $('c' + ids.progress).value = answer.ok ? 1 : 0;
     if (answer.opens) showList(answer);
     if (answer.message) say(answer.message);
