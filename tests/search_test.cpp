@@ -439,7 +439,7 @@ TEST(SearchStatus, AStarSearchWithBothIdsZeroSaysSo) {
     plan.request.first = 0;
     plan.request.last = 100;
     plan.filter.star = true;
-    const std::string ids_zero = u8"★は表ID・裏IDが0の判定です。IDを入れてください。"_cp932;
+    const std::string ids_zero = u8"★はIDを0として判定しました。IDを入れてください。"_cp932;
     const ListResult found{"koteilist.txt", 0, {0, 57}};
     EXPECT_EQ(ended_note(plan, found), ids_zero);
     EXPECT_EQ(ended_note(plan, ListResult{"koteilist.txt"}), ids_zero);

@@ -234,7 +234,7 @@ expect_same_list haitatulist_kensaku.txt find delivery --min=31,0,0,0,0,0 --max=
 replace_text search_max_edit_0 30
 delivery_before=$(stat -c %i.%Y.%s "$run/haitatulist_kensaku.txt")
 click_search search_start_button_id
-poll status_is "「個体値」のHを31以上、30以下にはできません。「以上」には「以下」以下の数を入れてください。" ||
+poll status_is "「個体値」のHを31以上、30以下にはできません。「以上」の数を「以下」の数より大きくしないでください。" ||
     fail "stats that cross: the status line says '$(status_line)'"
 [[ $(stat -c %i.%Y.%s "$run/haitatulist_kensaku.txt") == "$delivery_before" ]] || fail "stats that cross wrote haitatulist_kensaku.txt"
 replace_text search_max_edit_0 31
@@ -372,7 +372,7 @@ expect_opened koteilist_kensaku.txt
 (cd "$work" && "${cli_command[@]}" find fixed --star --to=30000 --seed=0123456789ABCDEF --offset=3 "${cli_encoding[@]}" \
     --output=ids-zero.txt) >/dev/null 2>&1 || die "quillmarsh-cli find fixed --star failed"
 cmp -s "$run/koteilist_kensaku.txt" "$work/ids-zero.txt" || fail "the ★ search with IDs 0 differs from quillmarsh-cli's"
-if poll note_is ★は表ID・裏IDが0の判定です。IDを入れてください。; then
+if poll note_is ★はIDを0として判定しました。IDを入れてください。; then
     echo "ok: a ★ search with both IDs 0 says that the marks are ID 0's"
 else
     fail "a ★ search with both IDs 0: under the status the window says '$(search_texts | sed -n 's/^text 411 //p')'"
