@@ -20,6 +20,8 @@
 #                           override_windows: no window of its own on the desktop, the screen
 #                           above it as it was in SHOT (a screenshot taken before it opened)
 #   message_box_icon WINDOW error, warning or none: the icon the box shows, by its colours
+#   has_size WINDOW WxH     the window is that size (polled after xdotool windowsize)
+#   shows_text WINDOW CROP  the part WxH+X+Y of the window has a dark pixel: its text is drawn
 #   check_search_place WHAT SCREEN SCALE MAIN CLIENT SEARCH   where the search window opened
 #   read_description TEXT   takes the description's lines (UTF-8) for the two below
 #   described WORDS...      the rest of the description's line that starts with these words
@@ -252,6 +254,14 @@ message_box_icon() {  # window
                    if (r > 170 && g < 90 && b < 90) red++
                    else if (r > 200 && g > 160 && b < 100) yellow++ }
         END { print (red > 40 ? "error" : yellow > 40 ? "warning" : "none") }'
+}
+
+has_size() { [[ $(xdotool getwindowgeometry "$1" 2>/dev/null) == *"Geometry: $2"* ]]; }
+shows_text() {
+    local darkest
+    darkest=$(import -window "$1" -crop "$2" png:- 2>/dev/null |
+        convert png:- -colorspace gray -format '%[fx:minima]' info: 2>/dev/null) || return 1
+    awk -v d="$darkest" 'BEGIN { exit !(d != "" && d < 0.5) }'
 }
 
 # Where the search window opened, from the windows' frames (LEFT TOP RIGHT BOTTOM each, on a

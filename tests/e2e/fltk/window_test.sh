@@ -473,16 +473,9 @@ FONTS
         echo "ok: the desktop opens yaseilist.txt in l3afpad"
         viewer_pid=$(xdotool getwindowpid "$viewer" 2>/dev/null || true)
         xdotool windowsize "$viewer" 640 420
-        shown_size() { [[ $(xdotool getwindowgeometry "$viewer" 2>/dev/null) == *"Geometry: 640x420"* ]]; }
-        poll shown_size || fail "the viewer did not take its new size"
-        # The first line of text, below the menu bar, has dark pixels once it is drawn.
-        shows_text() {
-            local darkest
-            darkest=$(import -window "$viewer" -crop 400x20+0+28 png:- 2>/dev/null |
-                convert png:- -colorspace gray -format '%[fx:minima]' info: 2>/dev/null) || return 1
-            awk -v d="$darkest" 'BEGIN { exit !(d != "" && d < 0.5) }'
-        }
-        poll shows_text || fail "the viewer shows no text"
+        poll has_size "$viewer" 640x420 || fail "the viewer did not take its new size"
+        # The first lines of text, below the menu bar, have dark pixels once they are drawn.
+        poll shows_text "$viewer" 400x20+0+28 || fail "the viewer shows no text"
         screenshot linux-list "$viewer"
     else
         fail "no viewer showed yaseilist.txt"

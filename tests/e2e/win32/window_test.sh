@@ -286,9 +286,10 @@ if [[ -n $shots ]]; then  # the egg list as a player reads it, in Notepad
   notepad_pid=$!
   find_notepad() { notepad=$(xdotool search --onlyvisible --name 'egglist' 2>/dev/null | head -1); [[ -n $notepad ]]; }
   if poll find_notepad; then
-    sleep 1
     xdotool windowsize "$notepad" 760 420
-    sleep 1
+    poll has_size "$notepad" 760x420 || fail "Notepad did not take its new size"
+    # The first lines of the list, below the menu bar, have dark pixels once they are drawn.
+    poll shows_text "$notepad" 400x20+0+28 || fail "Notepad shows no text"
     screenshot windows-list "$notepad"
   else
     fail "Notepad showed no egglist.txt"
