@@ -13,6 +13,9 @@
 #   frame_of WINDOW         LEFT TOP RIGHT BOTTOM of the window with the frame drawn around it
 #   keys_to_the_pointer     before keys: the window under the pointer has the focus, as on the bare server
 #   press_keys KEY... / type_keys TEXT...   xdotool key / type, to the window under the pointer
+#   keys KEY... / typed TEXT   the same at a person's pace, 30 ms a key
+#   click_in WINDOW NAME    a click on the middle of the window's control NAME (see centre)
+#   app_ended               the program started last ($app_pid) has ended
 #   framed_windows_are_the_programs WHAT   every window the manager frames is titled as the
 #                           program titles its windows, a message box a transient of its owner
 #   override_windows        the mapped windows no window manager frames, one id a line
@@ -178,6 +181,10 @@ keys_to_the_pointer() {
 
 press_keys() { keys_to_the_pointer && xdotool key "$@"; }
 type_keys() { keys_to_the_pointer && xdotool type "$@"; }
+keys() { press_keys --delay 30 "$@"; }
+typed() { type_keys --delay 30 -- "$1"; }
+click_in() { xdotool mousemove --window "$1" $(centre "$2") click 1; }
+app_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
 
 window_name() { LC_ALL=C.UTF-8 xprop -id "$1" _NET_WM_NAME 2>/dev/null | sed -n 's/^[^=]*= "\(.*\)"$/\1/p'; }
 
