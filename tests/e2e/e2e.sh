@@ -13,6 +13,9 @@
 #   frame_of WINDOW         LEFT TOP RIGHT BOTTOM of the window with the frame drawn around it
 #   keys_to_the_pointer     before keys: the window under the pointer has the focus, as on the bare server
 #   press_keys KEY... / type_keys TEXT...   xdotool key / type, to the window under the pointer
+#   keys KEY... / typed TEXT   the same at a person's pace, 30 ms a key
+#   click_in WINDOW NAME    a click on the middle of the window's control NAME (see centre)
+#   app_ended               the program started last ($app_pid) has ended
 #   framed_windows_are_the_programs WHAT   every window the manager frames is titled as the
 #                           program titles its windows, a message box a transient of its owner
 #   override_windows        the mapped windows no window manager frames, one id a line
@@ -20,6 +23,8 @@
 #                           override_windows: no window of its own on the desktop, the screen
 #                           above it as it was in SHOT (a screenshot taken before it opened)
 #   message_box_icon WINDOW error, warning or none: the icon the box shows, by its colours
+#   has_size WINDOW WxH     the window is that size (polled after xdotool windowsize)
+#   shows_text WINDOW CROP  the part WxH+X+Y of the window has a dark pixel: its text is drawn
 #   check_search_place WHAT SCREEN SCALE MAIN CLIENT SEARCH   where the search window opened
 #   read_description TEXT   takes the description's lines (UTF-8) for the two below
 #   described WORDS...      the rest of the description's line that starts with these words
@@ -176,6 +181,10 @@ keys_to_the_pointer() {
 
 press_keys() { keys_to_the_pointer && xdotool key "$@"; }
 type_keys() { keys_to_the_pointer && xdotool type "$@"; }
+keys() { press_keys --delay 30 "$@"; }
+typed() { type_keys --delay 30 -- "$1"; }
+click_in() { xdotool mousemove --window "$1" $(centre "$2") click 1; }
+app_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
 
 window_name() { LC_ALL=C.UTF-8 xprop -id "$1" _NET_WM_NAME 2>/dev/null | sed -n 's/^[^=]*= "\(.*\)"$/\1/p'; }
 
@@ -252,6 +261,14 @@ message_box_icon() {  # window
                    if (r > 170 && g < 90 && b < 90) red++
                    else if (r > 200 && g > 160 && b < 100) yellow++ }
         END { print (red > 40 ? "error" : yellow > 40 ? "warning" : "none") }'
+}
+
+has_size() { [[ $(xdotool getwindowgeometry "$1" 2>/dev/null) == *"Geometry: $2"* ]]; }
+shows_text() {
+    local darkest
+    darkest=$(import -window "$1" -crop "$2" png:- 2>/dev/null |
+        convert png:- -colorspace gray -format '%[fx:minima]' info: 2>/dev/null) || return 1
+    awk -v d="$darkest" 'BEGIN { exit !(d != "" && d < 0.5) }'
 }
 
 # Where the search window opened, from the windows' frames (LEFT TOP RIGHT BOTTOM each, on a

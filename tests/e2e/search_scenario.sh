@@ -5,8 +5,6 @@
 #   start_app              the program in $run, its window in $window, its process $app_pid
 #   close_app              a close request to the main window; waits for the end: $app_status
 #   click NAME / click_search NAME   a click on a control of the main / the search window
-#   keys KEY... / typed TEXT         to the window that has the focus
-#   replace_text NAME TEXT           a search window edit emptied and typed anew
 #   open_search            検索…, then waits for the search window ($search), its list in focus
 #   close_search_by_escape / close_search   Escape / a close request to the search window
 #   choose FROM TO         in the choice that has the focus, from item FROM to item TO
@@ -57,6 +55,12 @@ status_line() { search_texts | sed -n 's/^text 410 //p' | sed 's/\\n//g'; }
 status_is() { [[ $(status_line) == "$1"* ]]; }
 note_is() { search_shows "text 411 $1"; }
 progress_shown() { (($(search_texts | sed -n 's/^progress 409 //p') > 0)); }
+
+replace_text() {  # a search window edit emptied and typed anew: control name, text
+    click_search "$1"
+    keys End shift+Home BackSpace
+    typed "$2"
+}
 
 # Tabs over $1 boxes, ticking those whose place (from 0) is in the list $2.
 tick_each() {

@@ -17,6 +17,17 @@ finish() {
     [[ $failures -eq 0 ]]
 }
 
+# A list the player had before, complete: a list that fails or is stopped leaves it byte for byte.
+printf '%s\r\n' "an older list, complete" "0,1,2" >"$work/older"
+as_before() { cmp -s "$1" "$work/older"; }
+# FOLDER holds these names and no other.
+holds_only() {  # holds_only FOLDER NAME...
+    local listed wanted name
+    listed=$(cd "$1" && ls -A | sort | tr '\n' ' ')
+    wanted=$(for name in "${@:2}"; do echo "$name"; done | sort | tr '\n' ' ')
+    [[ $listed == "$wanted" ]] || { echo "  the folder holds: $listed, not $wanted"; return 1; }
+}
+
 # The system's own words for an error number's name, as strerror gives them.
 reason() { perl -MPOSIX -e "print strerror(POSIX::$1)"; }
 

@@ -112,10 +112,6 @@ stop_part_way() {
     await "stop of the program" stopped "$pid"
 }
 
-# An older list, complete: a signal leaves it byte for byte.
-printf '%s\r\n' "an older list" "0,1,2" >"$work/older"
-# The folder holds this and nothing else: no new file is left.
-holds() { [[ $(cd "$folder" && ls -A | tr '\n' ' ') == "$*" ]]; }
 said() { [[ $(cat "$work/err") == "$1" && ! -s $work/out ]]; }
 
 for signal in INT TERM HUP; do
@@ -130,11 +126,11 @@ for signal in INT TERM HUP; do
         case=" (a list there before: $previous)"
         check "SIG$signal ends a search by that signal ($how)$case" test "$how" = "killed by SIG$signal"
         if [[ $previous == yes ]]; then
-            check "SIG$signal leaves the list there before as it was" cmp -s "$folder/egglist.txt" "$work/older"
-            check "SIG$signal leaves no new file$case" holds "egglist.txt "
+            check "SIG$signal leaves the list there before as it was" as_before "$folder/egglist.txt"
+            check "SIG$signal leaves no new file$case" holds_only "$folder" egglist.txt
             check "SIG$signal says the previous list is unchanged" said "egglist.txt: stopped; the previous list is unchanged"
         else
-            check "SIG$signal leaves no list and no new file$case" holds ""
+            check "SIG$signal leaves no list and no new file$case" holds_only "$folder"
             check "SIG$signal says no list was written" said "egglist.txt: stopped; no list was written"
         fi
     done
@@ -151,8 +147,8 @@ check "SIGTERM waits for a stopped program" pending "$pid" TERM
 kill -s CONT "$pid"
 how_it_ended
 check "under nohup SIGTERM still ends a search ($how)" test "$how" = "killed by SIGTERM"
-check "under nohup the list there before stays as it was" cmp -s "$folder/egglist.txt" "$work/older"
-check "under nohup no new file is left" holds "egglist.txt "
+check "under nohup the list there before stays as it was" as_before "$folder/egglist.txt"
+check "under nohup no new file is left" holds_only "$folder" egglist.txt
 rm "$folder/egglist.txt"
 
 # A signal while the new file is closed (a slow network disk), and one just after the
@@ -170,9 +166,9 @@ for step in CLOSE RENAME; do
     rm "$work/hold"
     how_it_ended
     check "SIGTERM at the $step ends the program by it ($how)" test "$how" = "killed by SIGTERM"
-    check "SIGTERM at the $step leaves no new file" holds "domelist.txt "
+    check "SIGTERM at the $step leaves no new file" holds_only "$folder" domelist.txt
     if [[ $step == CLOSE ]]; then
-        check "SIGTERM at the close leaves the list there before" cmp -s "$folder/domelist.txt" "$work/older"
+        check "SIGTERM at the close leaves the list there before" as_before "$folder/domelist.txt"
         check "SIGTERM at the close says so" said "domelist.txt: stopped; the previous list is unchanged"
     else
         check "SIGTERM after the rename leaves the new list" cmp -s "$folder/domelist.txt" "$work/whole-list"

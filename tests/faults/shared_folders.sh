@@ -33,17 +33,8 @@ run() {
 extra_env=()
 said() { [[ $rc -eq 1 && -z $out && $err == "quillmarsh-cli: cannot write $1" ]] || { echo "  exit $rc, said: $err"; return 1; }; }
 written() { [[ $rc -eq 0 && $out == "$1" && -z $err ]] || { echo "  exit $rc, said: $out $err"; return 1; }; }
-printf '%s\r\n' "an older list, complete" "0,1,2" >"$work/older"
 "$cli" fixed --last=9990 --output="$work/whole-list" >/dev/null
 same_list() { cmp -s "$1" "$work/whole-list"; }
-as_before() { cmp -s "$1" "$work/older"; }
-# The folder holds these names and no other.
-holds() {  # holds FOLDER NAME...
-    local listed wanted
-    listed=$(cd "$1" && ls -A | sort | tr '\n' ' ')
-    wanted=$(printf '%s\n' "${@:2}" | sort | tr '\n' ' ')
-    [[ $listed == "$wanted" ]] || { echo "  the folder holds: $listed"; return 1; }
-}
 
 # ---- Links in a sticky folder anyone may write to ----
 shared=$work/shared home=$work/home
@@ -61,13 +52,13 @@ for row in "$other notes refused" "$other none refused" "$player notes followed"
     if [[ $outcome == refused ]]; then
         check "$case_name: refused, naming the link" said "koteilist.txt: $unfollowed"
         check "$case_name: the player's file is as it was" as_before "$home/notes.txt"
-        check "$case_name: nothing is made behind the link" holds "$home" notes.txt
+        check "$case_name: nothing is made behind the link" holds_only "$home" notes.txt
     else
         check "$case_name: written" written koteilist.txt
         check "$case_name: the list is behind the link" same_list "$home/$target.txt"
     fi
     check "$case_name: the link stays" test -L "$shared/koteilist.txt"
-    check "$case_name: nothing else in the shared folder" holds "$shared" koteilist.txt
+    check "$case_name: nothing else in the shared folder" holds_only "$shared" koteilist.txt
 done
 # The same in Japanese.
 rm "$shared/koteilist.txt"
@@ -102,7 +93,7 @@ setpriv --reuid="$other" --regid="$other" --clear-groups -- bash -c \
 run "$player" "$shared" fixed --last=9990
 check "another user's list in the shared folder: refused" said "koteilist.txt: $(reason EACCES); the previous list is unchanged"
 check "another user's list in the shared folder: as it was" as_before "$shared/koteilist.txt"
-check "another user's list in the shared folder: nothing else" holds "$shared" koteilist.txt
+check "another user's list in the shared folder: nothing else" holds_only "$shared" koteilist.txt
 
 # ---- A folder a group shares ----
 team=$work/team
@@ -131,7 +122,7 @@ for writer in "$member" 0; do
         check "$case_name: the list is new" same_list "$team/koteilist.txt"
         after=$(looks)
         check "$case_name: owner, group, mode, ACL and attributes as they were" test "$after" = "$before"
-        check "$case_name: nothing else is left" holds "$team" koteilist.txt
+        check "$case_name: nothing else is left" holds_only "$team" koteilist.txt
         run "$player" "$team" fixed --last=9990
         check "$case_name: the player writes it again" written koteilist.txt
     done
@@ -148,7 +139,7 @@ rc=$? out=$(cat "$work/out") err=$(cat "$work/err")
 check "in place, cut off by a file size limit: said" said "domelist.txt: $(reason EFBIG); the previous list is unchanged"
 check "in place, cut off: the list is as it was" as_before "$team/domelist.txt"
 check "in place, cut off: still the player's" test "$(stat -c %u "$team/domelist.txt")" = "$player"
-check "in place, cut off: nothing else is left" holds "$team" domelist.txt
+check "in place, cut off: nothing else is left" holds_only "$team" domelist.txt
 
 # A slow disk, and SIGTERM once the new list's first bytes are in the list.
 # The library is preloaded into the command line alone (a sanitizer's build of it would
@@ -169,6 +160,6 @@ check "in place, stopped: the new list had begun" test "$started" -eq 0
 check "in place, stopped: ended by SIGTERM ($rc)" test "$rc" -eq 143
 check "in place, stopped: said" test "$(cat "$work/err")" = "domelist.txt: stopped; the previous list is unchanged"
 check "in place, stopped: the list is as it was" as_before "$team/domelist.txt"
-check "in place, stopped: nothing else is left" holds "$team" domelist.txt
+check "in place, stopped: nothing else is left" holds_only "$team" domelist.txt
 
 finish

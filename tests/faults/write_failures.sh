@@ -64,25 +64,19 @@ failed_saying() {  # failed_saying FILE WHY [NOTE]: WHY is what stands in the wa
     [[ $err == *"$expected_end" ]] || { echo "  standard error: $err (expected to end with: $expected_end)"; return 1; }
 }
 
-# The player's own files beside the lists, which no list writes, and a list they had.
+# The player's own files beside the lists, which no list writes.
 printf '0123456789ABCDEF\n5\n1\n0\n1\n' >"$work/config.txt"
 printf 'slot%s\r\n' 1 2 3 4 5 6 7 8 9 10 11 12 >"$work/yasei.txt"
-printf '%s\r\n' "an older list, complete" "0,1,2" >"$work/older"
 new_folder() {  # new_folder FOLDER: empty but for config.txt and yasei.txt
     mkdir -p "$1" && find "$1" -mindepth 1 -delete && cp "$work/config.txt" "$work/yasei.txt" "$1/"
 }
 # FOLDER holds these names and no other (a new file included), and config.txt and
 # yasei.txt as they were.
 holds() {  # holds FOLDER NAME...
-    local folder=$1 listed wanted
-    shift
-    listed=$(cd "$folder" && ls -A | sort | tr '\n' ' ')
-    wanted=$(printf '%s\n' config.txt yasei.txt "$@" | sort | tr '\n' ' ')
-    [[ $listed == "$wanted" ]] || { echo "  the folder holds: $listed, not $wanted"; return 1; }
-    cmp -s "$folder/config.txt" "$work/config.txt" && cmp -s "$folder/yasei.txt" "$work/yasei.txt" ||
+    holds_only "$1" config.txt yasei.txt "${@:2}" || return 1
+    cmp -s "$1/config.txt" "$work/config.txt" && cmp -s "$1/yasei.txt" "$work/yasei.txt" ||
         { echo "  config.txt or yasei.txt changed"; return 1; }
 }
-as_before() { cmp -s "$1" "$work/older"; }  # the list there before, byte for byte
 
 # A disk of 64 KiB, holding less than one list: a tmpfs where the test may mount one, or
 # else a library that fails the new file's writes past 16 KiB as a full disk does.

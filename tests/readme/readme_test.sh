@@ -178,7 +178,9 @@ done
 # the program writes.
 printf 'a list of the player\r\n' >"$work/stated/domelist.txt"
 search_file=$(cd "$work/stated" && "$cli" find dome --to=5 | sed -n 's/: .*//p')
-search_files=$(build/tests/form_description | sed -n -E 's/^list [a-z]+ [^ ]+ [^ ]+ [^ ]+ ([^ ]+) .*/\1/p')
+# The product's own description of its form and lists, for described (tests/e2e/e2e.sh).
+read_description "$(build/tests/form_description | iconv -f CP932 -t UTF-8)"
+search_files=$(sed -n -E 's/^list [a-z]+ [^ ]+ [^ ]+ [^ ]+ ([^ ]+) .*/\1/p' <<<"$description")
 check "find writes the dome list's search file ($search_file), as the description has it" \
   bash -c "[[ -s '$work/stated/$search_file' ]] && grep -qx '$search_file' <<<'$search_files'"
 check "find left domelist.txt as it was" test "$(cat "$work/stated/domelist.txt")" = $'a list of the player\r'
@@ -193,13 +195,11 @@ done
 
 # ---- Every default and range the guides state is the program's ----
 
-"$cli" --help >"$work/help.txt"
 # The program's defaults, from the form's description and from what find writes.
-described() { build/tests/form_description | grep -a "^$1 $2 " | cut -d' ' -f3- | iconv -f CP932 -t UTF-8; }
 first=$(described text 103) last=$(described text 104)
 from=$(described search_text 401) to=$(described search_text 402) limit=$(described search_text 403)
 min_stat=$(described search_text 480) max_stat=$(described search_text 490)
-limit_most=$(build/tests/form_description | sed -n 's/^limit_most //p')
+limit_most=$(described limit_most)
 (cd "$work/stated" && "$cli" find dome --output=- | tr -d '\r' | tail -n +2 | cut -d, -f1) >"$work/find-counts"
 find_from=$(head -n 1 "$work/find-counts") find_to=$(tail -n 1 "$work/find-counts")
 max_last=$(cd "$work/stated" && "$cli" dome --first=9000 --last=99999 --output=- | tr -d '\r' | tail -n 1 | cut -d, -f1)
@@ -408,12 +408,12 @@ while read -r _ name _ _ final; do
     header=$(header_of $list)
     check "README.ja.md quotes the header of $list: $header" grep -qF "\`$header\`" README.ja.md
   done
-done < <(build/tests/form_description | grep -a '^list ')
+done < <(grep '^list ' <<<"$description")
 # Every button and box of the form, by its text.
 while read -r _ id label; do
   ((id >= 200)) || continue
   check "README.ja.md names $label" grep -qF "$label" README.ja.md
-done < <(build/tests/form_description | grep -a '^text ' | iconv -f CP932 -t UTF-8)
+done < <(grep '^text ' <<<"$description")
 # Every option it names is one of the command line's, or of scripts/web.sh.
 help=$(build/quillmarsh-cli --help; sed -n -E 's/^#   scripts\/web\.sh (--[a-z-]+).*/\1/p' scripts/web.sh)
 for option in $(grep -o -- '--[a-z][a-z-]*' README.ja.md | sort -u); do

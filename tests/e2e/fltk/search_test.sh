@@ -77,28 +77,17 @@ start_app() {  # under locale $1 (default C)
     poll find_window || die "no window named $title_pattern appeared"
 }
 find_window() { window=$(xdotool search --onlyvisible --name "$title_pattern" 2>/dev/null | head -n 1 || true); [[ -n $window ]]; }
-app_gone() { ! kill -0 "$app_pid" 2>/dev/null; }
 close_app() {
     "$send_close" "$window" || die "the close request could not be sent"
-    poll app_gone || die "the program did not end when its window was closed"
+    poll app_ended || die "the program did not end when its window was closed"
     app_status=0
     wait "$app_pid" || app_status=$?
     app_pid=
 }
 find_search() { search=$(xdotool search --onlyvisible --class "^$search_class\$" 2>/dev/null | head -n 1 || true); [[ -n $search ]]; }
 
-click_in() {  # window, control name
-    xdotool mousemove --window "$1" $(centre "$2") click 1
-}
 click() { click_in "$window" "$1"; }
 click_search() { click_in "$search" "$1"; }
-keys() { press_keys --delay 30 "$@"; }
-typed() { type_keys --delay 30 -- "$1"; }
-replace_text() {  # control name, text
-    click_search "$1"
-    keys End shift+Home BackSpace
-    typed "$2"
-}
 
 # 検索… opens the search window with the list choice in focus. The pointer rests on the
 # window's status line, so that the keys go to it: at its left end, left of every choice,
@@ -214,7 +203,7 @@ click_search search_lineup_choice_1
 keys Down Down Return  # the second: two trainers keep about 800 000 rows of every count
 long_search
 kill -s TERM "$app_pid"
-poll app_gone || die "SIGTERM during a search did not end the program"
+poll app_ended || die "SIGTERM during a search did not end the program"
 status=0
 wait "$app_pid" || status=$?
 app_pid=

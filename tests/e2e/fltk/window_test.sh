@@ -111,7 +111,7 @@ window_is_open() { xdotool search --name "$title_pattern" 2>/dev/null | grep -qx
 
 click() {  # the control with this id name
     window_is_open || die "the window is gone (before a click on $1)"
-    xdotool mousemove --window "$window" $(centre "$1") click 1
+    click_in "$window" "$1"
 }
 
 fill_edit() {  # id name, text
@@ -163,8 +163,7 @@ screenshot() {  # name, X window
 
 close_and_expect_exit_zero() {
     "$send_close" "$window" || die "the close request could not be sent"
-    app_gone() { ! kill -0 "$app_pid" 2>/dev/null; }
-    poll app_gone || die "the window did not end after a close request"
+    poll app_ended || die "the window did not end after a close request"
     local status=0
     wait "$app_pid" || status=$?
     app_pid=
@@ -473,16 +472,9 @@ FONTS
         echo "ok: the desktop opens yaseilist.txt in l3afpad"
         viewer_pid=$(xdotool getwindowpid "$viewer" 2>/dev/null || true)
         xdotool windowsize "$viewer" 640 420
-        shown_size() { [[ $(xdotool getwindowgeometry "$viewer" 2>/dev/null) == *"Geometry: 640x420"* ]]; }
-        poll shown_size || fail "the viewer did not take its new size"
-        # The first line of text, below the menu bar, has dark pixels once it is drawn.
-        shows_text() {
-            local darkest
-            darkest=$(import -window "$viewer" -crop 400x20+0+28 png:- 2>/dev/null |
-                convert png:- -colorspace gray -format '%[fx:minima]' info: 2>/dev/null) || return 1
-            awk -v d="$darkest" 'BEGIN { exit !(d != "" && d < 0.5) }'
-        }
-        poll shows_text || fail "the viewer shows no text"
+        poll has_size "$viewer" 640x420 || fail "the viewer did not take its new size"
+        # The first lines of text, below the menu bar, have dark pixels once they are drawn.
+        poll shows_text "$viewer" 400x20+0+28 || fail "the viewer shows no text"
         screenshot linux-list "$viewer"
     else
         fail "no viewer showed yaseilist.txt"
@@ -512,7 +504,7 @@ opened_nothing_more() { [[ $(wc -l <"$opened_log") -eq $opened_count ]] || fail 
 # In a write, or polling for room.
 blocked_on_pipe() { cat /proc/"$app_pid"/task/*/wchan 2>/dev/null | grep -qE 'pipe_write|do_sys_poll'; }
 expect_ended_by() {  # signal name, what it came in
-    poll app_gone || die "the window did not end at SIG$1 $2"
+    poll app_ended || die "the window did not end at SIG$1 $2"
     local status=0
     wait "$app_pid" 2>/dev/null || status=$?
     app_pid=
@@ -522,7 +514,6 @@ expect_ended_by() {  # signal name, what it came in
         fail "SIG$1 $2 ended the program with status $status"
     fi
 }
-app_gone() { ! kill -0 "$app_pid" 2>/dev/null; }
 
 mkdir "$root/faults"
 start_app "$root/faults"

@@ -63,10 +63,8 @@ window=
 search=
 find_window() { window=$(xdotool search --onlyvisible --name "$(exact_name "$title")" 2>/dev/null | head -1); [[ -n $window ]]; }
 find_search() { search=$(xdotool search --onlyvisible --name "$(exact_name "$search_title")" 2>/dev/null | head -1); [[ -n $search ]]; }
-app_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
 texts_of() { wine "$read_texts" "$@" 2>/dev/null | tr -d '\r'; }
 field() { sed -n "s/^$1 //p" <<<"$2"; }
-keys() { press_keys --delay 30 "$@"; }
 takes_keys() {
   local texts
   texts=$(texts_of "$search_class")

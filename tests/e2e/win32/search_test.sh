@@ -85,7 +85,6 @@ close_box() {
     keys Return
     poll box_gone || die "Return did not close the message box"
 }
-app_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
 window_or_end() { find_window || app_ended; }
 
 # The dome search's new file lies on a disk that writes a megabyte a second (Wine writes it
@@ -106,12 +105,9 @@ close_app() {
 }
 
 # Without a window manager Wine's X window is the client area: client coordinates from
-# the description are window coordinates.
-click_in() {  # window, control name
-    xdotool mousemove --window "$1" $(centre "$2") click 1
-}
-# The window clicked comes to the front first, as a window manager brings it when the other
-# window covers what the user wants; without one, the test does.
+# the description are window coordinates (click_in). The window clicked comes to the front
+# first, as a window manager brings it when the other window covers what the user wants;
+# without one, the test does.
 click() {
     xdotool windowraise "$window"
     click_in "$window" "$1"
@@ -119,13 +115,6 @@ click() {
 click_search() {
     xdotool windowraise "$search"
     click_in "$search" "$1"
-}
-keys() { press_keys --delay 30 "$@"; }
-typed() { type_keys --delay 30 -- "$1"; }
-replace_text() {  # control name, text
-    click_search "$1"
-    keys End shift+Home BackSpace
-    typed "$2"
 }
 
 search_texts() { wine "$read_texts" "$search_class" 2>/dev/null | tr -d '\r'; }

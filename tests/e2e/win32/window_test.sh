@@ -96,7 +96,6 @@ find_window() {
   window=$(xdotool search --onlyvisible --name "^${title//./\\.}\$" 2>/dev/null | head -1)
   [[ -n $window ]]
 }
-app_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
 window_or_end() { find_window || app_ended; }
 start_app() {  # folder, the program's arguments...
   (cd "$1" && exec wine "$app" "${@:2}") >"$work/app.log" 2>&1 &
@@ -138,9 +137,7 @@ expect_box_text() {  # what it was about, the icon (error or warning), the lines
   fi
 }
 
-click() {  # control id name from form.h
-  xdotool mousemove --window "$window" $(centre "$1") click 1
-}
+click() { click_in "$window" "$1"; }  # control id name from form.h
 
 opened_count() { [[ -f $open_log ]] && wc -l <"$open_log" || echo 0; }
 opened_more_than() { (($(opened_count) > $1)); }
@@ -286,9 +283,10 @@ if [[ -n $shots ]]; then  # the egg list as a player reads it, in Notepad
   notepad_pid=$!
   find_notepad() { notepad=$(xdotool search --onlyvisible --name 'egglist' 2>/dev/null | head -1); [[ -n $notepad ]]; }
   if poll find_notepad; then
-    sleep 1
     xdotool windowsize "$notepad" 760 420
-    sleep 1
+    poll has_size "$notepad" 760x420 || fail "Notepad did not take its new size"
+    # The first lines of the list, below the menu bar, have dark pixels once they are drawn.
+    poll shows_text "$notepad" 400x20+0+28 || fail "Notepad shows no text"
     screenshot windows-list "$notepad"
   else
     fail "Notepad showed no egglist.txt"
